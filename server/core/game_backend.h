@@ -1,0 +1,72 @@
+// What the game and lobby servers need from accounts and money. The REST side implements it over
+// the store, so tokens, fees and prizes are kept in one place and survive restarts.
+// Thread safety: called on the service thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kelmir::Server {
+
+// What a redeemed game token grants: one seat in a match of one battle.
+struct GameTicket {
+    int64_t userId = 0;
+    std::string userName;
+    std::string avatarUrl;
+    int battleId = 0;         // for tournaments: the tournament id
+    int gameId = 1;           // mode: 1 classic, 2 classic quick, 3 move, 4 tournament entry
+    int roomSize = 2;         // 2 or 4
+    int64_t entryFeePaise = 0;
+    std::vector<int64_t> winAmountsPaise;  // index 0 = rank 1
+    bool tournament = false;
+};
+
+struct SeatResult {
+    int seat = 0;
+    int64_t userId = 0;  // 0 for a bot
+    int winIndex = 0;    // rank 1..n; 0 = no place (disqualified or left)
+    int64_t winPaise = 0;
+    int score = 0;
+};
+
+struct MatchResult {
+    std::string roomId;
+    int battleId = 0;
+    int gameId = 1;
+    bool tournament = false;
+    int64_t startedAtMs = 0;
+    int64_t endedAtMs = 0;
+    std::vector<SeatResult> seats;
+};
+
+struct BattleSummary {
+    int battleId = 0;
+    int gameId = 1;
+    int roomSize = 2;
+};
+
+class GameBackend {
+public:
+    virtual ~GameBackend() = default;
+    // Checks and consumes a game token issued by "game/start" for this user (decimal text id).
+    // Single use, bound to user and battle, expiring. Empty when any check fails.
+    virtual std::optional<GameTicket> RedeemGameToken(std::string_view token, std::string_view userId) = 0;
+    // A reconnecting player presents the same token again: accepted only for the room it was
+    // redeemed for, while that room is live.
+    virtual std::optional<GameTicket> RejoinWithGameToken(std::string_view token, std::string_view userId,
+                                                          std::string_view roomId) = 0;
+    // Binds a redeemed token to the room the player was seated in.
+    virtual void BindTokenToRoom(std::string_view token, std::string_view roomId) = 0;
+    // The user id of a live session token (lobby "Init"), or empty.
+    virtual std::optional<int64_t> UserForSessionToken(std::string_view token) = 0;
+    // One transaction: prizes credited, history rows written, the room marked finished.
+    virtual void SettleMatch(const MatchResult& result) = 0;
+    // Gives a user's entry fee for a battle back (matchmaking found nobody, or a match was voided).
+    virtual void RefundEntry(int64_t userId, const GameTicket& ticket, std::string_view reason) = 0;
+    virtual std::vector<BattleSummary> Battles() = 0;
+};
+
+}  // namespace Kelmir::Server

@@ -1,0 +1,37 @@
+// The seam between the service's network listener and the servers that speak WebSocket on it
+// (game server on "/game", lobby server on "/lobby"). The listener owns the sockets; an endpoint
+// only sees connections through this interface.
+// Thread safety: every endpoint callback runs on the service thread (the one Scheduler thread);
+// WsConnection::Send and Close may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Kelmir::Server {
+
+class WsConnection {
+public:
+    virtual ~WsConnection() = default;
+    // Queues one text frame; frames go out in call order. Ignored once the connection is closed.
+    virtual void Send(std::string text) = 0;
+    // Starts a normal close; OnClose follows.
+    virtual void Close() = 0;
+    virtual uint64_t Id() const = 0;
+    virtual bool IsOpen() const = 0;
+    virtual std::string RemoteAddress() const = 0;
+};
+
+class WsEndpoint {
+public:
+    virtual ~WsEndpoint() = default;
+    virtual void OnOpen(const std::shared_ptr<WsConnection>& connection) = 0;
+    // One complete text frame. Frames over the listener's size limit never arrive here: the listener
+    // closes such a connection itself.
+    virtual void OnText(const std::shared_ptr<WsConnection>& connection, std::string_view text) = 0;
+    virtual void OnClose(const std::shared_ptr<WsConnection>& connection) = 0;
+};
+
+}  // namespace Kelmir::Server
