@@ -1,0 +1,37 @@
+// Process-wide settings of the network layer: trusted certificates, size limits and time-outs.
+// Thread safety: every function may be called from any thread; a change applies to connections and
+// requests started after it.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace Kelmir::Engine::Net {
+
+class NetSettings {
+public:
+    // A PEM file of extra certificate authorities trusted beside the system store (empty: none).
+    static void SetExtraCaFile(std::string path);
+    static std::string ExtraCaFile();
+
+    // Largest inbound WebSocket message; a larger one fails the connection. Default 4 MiB.
+    static void SetMaxWebSocketMessageBytes(std::size_t bytes);
+    static std::size_t MaxWebSocketMessageBytes();
+
+    // Largest web response body; a larger one fails the request with "Response too large".
+    // Default 8 MiB.
+    static void SetMaxResponseBytes(std::size_t bytes);
+    static std::size_t MaxResponseBytes();
+
+    // Time allowed for a WebSocket to resolve, connect, shake hands (TLS and upgrade). Default 10 s.
+    static void SetWebSocketConnectTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds WebSocketConnectTimeout();
+
+    // A WebSocket that hears nothing for this long is dropped; a keep-alive ping goes out after half
+    // of it. Default 30 s.
+    static void SetWebSocketIdleTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds WebSocketIdleTimeout();
+};
+
+}  // namespace Kelmir::Engine::Net
