@@ -1,0 +1,20 @@
+// What the lobby shows of the game server: users online per game mode and players waiting per battle.
+// The game server fills it (GameServer::Counts); the lobby server only reads it.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace Kelmir::Server {
+
+struct LobbyCounts {
+    std::map<std::string, int> onlineByGame;  // game mode ("1".."4") -> users seated in a room of it
+    std::map<int, int> waitingByBattle;       // battle id -> users in its waiting room
+    int userCount = 0;                        // users seated in any live room
+    int roomCount = 0;                        // live rooms (waiting or playing)
+    int tournamentRoomCount = 0;              // live tournament entries
+
+    bool operator==(const LobbyCounts&) const = default;
+};
+
+}  // namespace Kelmir::Server

@@ -1,0 +1,118 @@
+// Lobby socket: session check, ping, and the online-count snapshots on change and on the interval.
+#include "server/lobby/lobby_server.h"
+
+#include <gtest/gtest.h>
+
+#include "server/game/manual_scheduler.h"
+#include "server/game/memory_game_backend.h"
+#include "tests/server/game/recording_connection.h"
+
+namespace Kelmir::Server {
+namespace {
+
+using Testing::RecordingConnection;
+
+struct LobbyFixture : ::testing::Test {
+    LobbyFixture() {
+        backend.AddSession("session-a", 7);
+        backend.AddBattle({11, 1, 2});
+        backend.AddBattle({12, 3, 4});
+        counts.onlineByGame["1"] = 3;
+        counts.waitingByBattle[11] = 1;
+        counts.userCount = 3;
+        counts.roomCount = 2;
+    }
+
+    std::shared_ptr<RecordingConnection> Open(uint64_t id) {
+        auto connection = std::make_shared<RecordingConnection>(id);
+        server.OnOpen(connection);
+        return connection;
+    }
+    void Say(const std::shared_ptr<RecordingConnection>& c, const std::string& text) {
+        server.OnText(c, text);
+        if (!c->open) server.OnClose(c);
+    }
+
+    ManualScheduler scheduler;
+    MemoryGameBackend backend;
+    LobbyCounts counts;
+    LobbyServer server{scheduler, backend, [this] { return counts; }};
+};
+
+TEST_F(LobbyFixture, UnknownOrMissingSessionIsRefusedAndClosed) {
+    for (const char* init :
+         {R"(["Init",{"token":"nope"}])", R"(["Init",{}])", R"(["Init",{"token":null}])"}) {
+        auto c = Open(1);
+        Say(c, init);
+        EXPECT_FALSE(c->open) << init;
+        ASSERT_TRUE(c->Got("Error")) << init;
+        EXPECT_EQ(c->Last("Error")["error"], "UNAUTHORIZED_ACCESS");
+        EXPECT_FALSE(c->Got("Data"));
+    }
+}
+
+TEST_F(LobbyFixture, InitAnswersWithSnapshotOfEveryBattleAndMode) {
+    auto c = Open(1);
+    Say(c, R"(["Init",{"token":"session-a"}])");
+    ASSERT_TRUE(c->open);
+    auto data = c->Last("Data");
+    ASSERT_TRUE(data.is_object());
+    EXPECT_EQ(data["user_count"], 3);
+    EXPECT_EQ(data["room_count"], 2);
+    EXPECT_EQ(data["online_users"], 4);  // three in rooms plus this lobby user
+    ASSERT_EQ(data["battles"].size(), 2u);
+    EXPECT_EQ(data["battles"][0], (nlohmann::json{{"count", 1}, {"battle_id", 11}}));
+    EXPECT_EQ(data["battles"][1], (nlohmann::json{{"count", 0}, {"battle_id", 12}}));
+    ASSERT_EQ(data["games"].size(), 4u);
+    EXPECT_EQ(data["games"][0], (nlohmann::json{{"count", 3}, {"game_id", "1"}}));
+    EXPECT_EQ(data["games"][3], (nlohmann::json{{"count", 0}, {"game_id", "4"}}));
+}
+
+TEST_F(LobbyFixture, SnapshotOnChangeAndAtLeastEveryInterval) {
+    auto verified = Open(1);
+    auto anonymous = Open(2);
+    Say(verified, R"(["Init",{"token":"session-a"}])");
+    verified->Clear();
+
+    scheduler.Advance(1000);  // nothing changed, interval not reached
+    EXPECT_FALSE(verified->Got("Data"));
+
+    counts.waitingByBattle[12] = 2;
+    scheduler.Advance(1000);
+    ASSERT_EQ(verified->Named("Data").size(), 1u);
+    EXPECT_EQ(verified->Last("Data")["battles"][1]["count"], 2);
+
+    verified->Clear();
+    scheduler.Advance(5000);
+    EXPECT_EQ(verified->Named("Data").size(), 1u);  // unchanged counts still go out on the interval
+    EXPECT_FALSE(anonymous->Got("Data"));           // only verified connections hear snapshots
+}
+
+TEST_F(LobbyFixture, PingPongAndBadFrames) {
+    auto c = Open(1);
+    Say(c, R"(["Ping",{"sTime":638400000000000000}])");
+    EXPECT_EQ(c->Last("Pong")["sTime"], 638400000000000000);
+    for (const char* bad :
+         {"not json", R"({"Ping":1})", R"(["Ping"])", R"(["Ping","{}"])", R"(["Ping",{"sTime":"x"}])"}) {
+        c->Clear();
+        Say(c, bad);
+        EXPECT_TRUE(c->Got("Error")) << bad;
+        EXPECT_TRUE(c->open) << bad;
+    }
+}
+
+TEST_F(LobbyFixture, SilentAndFloodingConnectionsAreClosed) {
+    auto silent = Open(1);
+    scheduler.Advance(10'000);
+    EXPECT_FALSE(silent->open);
+
+    auto flooding = Open(2);
+    for (int i = 0; i < 400 && flooding->open; ++i) {
+        Say(flooding, R"(["Ping",{"sTime":1}])");
+        scheduler.Advance(5);  // 200 frames per second
+    }
+    EXPECT_FALSE(flooding->open);
+}
+
+}  // namespace
+}  // namespace Kelmir::Server
