@@ -1,0 +1,639 @@
+// SQLite implementation of the service's storage. Amounts are integer paise throughout.
+#include "server/store/store.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+namespace Kelmir::Server {
+
+using Engine::Log;
+
+namespace {
+
+// Each entry moves the schema one version up; entries are never edited once released.
+const char* const Migrations[] = {
+    R"sql(
+CREATE TABLE users (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  mobile TEXT NOT NULL UNIQUE,
+  username TEXT NOT NULL DEFAULT '',
+  name TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL DEFAULT '',
+  profile_pic TEXT NOT NULL DEFAULT '',
+  udid TEXT NOT NULL DEFAULT '',
+  state TEXT NOT NULL DEFAULT '',
+  country TEXT NOT NULL DEFAULT 'IN',
+  status TEXT NOT NULL DEFAULT 'CREATED',
+  referral_code TEXT NOT NULL DEFAULT '',
+  referred_by TEXT NOT NULL DEFAULT '',
+  total_played INTEGER NOT NULL DEFAULT 0,
+  total_won INTEGER NOT NULL DEFAULT 0,
+  tournament_won INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX users_username ON users(username) WHERE username <> '';
+CREATE TABLE wallets (
+  user_id INTEGER PRIMARY KEY REFERENCES users(id),
+  main_paise INTEGER NOT NULL DEFAULT 0 CHECK (main_paise >= 0),
+  win_paise INTEGER NOT NULL DEFAULT 0 CHECK (win_paise >= 0),
+  bonus_paise INTEGER NOT NULL DEFAULT 0 CHECK (bonus_paise >= 0),
+  cashback_paise INTEGER NOT NULL DEFAULT 0 CHECK (cashback_paise >= 0)
+);
+CREATE TABLE ledger (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  bucket TEXT NOT NULL,
+  delta_paise INTEGER NOT NULL,
+  reason TEXT NOT NULL,
+  ref TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX ledger_user ON ledger(user_id);
+CREATE TABLE sessions (
+  token_hash TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  created_at INTEGER NOT NULL,
+  revoked INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE battles (
+  id INTEGER PRIMARY KEY,
+  game_id INTEGER NOT NULL,
+  room_size INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  entry_fee_paise INTEGER NOT NULL CHECK (entry_fee_paise >= 0),
+  allowed_bonus_paise INTEGER NOT NULL DEFAULT 0,
+  commission_paise INTEGER NOT NULL DEFAULT 0,
+  platform_fee_paise INTEGER NOT NULL DEFAULT 0,
+  win_amounts TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE game_tokens (
+  token_hash TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  battle_id INTEGER NOT NULL REFERENCES battles(id),
+  expires_at INTEGER NOT NULL,
+  redeemed INTEGER NOT NULL DEFAULT 0,
+  closed INTEGER NOT NULL DEFAULT 0,
+  room_id TEXT NOT NULL DEFAULT '',
+  from_main INTEGER NOT NULL DEFAULT 0,
+  from_win INTEGER NOT NULL DEFAULT 0,
+  from_bonus INTEGER NOT NULL DEFAULT 0,
+  from_cashback INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX game_tokens_user ON game_tokens(user_id, battle_id);
+CREATE TABLE banners (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  title TEXT NOT NULL, image TEXT NOT NULL, action TEXT NOT NULL, action_data TEXT NOT NULL
+);
+CREATE TABLE history (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  room_code TEXT NOT NULL UNIQUE,
+  game_id INTEGER NOT NULL,
+  battle_id INTEGER NOT NULL,
+  started_at INTEGER NOT NULL,
+  ended_at INTEGER NOT NULL
+);
+CREATE TABLE history_seats (
+  history_id INTEGER NOT NULL REFERENCES history(id),
+  user_id INTEGER NOT NULL,
+  name TEXT NOT NULL DEFAULT '',
+  rank INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  win_paise INTEGER NOT NULL
+);
+CREATE INDEX history_seats_user ON history_seats(user_id);
+)sql",
+};
+
+const char* Column(Bucket bucket) {
+    switch (bucket) {
+        case Bucket::Main:
+            return "main_paise";
+        case Bucket::Win:
+            return "win_paise";
+        case Bucket::Bonus:
+            return "bonus_paise";
+        case Bucket::Cashback:
+            return "cashback_paise";
+    }
+    return "main_paise";
+}
+
+std::string JoinPaise(const std::vector<int64_t>& values) {
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
+    return text;
+}
+
+std::vector<int64_t> SplitPaise(const std::string& text) {
+    std::vector<int64_t> values;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        try {
+            values.push_back(std::stoll(item));
+        } catch (...) {
+        }
+    }
+    return values;
+}
+
+UserRecord ReadUser(const DbRow& r) {
+    UserRecord u;
+    u.id = r.Int(0);
+    u.mobile = r.Text(1);
+    u.username = r.Text(2);
+    u.name = r.Text(3);
+    u.email = r.Text(4);
+    u.profilePic = r.Text(5);
+    u.udid = r.Text(6);
+    u.state = r.Text(7);
+    u.country = r.Text(8);
+    u.status = r.Text(9);
+    u.referralCode = r.Text(10);
+    u.referredBy = r.Text(11);
+    u.totalPlayed = static_cast<int>(r.Int(12));
+    u.totalWon = static_cast<int>(r.Int(13));
+    u.tournamentWon = static_cast<int>(r.Int(14));
+    return u;
+}
+
+constexpr const char* UserColumns =
+    "id, mobile, username, name, email, profile_pic, udid, state, country, status, referral_code, "
+    "referred_by, "
+    "total_played, total_won, tournament_won";
+
+BattleRecord ReadBattle(const DbRow& r) {
+    BattleRecord b;
+    b.id = static_cast<int>(r.Int(0));
+    b.gameId = static_cast<int>(r.Int(1));
+    b.roomSize = static_cast<int>(r.Int(2));
+    b.name = r.Text(3);
+    b.entryFeePaise = r.Int(4);
+    b.allowedBonusPaise = r.Int(5);
+    b.commissionPaise = r.Int(6);
+    b.platformFeePaise = r.Int(7);
+    b.winAmountsPaise = SplitPaise(r.Text(8));
+    return b;
+}
+
+constexpr const char* BattleColumns =
+    "id, game_id, room_size, name, entry_fee_paise, allowed_bonus_paise, commission_paise, "
+    "platform_fee_paise, "
+    "win_amounts";
+
+GameTokenRecord ReadToken(const DbRow& r) {
+    GameTokenRecord t;
+    t.userId = r.Int(0);
+    t.battleId = static_cast<int>(r.Int(1));
+    t.expiresAtMs = r.Int(2);
+    t.redeemed = r.Int(3) != 0;
+    t.closed = r.Int(4) != 0;
+    t.roomId = r.Text(5);
+    t.split.fromMainPaise = r.Int(6);
+    t.split.fromWinPaise = r.Int(7);
+    t.split.fromBonusPaise = r.Int(8);
+    t.split.fromCashbackPaise = r.Int(9);
+    return t;
+}
+
+constexpr const char* TokenColumns =
+    "user_id, battle_id, expires_at, redeemed, closed, room_id, from_main, from_win, from_bonus, "
+    "from_cashback";
+
+}  // namespace
+
+const char* ToString(Bucket bucket) {
+    switch (bucket) {
+        case Bucket::Main:
+            return "MAIN";
+        case Bucket::Win:
+            return "WIN";
+        case Bucket::Bonus:
+            return "BONUS";
+        case Bucket::Cashback:
+            return "CASHBACK";
+    }
+    return "MAIN";
+}
+
+std::unique_ptr<Store> Store::Open(const std::string& path, std::string* error) {
+    auto db = Database::Open(path, error);
+    if (!db) return nullptr;
+    std::unique_ptr<Store> store(new Store(std::move(db)));
+    if (!store->Migrate(error)) return nullptr;
+    return store;
+}
+
+bool Store::Migrate(std::string* error) {
+    if (!db_->ExecuteScript("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);")) {
+        if (error) *error = db_->LastError();
+        return false;
+    }
+    int current = SchemaVersion();
+    if (current > CurrentSchemaVersion) {
+        if (error)
+            *error = "database schema is newer than this program (version " + std::to_string(current) + ")";
+        return false;
+    }
+    for (int version = current + 1; version <= CurrentSchemaVersion; ++version) {
+        Transaction tx(*db_);
+        if (!db_->ExecuteScript(Migrations[version - 1]) || !db_->Execute("DELETE FROM schema_version") ||
+            !db_->Execute("INSERT INTO schema_version (version) VALUES (?1)", {int64_t{version}}) ||
+            !tx.Commit()) {
+            if (error)
+                *error =
+                    "schema migration to version " + std::to_string(version) + " failed: " + db_->LastError();
+            return false;
+        }
+        Log::Info("Store: schema at version " + std::to_string(version));
+    }
+    return true;
+}
+
+int Store::SchemaVersion() {
+    auto row = db_->QueryOne("SELECT MAX(version) FROM schema_version");
+    return row ? static_cast<int>(row->Int(0)) : 0;
+}
+
+std::optional<UserRecord> Store::FindUser(int64_t id) {
+    auto row = db_->QueryOne(std::string("SELECT ") + UserColumns + " FROM users WHERE id = ?1", {id});
+    if (!row) return std::nullopt;
+    return ReadUser(*row);
+}
+
+std::optional<UserRecord> Store::FindUserByMobile(const std::string& mobile) {
+    auto row =
+        db_->QueryOne(std::string("SELECT ") + UserColumns + " FROM users WHERE mobile = ?1", {mobile});
+    if (!row) return std::nullopt;
+    return ReadUser(*row);
+}
+
+std::optional<int64_t> Store::CreateUser(const std::string& mobile, const std::string& status,
+                                         int64_t nowMs) {
+    Transaction tx(*db_);
+    if (!db_->Execute("INSERT INTO users (mobile, status, created_at) VALUES (?1, ?2, ?3)",
+                      {mobile, status, nowMs}))
+        return std::nullopt;
+    int64_t id = db_->LastInsertId();
+    if (!db_->Execute("UPDATE users SET referral_code = ?2 WHERE id = ?1",
+                      {id, "KL" + std::to_string(100000 + id)}) ||
+        !db_->Execute("INSERT INTO wallets (user_id) VALUES (?1)", {id}) || !tx.Commit())
+        return std::nullopt;
+    return id;
+}
+
+bool Store::UsernameTaken(const std::string& username, int64_t exceptUserId) {
+    return db_
+        ->QueryOne("SELECT 1 FROM users WHERE username = ?1 COLLATE NOCASE AND id <> ?2",
+                   {username, exceptUserId})
+        .has_value();
+}
+
+bool Store::UpdateProfile(int64_t id, const std::optional<std::string>& username,
+                          const std::optional<std::string>& name, const std::optional<std::string>& email,
+                          const std::optional<std::string>& profilePic,
+                          const std::optional<std::string>& status) {
+    auto value = [](const std::optional<std::string>& v) -> DbValue {
+        if (v) return *v;
+        return nullptr;
+    };
+    int changed = 0;
+    bool ok = db_->Execute(
+        "UPDATE users SET username = COALESCE(?2, username), name = COALESCE(?3, name), email = COALESCE(?4, "
+        "email), "
+        "profile_pic = COALESCE(?5, profile_pic), status = COALESCE(?6, status) WHERE id = ?1",
+        {id, value(username), value(name), value(email), value(profilePic), value(status)}, &changed);
+    return ok && changed == 1;
+}
+
+bool Store::UpdateDevice(int64_t id, const std::string& udid, const std::string& state) {
+    return db_->Execute(
+        "UPDATE users SET udid = CASE WHEN ?2 = '' THEN udid ELSE ?2 END, "
+        "state = CASE WHEN ?3 = '' THEN state ELSE ?3 END WHERE id = ?1",
+        {id, udid, state});
+}
+
+bool Store::CreateSession(int64_t userId, const std::string& tokenHash, int64_t nowMs) {
+    return db_->Execute("INSERT INTO sessions (token_hash, user_id, created_at) VALUES (?1, ?2, ?3)",
+                        {tokenHash, userId, nowMs});
+}
+
+std::optional<int64_t> Store::SessionUser(const std::string& tokenHash) {
+    auto row =
+        db_->QueryOne("SELECT user_id FROM sessions WHERE token_hash = ?1 AND revoked = 0", {tokenHash});
+    if (!row) return std::nullopt;
+    return row->Int(0);
+}
+
+bool Store::RevokeSession(const std::string& tokenHash) {
+    int changed = 0;
+    return db_->Execute("UPDATE sessions SET revoked = 1 WHERE token_hash = ?1 AND revoked = 0", {tokenHash},
+                        &changed) &&
+           changed == 1;
+}
+
+WalletRecord Store::Wallet(int64_t userId) {
+    WalletRecord w;
+    auto row = db_->QueryOne(
+        "SELECT main_paise, win_paise, bonus_paise, cashback_paise FROM wallets WHERE user_id = ?1",
+        {userId});
+    if (row) {
+        w.mainPaise = row->Int(0);
+        w.winPaise = row->Int(1);
+        w.bonusPaise = row->Int(2);
+        w.cashbackPaise = row->Int(3);
+    }
+    return w;
+}
+
+int64_t Store::LedgerSum(int64_t userId, Bucket bucket) {
+    auto row =
+        db_->QueryOne("SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE user_id = ?1 AND bucket = ?2",
+                      {userId, std::string(ToString(bucket))});
+    return row ? row->Int(0) : 0;
+}
+
+bool Store::Move(int64_t userId, Bucket bucket, int64_t delta, const std::string& reason,
+                 const std::string& ref, int64_t nowMs) {
+    if (delta == 0) return true;
+    std::string column = Column(bucket);
+    int changed = 0;
+    // The guard in WHERE keeps a debit from ever taking a balance below zero.
+    if (!db_->Execute("UPDATE wallets SET " + column + " = " + column + " + ?2 WHERE user_id = ?1 AND " +
+                          column + " + ?2 >= 0",
+                      {userId, delta}, &changed) ||
+        changed != 1)
+        return false;
+    return db_->Execute(
+        "INSERT INTO ledger (user_id, bucket, delta_paise, reason, ref, created_at) VALUES (?1, ?2, ?3, ?4, "
+        "?5, ?6)",
+        {userId, std::string(ToString(bucket)), delta, reason, ref, nowMs});
+}
+
+bool Store::Debit(int64_t userId, Bucket bucket, int64_t paise, const std::string& reason,
+                  const std::string& ref, int64_t nowMs) {
+    return paise >= 0 && Move(userId, bucket, -paise, reason, ref, nowMs);
+}
+
+bool Store::Credit(int64_t userId, Bucket bucket, int64_t paise, const std::string& reason,
+                   const std::string& ref, int64_t nowMs) {
+    if (paise < 0) return false;
+    Transaction tx(*db_);
+    return Move(userId, bucket, paise, reason, ref, nowMs) && tx.Commit();
+}
+
+std::optional<FeeSplit> Store::ChargeEntry(int64_t userId, const BattleRecord& battle,
+                                           const std::string& tokenHash, int64_t expiresAtMs, int64_t nowMs) {
+    if (battle.entryFeePaise < 0) return std::nullopt;
+    Transaction tx(*db_);
+    WalletRecord w = Wallet(userId);
+    FeeSplit split;
+    int64_t due = battle.entryFeePaise;
+    split.fromBonusPaise = std::min({due, std::max<int64_t>(battle.allowedBonusPaise, 0), w.bonusPaise});
+    due -= split.fromBonusPaise;
+    split.fromMainPaise = std::min(due, w.mainPaise);
+    due -= split.fromMainPaise;
+    split.fromWinPaise = std::min(due, w.winPaise);
+    due -= split.fromWinPaise;
+    split.fromCashbackPaise = std::min(due, w.cashbackPaise);
+    due -= split.fromCashbackPaise;
+    if (due > 0) return std::nullopt;
+
+    std::string ref = "battle:" + std::to_string(battle.id);
+    if (!Debit(userId, Bucket::Bonus, split.fromBonusPaise, "ENTRY_FEE", ref, nowMs) ||
+        !Debit(userId, Bucket::Main, split.fromMainPaise, "ENTRY_FEE", ref, nowMs) ||
+        !Debit(userId, Bucket::Win, split.fromWinPaise, "ENTRY_FEE", ref, nowMs) ||
+        !Debit(userId, Bucket::Cashback, split.fromCashbackPaise, "ENTRY_FEE", ref, nowMs))
+        return std::nullopt;
+    if (!db_->Execute(
+            "INSERT INTO game_tokens (token_hash, user_id, battle_id, expires_at, from_main, from_win, "
+            "from_bonus, from_cashback, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+            {tokenHash, userId, int64_t{battle.id}, expiresAtMs, split.fromMainPaise, split.fromWinPaise,
+             split.fromBonusPaise, split.fromCashbackPaise, nowMs}))
+        return std::nullopt;
+    if (!tx.Commit()) return std::nullopt;
+    return split;
+}
+
+std::optional<GameTokenRecord> Store::RedeemToken(const std::string& tokenHash, int64_t userId,
+                                                  int64_t nowMs) {
+    Transaction tx(*db_);
+    auto row = db_->QueryOne(
+        std::string("SELECT ") + TokenColumns + " FROM game_tokens WHERE token_hash = ?1", {tokenHash});
+    if (!row) return std::nullopt;
+    GameTokenRecord token = ReadToken(*row);
+    if (token.userId != userId || token.redeemed || token.closed || token.expiresAtMs <= nowMs)
+        return std::nullopt;
+    if (!db_->Execute("UPDATE game_tokens SET redeemed = 1 WHERE token_hash = ?1", {tokenHash}) ||
+        !tx.Commit())
+        return std::nullopt;
+    token.redeemed = true;
+    return token;
+}
+
+std::optional<GameTokenRecord> Store::TokenForRejoin(const std::string& tokenHash, int64_t userId,
+                                                     const std::string& roomId) {
+    auto row = db_->QueryOne(
+        std::string("SELECT ") + TokenColumns + " FROM game_tokens WHERE token_hash = ?1", {tokenHash});
+    if (!row) return std::nullopt;
+    GameTokenRecord token = ReadToken(*row);
+    if (token.userId != userId || !token.redeemed || token.closed || roomId.empty() || token.roomId != roomId)
+        return std::nullopt;
+    return token;
+}
+
+bool Store::BindTokenToRoom(const std::string& tokenHash, const std::string& roomId) {
+    int changed = 0;
+    return db_->Execute(
+               "UPDATE game_tokens SET room_id = ?2 WHERE token_hash = ?1 AND redeemed = 1 AND closed = 0",
+               {tokenHash, roomId}, &changed) &&
+           changed == 1;
+}
+
+bool Store::RefundToken(const std::string& tokenHash, const GameTokenRecord& token, const std::string& reason,
+                        int64_t nowMs) {
+    std::string ref = "battle:" + std::to_string(token.battleId) + " " + reason;
+    int changed = 0;
+    return db_->Execute("UPDATE game_tokens SET closed = 1 WHERE token_hash = ?1 AND closed = 0", {tokenHash},
+                        &changed) &&
+           changed == 1 &&
+           Move(token.userId, Bucket::Bonus, token.split.fromBonusPaise, "REFUND", ref, nowMs) &&
+           Move(token.userId, Bucket::Main, token.split.fromMainPaise, "REFUND", ref, nowMs) &&
+           Move(token.userId, Bucket::Win, token.split.fromWinPaise, "REFUND", ref, nowMs) &&
+           Move(token.userId, Bucket::Cashback, token.split.fromCashbackPaise, "REFUND", ref, nowMs);
+}
+
+bool Store::RefundEntry(int64_t userId, int battleId, const std::string& reason, int64_t nowMs) {
+    Transaction tx(*db_);
+    auto hashRow = db_->QueryOne(
+        "SELECT token_hash FROM game_tokens WHERE user_id = ?1 AND battle_id = ?2 AND redeemed = 1 AND "
+        "closed = 0 "
+        "ORDER BY created_at DESC, rowid DESC LIMIT 1",
+        {userId, int64_t{battleId}});
+    if (!hashRow) return false;
+    std::string hash = hashRow->Text(0);
+    auto row = db_->QueryOne(
+        std::string("SELECT ") + TokenColumns + " FROM game_tokens WHERE token_hash = ?1", {hash});
+    return row && RefundToken(hash, ReadToken(*row), reason, nowMs) && tx.Commit();
+}
+
+int Store::RefundExpiredTokens(int64_t nowMs) {
+    Transaction tx(*db_);
+    auto rows = db_->Query(
+        "SELECT token_hash FROM game_tokens WHERE redeemed = 0 AND closed = 0 AND expires_at <= ?1", {nowMs});
+    int count = 0;
+    for (const auto& hashRow : rows) {
+        std::string hash = hashRow.Text(0);
+        auto row = db_->QueryOne(
+            std::string("SELECT ") + TokenColumns + " FROM game_tokens WHERE token_hash = ?1", {hash});
+        if (!row || !RefundToken(hash, ReadToken(*row), "expired", nowMs)) return 0;
+        ++count;
+    }
+    if (count > 0 && !tx.Commit()) return 0;
+    return count;
+}
+
+bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
+    if (settlement.roomId.empty()) return false;
+    Transaction tx(*db_);
+    if (!db_->Execute(
+            "INSERT INTO history (room_code, game_id, battle_id, started_at, ended_at) VALUES (?1, ?2, ?3, "
+            "?4, ?5)",
+            {settlement.roomId, int64_t{settlement.gameId}, int64_t{settlement.battleId},
+             settlement.startedAtMs, settlement.endedAtMs})) {
+        Log::Warning("Store: room " + settlement.roomId + " was already settled");
+        return false;
+    }
+    int64_t historyId = db_->LastInsertId();
+    auto battle = FindBattle(settlement.battleId);
+    std::string ref = "room:" + settlement.roomId;
+    for (const auto& seat : settlement.seats) {
+        int64_t paid = 0;
+        if (seat.userId > 0) {
+            bool seated =
+                db_->QueryOne(
+                       "SELECT 1 FROM game_tokens WHERE user_id = ?1 AND room_id = ?2 AND redeemed = 1 "
+                       "AND closed = 0",
+                       {seat.userId, settlement.roomId})
+                    .has_value();
+            if (!seated) {
+                Log::Warning("Store: room " + settlement.roomId +
+                             " names a user without a seat; no prize paid");
+            } else {
+                paid = std::max<int64_t>(seat.winPaise, 0);
+                if (battle) {
+                    int64_t cap =
+                        (seat.rank >= 1 && seat.rank <= static_cast<int>(battle->winAmountsPaise.size()))
+                            ? battle->winAmountsPaise[seat.rank - 1]
+                            : 0;
+                    if (paid > cap) {
+                        Log::Warning("Store: prize above the battle's amount for the rank, capped");
+                        paid = cap;
+                    }
+                }
+                if (!Move(seat.userId, Bucket::Win, paid, "WINNINGS", ref, nowMs)) return false;
+                if (!db_->Execute(
+                        "UPDATE users SET total_played = total_played + 1, total_won = total_won + ?2 WHERE "
+                        "id = ?1",
+                        {seat.userId, int64_t{seat.rank == 1 ? 1 : 0}}))
+                    return false;
+            }
+        }
+        if (!db_->Execute(
+                "INSERT INTO history_seats (history_id, user_id, name, rank, score, win_paise) VALUES (?1, "
+                "?2, ?3, ?4, ?5, ?6)",
+                {historyId, seat.userId, seat.name, int64_t{seat.rank}, int64_t{seat.score}, paid}))
+            return false;
+    }
+    if (!db_->Execute("UPDATE game_tokens SET closed = 1 WHERE room_id = ?1 AND redeemed = 1",
+                      {settlement.roomId}))
+        return false;
+    return tx.Commit();
+}
+
+std::vector<HistoryRecord> Store::History(int64_t userId, int page, int pageSize, bool* hasMore) {
+    page = std::max(page, 0);
+    pageSize = std::clamp(pageSize, 1, 100);
+    auto rows = db_->Query(
+        "SELECT h.id, h.room_code, h.game_id, h.battle_id, h.started_at, h.ended_at FROM history h WHERE "
+        "EXISTS "
+        "(SELECT 1 FROM history_seats s WHERE s.history_id = h.id AND s.user_id = ?1) ORDER BY h.ended_at "
+        "DESC, h.id "
+        "DESC LIMIT ?2 OFFSET ?3",
+        {userId, int64_t{pageSize + 1}, int64_t{page} * pageSize});
+    if (hasMore) *hasMore = static_cast<int>(rows.size()) > pageSize;
+    if (static_cast<int>(rows.size()) > pageSize) rows.resize(pageSize);
+    std::vector<HistoryRecord> out;
+    for (const auto& r : rows) {
+        HistoryRecord h;
+        h.id = r.Int(0);
+        h.roomCode = r.Text(1);
+        h.gameId = static_cast<int>(r.Int(2));
+        h.battleId = static_cast<int>(r.Int(3));
+        h.startedAtMs = r.Int(4);
+        h.endedAtMs = r.Int(5);
+        auto seats = db_->Query(
+            "SELECT s.user_id, COALESCE(u.username, ''), s.name, COALESCE(u.profile_pic, ''), s.rank, "
+            "s.score, "
+            "s.win_paise FROM history_seats s LEFT JOIN users u ON u.id = s.user_id WHERE s.history_id = ?1 "
+            "ORDER BY "
+            "CASE WHEN s.rank = 0 THEN 99 ELSE s.rank END",
+            {h.id});
+        for (const auto& s : seats) {
+            HistoryUser u;
+            u.userId = s.Int(0);
+            u.username = s.Text(1).empty() ? s.Text(2) : s.Text(1);
+            u.profilePic = s.Text(3);
+            u.rank = static_cast<int>(s.Int(4));
+            u.score = static_cast<int>(s.Int(5));
+            u.winPaise = s.Int(6);
+            h.userIds.push_back(u.userId);
+            if (u.rank == 1) h.winnerIds.push_back(u.userId);
+            h.users.push_back(std::move(u));
+        }
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
+std::vector<BattleRecord> Store::Battles(int gameId) {
+    std::vector<BattleRecord> out;
+    for (const auto& r :
+         db_->Query(std::string("SELECT ") + BattleColumns +
+                        " FROM battles WHERE ?1 = 0 OR game_id = ?1 ORDER BY entry_fee_paise, id",
+                    {int64_t{gameId}}))
+        out.push_back(ReadBattle(r));
+    return out;
+}
+
+std::optional<BattleRecord> Store::FindBattle(int id) {
+    auto row =
+        db_->QueryOne(std::string("SELECT ") + BattleColumns + " FROM battles WHERE id = ?1", {int64_t{id}});
+    if (!row) return std::nullopt;
+    return ReadBattle(*row);
+}
+
+bool Store::PutBattle(const BattleRecord& b) {
+    return db_->Execute(
+        "INSERT OR REPLACE INTO battles (id, game_id, room_size, name, entry_fee_paise, allowed_bonus_paise, "
+        "commission_paise, platform_fee_paise, win_amounts) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+        {int64_t{b.id}, int64_t{b.gameId}, int64_t{b.roomSize}, b.name, b.entryFeePaise, b.allowedBonusPaise,
+         b.commissionPaise, b.platformFeePaise, JoinPaise(b.winAmountsPaise)});
+}
+
+std::vector<BannerRecord> Store::Banners() {
+    std::vector<BannerRecord> out;
+    for (const auto& r : db_->Query("SELECT title, image, action, action_data FROM banners ORDER BY id"))
+        out.push_back({r.Text(0), r.Text(1), r.Text(2), r.Text(3)});
+    return out;
+}
+
+bool Store::AddBanner(const BannerRecord& b) {
+    return db_->Execute("INSERT INTO banners (title, image, action, action_data) VALUES (?1, ?2, ?3, ?4)",
+                        {b.title, b.image, b.action, b.actionData});
+}
+
+}  // namespace Kelmir::Server

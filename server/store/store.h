@@ -1,0 +1,198 @@
+// The service's storage: accounts, sessions, wallets with their ledger, battles, game tokens,
+// banners and match history, over one SQLite database. Every operation that moves money or records
+// a result runs as one transaction: a balance never changes without its ledger row, and no
+// balance goes below zero (the schema refuses it as well).
+// Thread safety: one Store belongs to the service thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/store/database.h"
+
+namespace Kelmir::Server {
+
+// The four balances of a wallet, and the ledger's name for each.
+enum class Bucket { Main, Win, Bonus, Cashback };
+const char* ToString(Bucket bucket);
+
+struct UserRecord {
+    int64_t id = 0;
+    std::string mobile;
+    std::string username;
+    std::string name;
+    std::string email;
+    std::string profilePic;
+    std::string udid;
+    std::string state;
+    std::string country;
+    std::string status;  // "CREATED", "ACTIVE", "BLOCKED"
+    std::string referralCode;
+    std::string referredBy;
+    int totalPlayed = 0;
+    int totalWon = 0;
+    int tournamentWon = 0;
+};
+
+struct WalletRecord {
+    int64_t mainPaise = 0;
+    int64_t winPaise = 0;
+    int64_t bonusPaise = 0;
+    int64_t cashbackPaise = 0;
+    int64_t TotalPaise() const { return mainPaise + winPaise + bonusPaise + cashbackPaise; }
+};
+
+struct BattleRecord {
+    int id = 0;
+    int gameId = 1;
+    int roomSize = 2;
+    std::string name;
+    int64_t entryFeePaise = 0;
+    int64_t allowedBonusPaise = 0;
+    int64_t commissionPaise = 0;
+    int64_t platformFeePaise = 0;
+    std::vector<int64_t> winAmountsPaise;  // index 0 = rank 1
+};
+
+// Where an entry fee was taken from.
+struct FeeSplit {
+    int64_t fromMainPaise = 0;
+    int64_t fromWinPaise = 0;
+    int64_t fromBonusPaise = 0;
+    int64_t fromCashbackPaise = 0;
+    int64_t TotalPaise() const { return fromMainPaise + fromWinPaise + fromBonusPaise + fromCashbackPaise; }
+};
+
+struct GameTokenRecord {
+    int64_t userId = 0;
+    int battleId = 0;
+    int64_t expiresAtMs = 0;
+    bool redeemed = false;
+    bool closed = false;  // settled or refunded: no longer worth anything
+    std::string roomId;
+    FeeSplit split;
+};
+
+struct BannerRecord {
+    std::string title;
+    std::string image;
+    std::string action;
+    std::string actionData;
+};
+
+struct SettlementSeat {
+    int64_t userId = 0;  // 0 for a bot: no money moves, but the seat is part of the record
+    std::string name;    // shown for bots
+    int rank = 0;        // 1..n; 0 = no place
+    int score = 0;
+    int64_t winPaise = 0;
+};
+
+struct Settlement {
+    std::string roomId;
+    int battleId = 0;
+    int gameId = 1;
+    int64_t startedAtMs = 0;
+    int64_t endedAtMs = 0;
+    std::vector<SettlementSeat> seats;
+};
+
+struct HistoryUser {
+    int64_t userId = 0;
+    std::string username;
+    std::string profilePic;
+    int rank = 0;
+    int score = 0;
+    int64_t winPaise = 0;
+};
+
+struct HistoryRecord {
+    int64_t id = 0;
+    std::string roomCode;
+    int gameId = 1;
+    int battleId = 0;
+    std::vector<int64_t> userIds;
+    std::vector<int64_t> winnerIds;
+    int64_t startedAtMs = 0;
+    int64_t endedAtMs = 0;
+    std::vector<HistoryUser> users;
+};
+
+class Store {
+public:
+    // Opens (":memory:" for tests) and brings the schema to the current version.
+    static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
+    static constexpr int CurrentSchemaVersion = 1;
+    int SchemaVersion();
+
+    // Accounts. CreateUser makes the account and its empty wallet together.
+    std::optional<UserRecord> FindUser(int64_t id);
+    std::optional<UserRecord> FindUserByMobile(const std::string& mobile);
+    std::optional<int64_t> CreateUser(const std::string& mobile, const std::string& status, int64_t nowMs);
+    bool UsernameTaken(const std::string& username, int64_t exceptUserId);
+    // Empty optionals leave a field unchanged.
+    bool UpdateProfile(int64_t id, const std::optional<std::string>& username,
+                       const std::optional<std::string>& name, const std::optional<std::string>& email,
+                       const std::optional<std::string>& profilePic,
+                       const std::optional<std::string>& status);
+    bool UpdateDevice(int64_t id, const std::string& udid, const std::string& state);
+
+    // Sessions are kept by the hash of their token only.
+    bool CreateSession(int64_t userId, const std::string& tokenHash, int64_t nowMs);
+    std::optional<int64_t> SessionUser(const std::string& tokenHash);
+    bool RevokeSession(const std::string& tokenHash);
+
+    // Wallet and ledger.
+    WalletRecord Wallet(int64_t userId);
+    bool Credit(int64_t userId, Bucket bucket, int64_t paise, const std::string& reason,
+                const std::string& ref, int64_t nowMs);
+    int64_t LedgerSum(int64_t userId, Bucket bucket);
+
+    // Takes the entry fee (bonus up to the battle's allowance first, then deposit, winnings,
+    // cashback) and records the game token bound to user and battle, in one transaction. Empty when
+    // the balances do not cover the fee; nothing changes then.
+    std::optional<FeeSplit> ChargeEntry(int64_t userId, const BattleRecord& battle,
+                                        const std::string& tokenHash, int64_t expiresAtMs, int64_t nowMs);
+    // Consumes a token: must exist, belong to the user, be unredeemed, open and unexpired.
+    std::optional<GameTokenRecord> RedeemToken(const std::string& tokenHash, int64_t userId, int64_t nowMs);
+    // A redeemed, still open token of this user bound to this room.
+    std::optional<GameTokenRecord> TokenForRejoin(const std::string& tokenHash, int64_t userId,
+                                                  const std::string& roomId);
+    bool BindTokenToRoom(const std::string& tokenHash, const std::string& roomId);
+    // Gives back the fee of the user's newest redeemed, open token for the battle, bucket by bucket.
+    bool RefundEntry(int64_t userId, int battleId, const std::string& reason, int64_t nowMs);
+    // Refunds tokens that expired before anyone redeemed them. Returns how many.
+    int RefundExpiredTokens(int64_t nowMs);
+
+    // Prizes credited, statistics counted, history written and the room's tokens closed, in one
+    // transaction. A room settles once; a second call is refused. Only users holding a redeemed
+    // token for the room are paid, and never more than the battle's prize for their rank.
+    bool SettleMatch(const Settlement& settlement, int64_t nowMs);
+    std::vector<HistoryRecord> History(int64_t userId, int page, int pageSize, bool* hasMore);
+
+    // Battles and banners.
+    std::vector<BattleRecord> Battles(int gameId);  // 0 = every mode
+    std::optional<BattleRecord> FindBattle(int id);
+    bool PutBattle(const BattleRecord& battle);
+    std::vector<BannerRecord> Banners();
+    bool AddBanner(const BannerRecord& banner);
+
+    Database& Db() { return *db_; }
+
+private:
+    explicit Store(std::unique_ptr<Database> db) : db_(std::move(db)) {}
+    bool Migrate(std::string* error);
+    bool Debit(int64_t userId, Bucket bucket, int64_t paise, const std::string& reason,
+               const std::string& ref, int64_t nowMs);
+    bool Move(int64_t userId, Bucket bucket, int64_t delta, const std::string& reason, const std::string& ref,
+              int64_t nowMs);
+    bool RefundToken(const std::string& tokenHash, const GameTokenRecord& token, const std::string& reason,
+                     int64_t nowMs);
+
+    std::unique_ptr<Database> db_;
+};
+
+}  // namespace Kelmir::Server

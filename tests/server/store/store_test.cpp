@@ -1,0 +1,195 @@
+// Store: schema versioning, and the money rules (ledger equals balance, nothing negative, single-use
+// game tokens, one settlement per room).
+#include "server/store/store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Kelmir::Server {
+namespace {
+
+constexpr int64_t Now = 1'700'000'000'000;
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        store = Store::Open(":memory:", &error);
+        ASSERT_TRUE(store) << error;
+        BattleRecord battle;
+        battle.id = 7;
+        battle.gameId = 1;
+        battle.roomSize = 2;
+        battle.name = "Classic 60";
+        battle.entryFeePaise = 6000;
+        battle.allowedBonusPaise = 500;
+        battle.winAmountsPaise = {10000};
+        ASSERT_TRUE(store->PutBattle(battle));
+        user = *store->CreateUser("9000000001", "ACTIVE", Now);
+        other = *store->CreateUser("9000000002", "ACTIVE", Now);
+    }
+
+    void Fund(int64_t id, int64_t main, int64_t win, int64_t bonus, int64_t cashback) {
+        ASSERT_TRUE(store->Credit(id, Bucket::Main, main, "DEPOSIT", "", Now));
+        ASSERT_TRUE(store->Credit(id, Bucket::Win, win, "WINNINGS", "", Now));
+        ASSERT_TRUE(store->Credit(id, Bucket::Bonus, bonus, "BONUS", "", Now));
+        ASSERT_TRUE(store->Credit(id, Bucket::Cashback, cashback, "CASHBACK", "", Now));
+    }
+
+    void ExpectLedgerMatches(int64_t id) {
+        WalletRecord w = store->Wallet(id);
+        EXPECT_EQ(store->LedgerSum(id, Bucket::Main), w.mainPaise);
+        EXPECT_EQ(store->LedgerSum(id, Bucket::Win), w.winPaise);
+        EXPECT_EQ(store->LedgerSum(id, Bucket::Bonus), w.bonusPaise);
+        EXPECT_EQ(store->LedgerSum(id, Bucket::Cashback), w.cashbackPaise);
+    }
+
+    BattleRecord Battle() { return *store->FindBattle(7); }
+
+    std::unique_ptr<Store> store;
+    int64_t user = 0;
+    int64_t other = 0;
+};
+
+TEST(StoreSchema, FileDatabaseKeepsItsVersionAndUsesWal) {
+    auto dir = std::filesystem::temp_directory_path() / ("store_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "ludo.db").string();
+    std::string error;
+    {
+        auto store = Store::Open(path, &error);
+        ASSERT_TRUE(store) << error;
+        EXPECT_EQ(store->SchemaVersion(), Store::CurrentSchemaVersion);
+        ASSERT_TRUE(store->CreateUser("9000000009", "CREATED", Now));
+        auto mode = store->Db().QueryOne("PRAGMA journal_mode");
+        ASSERT_TRUE(mode);
+        EXPECT_EQ(mode->Text(0), "wal");
+    }
+    {
+        auto store = Store::Open(path, &error);  // reopening must not re-run the first migration
+        ASSERT_TRUE(store) << error;
+        EXPECT_EQ(store->SchemaVersion(), Store::CurrentSchemaVersion);
+        EXPECT_TRUE(store->FindUserByMobile("9000000009"));
+        // A database from a newer program is refused rather than misread.
+        ASSERT_TRUE(store->Db().Execute("UPDATE schema_version SET version = 99"));
+    }
+    EXPECT_FALSE(Store::Open(path, &error));
+    EXPECT_NE(error.find("newer"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(StoreTest, EntryFeeTakesBonusThenDepositThenWinningsThenCashback) {
+    Fund(user, 2000, 5000, 1000, 300);
+    auto split = store->ChargeEntry(user, Battle(), "tok", Now + 60000, Now);
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->fromBonusPaise, 500);  // capped by the battle's bonus allowance
+    EXPECT_EQ(split->fromMainPaise, 2000);
+    EXPECT_EQ(split->fromWinPaise, 3500);
+    EXPECT_EQ(split->fromCashbackPaise, 0);
+    WalletRecord w = store->Wallet(user);
+    EXPECT_EQ(w.bonusPaise, 500);
+    EXPECT_EQ(w.mainPaise, 0);
+    EXPECT_EQ(w.winPaise, 1500);
+    EXPECT_EQ(w.cashbackPaise, 300);
+    ExpectLedgerMatches(user);
+}
+
+TEST_F(StoreTest, FeeAboveTheBalanceIsRefusedAndChangesNothing) {
+    Fund(user, 2000, 1000, 5000, 1000);  // 500 usable bonus + 4000 = 4500 < 6000
+    EXPECT_FALSE(store->ChargeEntry(user, Battle(), "tok", Now + 60000, Now));
+    WalletRecord w = store->Wallet(user);
+    EXPECT_EQ(w.TotalPaise(), 9000);
+    EXPECT_EQ(w.mainPaise, 2000);
+    EXPECT_FALSE(store->RedeemToken("tok", user, Now));
+    ExpectLedgerMatches(user);
+    // A negative credit is no way around the rule either.
+    EXPECT_FALSE(store->Credit(user, Bucket::Main, -5000, "X", "", Now));
+    EXPECT_EQ(store->Wallet(user).mainPaise, 2000);
+}
+
+TEST_F(StoreTest, GameTokenRedeemRules) {
+    Fund(user, 20000, 0, 0, 0);
+    ASSERT_TRUE(store->ChargeEntry(user, Battle(), "fresh", Now + 60000, Now));
+    ASSERT_TRUE(store->ChargeEntry(user, Battle(), "old", Now + 1000, Now));
+    ASSERT_TRUE(store->ChargeEntry(user, Battle(), "mine", Now + 60000, Now));
+    EXPECT_FALSE(store->RedeemToken("unknown", user, Now)) << "bad token";
+    EXPECT_FALSE(store->RedeemToken("old", user, Now + 1000)) << "expired token";
+    EXPECT_FALSE(store->RedeemToken("mine", other, Now)) << "another user's token";
+    auto ticket = store->RedeemToken("fresh", user, Now);
+    ASSERT_TRUE(ticket);
+    EXPECT_EQ(ticket->battleId, 7);
+    EXPECT_FALSE(store->RedeemToken("fresh", user, Now)) << "reused token";
+    // The owner can still use the token the other user was refused.
+    EXPECT_TRUE(store->RedeemToken("mine", user, Now));
+
+    // Rejoin only for the room the token was bound to.
+    EXPECT_FALSE(store->TokenForRejoin("fresh", user, "R1"));
+    ASSERT_TRUE(store->BindTokenToRoom("fresh", "R1"));
+    EXPECT_TRUE(store->TokenForRejoin("fresh", user, "R1"));
+    EXPECT_FALSE(store->TokenForRejoin("fresh", user, "R2"));
+    EXPECT_FALSE(store->TokenForRejoin("fresh", other, "R1"));
+}
+
+TEST_F(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
+    Fund(user, 6000, 0, 0, 0);
+    Fund(other, 6000, 0, 0, 0);
+    for (auto [id, tok] : {std::pair{user, "a"}, std::pair{other, "b"}}) {
+        ASSERT_TRUE(store->ChargeEntry(id, Battle(), tok, Now + 60000, Now));
+        ASSERT_TRUE(store->RedeemToken(tok, id, Now));
+        ASSERT_TRUE(store->BindTokenToRoom(tok, "ROOM1"));
+    }
+    int64_t stranger = *store->CreateUser("9000000003", "ACTIVE", Now);
+    Settlement s;
+    s.roomId = "ROOM1";
+    s.battleId = 7;
+    s.startedAtMs = Now;
+    s.endedAtMs = Now + 300000;
+    s.seats = {{user, "", 1, 40, 999999},  // more than the battle pays: capped at 100 rupees
+               {other, "", 2, 10, 0},
+               {stranger, "", 0, 0, 5000}};  // holds no seat in this room: never paid
+    ASSERT_TRUE(store->SettleMatch(s, Now + 300000));
+    EXPECT_EQ(store->Wallet(user).winPaise, 10000);
+    EXPECT_EQ(store->Wallet(other).TotalPaise(), 0);
+    EXPECT_EQ(store->Wallet(stranger).TotalPaise(), 0);
+    EXPECT_FALSE(store->SettleMatch(s, Now + 300001)) << "a room settles once";
+    EXPECT_EQ(store->Wallet(user).winPaise, 10000);
+    for (int64_t id : {user, other, stranger}) ExpectLedgerMatches(id);
+
+    // A settled token is closed: no refund and no rejoin afterwards.
+    EXPECT_FALSE(store->RefundEntry(user, 7, "late", Now));
+    EXPECT_FALSE(store->TokenForRejoin("a", user, "ROOM1"));
+
+    bool hasMore = true;
+    auto history = store->History(user, 0, 10, &hasMore);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_FALSE(hasMore);
+    EXPECT_EQ(history[0].roomCode, "ROOM1");
+    ASSERT_EQ(history[0].users.size(), 3u);
+    EXPECT_EQ(history[0].users[0].userId, user);
+    EXPECT_EQ(history[0].winnerIds, std::vector<int64_t>{user});
+    EXPECT_EQ(store->FindUser(user)->totalWon, 1);
+    EXPECT_EQ(store->FindUser(other)->totalPlayed, 1);
+}
+
+TEST_F(StoreTest, RefundsReturnEachBucketOnce) {
+    Fund(user, 3000, 3000, 500, 0);
+    ASSERT_TRUE(store->ChargeEntry(user, Battle(), "t1", Now + 1000, Now));
+    ASSERT_TRUE(store->RedeemToken("t1", user, Now));
+    EXPECT_TRUE(store->RefundEntry(user, 7, "matchmaking timeout", Now));
+    EXPECT_FALSE(store->RefundEntry(user, 7, "again", Now));
+    EXPECT_EQ(store->Wallet(user).bonusPaise, 500);
+    EXPECT_EQ(store->Wallet(user).mainPaise, 3000);
+    EXPECT_EQ(store->Wallet(user).winPaise, 3000);
+
+    // A token nobody redeemed before it expired gives the fee back as well.
+    ASSERT_TRUE(store->ChargeEntry(user, Battle(), "t2", Now + 1000, Now));
+    EXPECT_EQ(store->RefundExpiredTokens(Now + 999), 0);
+    EXPECT_EQ(store->RefundExpiredTokens(Now + 1000), 1);
+    EXPECT_EQ(store->RefundExpiredTokens(Now + 2000), 0);
+    EXPECT_EQ(store->Wallet(user).TotalPaise(), 6500);
+    ExpectLedgerMatches(user);
+}
+
+}  // namespace
+}  // namespace Kelmir::Server
