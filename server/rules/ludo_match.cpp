@@ -91,6 +91,11 @@ LudoMatch::Created LudoMatch::Create(MatchConfig config, std::shared_ptr<DiceSou
 
     const bool stacks = config.mode == Mode::Move || tournament;
     if (!stacks && !config.diceStack.empty()) return created;
+    if (config.firstSeat != -1 &&
+        (std::find(config.seats.begin(), config.seats.end(), config.firstSeat) == config.seats.end() ||
+         (tournament && config.firstSeat == 2))) {
+        return created;
+    }
     if (stacks && config.diceStack.empty()) {
         auto dealt = dice->ShuffledStack(tournament ? 4 : 3);
         if (!dealt) {
@@ -123,11 +128,44 @@ LudoMatch::Created LudoMatch::Create(MatchConfig config, std::shared_ptr<DiceSou
         for (PawnState& pawn : s.pawns) pawn.progress = stacks ? 0 : BoardPath::YardProgress;
         if (stacks) s.stack = c.diceStack;
     }
-    match->currentSeat_ = c.seats.front();
+    if (!match->ApplyPlacements()) return created;
+    match->currentSeat_ = c.firstSeat >= 0 ? c.firstSeat : c.seats.front();
     match->phase_ = Phase::WaitingForRoll;
     created.match = std::move(match);
     created.error = Error::None;
     return created;
+}
+
+bool LudoMatch::ApplyPlacements() {
+    for (const PawnPlacement& placement : config_.placements) {
+        SeatState* s = Find(placement.seat);
+        if (!s || s->passive || placement.pawnId < 0 || placement.pawnId >= PawnsPerSeat) return false;
+        int progress = BoardPath::YardProgress - 1;
+        for (int p = BoardPath::YardProgress; p <= BoardPath::GoalProgress; ++p) {
+            if (BoardPath::CellAt(placement.seat, p) == placement.cell) progress = p;
+        }
+        if (progress < BoardPath::YardProgress) return false;  // not on this seat's path
+        PawnState& pawn = s->pawns[static_cast<size_t>(placement.pawnId)];
+        pawn.progress = progress;
+        pawn.points = std::max(progress, 0) + (progress == BoardPath::GoalProgress ? config_.goalBonus : 0);
+    }
+    // Refuse positions the rules could never reach: opposing pawns sharing a cell where captures
+    // happen, or a classic seat that has already won.
+    for (int cell = 0; cell < BoardPath::TrackLength; ++cell) {
+        if (BoardPath::IsSafeCell(cell)) continue;
+        int owners = 0;
+        for (int seat : config_.seats) {
+            const SeatState& s = seats_[static_cast<size_t>(seat)];
+            bool here = false;
+            for (int id = 0; id < PawnsPerSeat; ++id) here = here || CellOf(s, id) == cell;
+            owners += here ? 1 : 0;
+        }
+        if (owners > 1) return false;
+    }
+    for (int seat : config_.seats) {
+        if (HasWon(seats_[static_cast<size_t>(seat)])) return false;
+    }
+    return true;
 }
 
 LudoMatch::SeatState* LudoMatch::Find(int seat) {
@@ -150,6 +188,13 @@ Error LudoMatch::CheckActor(int seat) const {
     if (!s || s->passive || s->status != SeatStatus::Playing) return Error::BadSeat;
     if (seat != currentSeat_) return Error::NotYourTurn;
     return Error::None;
+}
+
+bool LudoMatch::HasWon(const SeatState& s) const {
+    if (config_.mode != Mode::Classic && config_.mode != Mode::ClassicQuick) return false;
+    const auto home = std::count_if(s.pawns.begin(), s.pawns.end(),
+                                    [](const PawnState& p) { return p.progress == BoardPath::GoalProgress; });
+    return home >= (config_.mode == Mode::Classic ? PawnsPerSeat : 1);
 }
 
 bool LudoMatch::CanTakeTurn(const SeatState& s) const {
@@ -351,16 +396,9 @@ MoveResult LudoMatch::Move(int seat, int pawnId) {
         result.extraRoll = ExtraRoll::Six;
     }
 
-    if (config_.mode == Mode::Classic || config_.mode == Mode::ClassicQuick) {
-        const int home =
-            static_cast<int>(std::count_if(s.pawns.begin(), s.pawns.end(), [](const PawnState& p) {
-                return p.progress == BoardPath::GoalProgress;
-            }));
-        const int needed = config_.mode == Mode::Classic ? PawnsPerSeat : 1;
-        if (home >= needed) {
-            s.status = SeatStatus::Finished;
-            s.finishOrder = ++finishedCount_;
-        }
+    if (HasWon(s)) {
+        s.status = SeatStatus::Finished;
+        s.finishOrder = ++finishedCount_;
     }
     CheckForEnd();
     if (phase_ == Phase::Over) {

@@ -51,6 +51,13 @@ struct PassivePawn {
     int score = 0;  // points a capture of it wins
 };
 
+// A pawn put somewhere else than the mode's usual start: a custom or restored position.
+struct PawnPlacement {
+    int seat = 0;
+    int pawnId = 0;
+    int cell = BoardPath::YardCell;  // must lie on the seat's path
+};
+
 struct MatchConfig {
     Mode mode = Mode::Classic;
     // Seats in play, 0..3, no duplicates: two seats are {0, 2}. Seat order is turn order; the
@@ -70,6 +77,9 @@ struct MatchConfig {
     std::vector<int> diceStack;
     // Tournament: the passive seat's pawns (at most four), on track cells, with their points.
     std::vector<PassivePawn> passivePawns;
+    // Starting position overrides for playing seats, and the seat to roll first (-1: the lowest).
+    std::vector<PawnPlacement> placements;
+    int firstSeat = -1;
 
     // The defaults of a mode: game clock (move: 10 minutes for two seats, 20 for four;
     // tournament: 10 minutes), tournament passive pawns.
@@ -248,11 +258,14 @@ private:
 
     LudoMatch(MatchConfig config, std::shared_ptr<DiceSource> dice);
 
+    bool ApplyPlacements();
     bool UsesStacks() const { return config_.mode == Mode::Move || config_.mode == Mode::Tournament; }
     SeatState* Find(int seat);
     const SeatState* Find(int seat) const;
     Error CheckActor(int seat) const;
     bool CanTakeTurn(const SeatState& s) const;
+    // Classic modes: the seat has the pawns home that end the match (all four; quick: one).
+    bool HasWon(const SeatState& s) const;
     std::vector<int> ComputeMovable(const SeatState& s, int dice) const;
     int CellOf(const SeatState& s, int pawnId) const;
     int SeatScore(const SeatState& s) const;
