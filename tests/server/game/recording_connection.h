@@ -48,10 +48,25 @@ public:
         auto all = Named(name);
         return all.empty() ? nlohmann::json() : all.back().data;
     }
-    void Clear() { frames.clear(); }
+    void Clear() {
+        frames.clear();
+        cursor = 0;
+    }
+    // Events sent since the previous call.
+    std::vector<Event> Fresh() {
+        std::vector<Event> out;
+        for (; cursor < frames.size(); ++cursor) {
+            auto outer = nlohmann::json::parse(frames[cursor]);
+            out.push_back(
+                {outer.at(0).get<std::string>(), nlohmann::json::parse(outer.at(1).get<std::string>())});
+        }
+        return out;
+    }
 
     std::vector<std::string> frames;
     bool open = true;
+    bool closeDelivered = false;
+    size_t cursor = 0;
 
 private:
     uint64_t id;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "server/game/manual_scheduler.h"
 #include "server/game/memory_game_backend.h"
 #include "tests/server/game/recording_connection.h"
@@ -11,6 +12,11 @@ namespace Kelmir::Server {
 namespace {
 
 using Testing::RecordingConnection;
+
+const bool quietConsole = [] {
+    Engine::Log::SetConsole(false);
+    return true;
+}();
 
 struct LobbyFixture : ::testing::Test {
     LobbyFixture() {

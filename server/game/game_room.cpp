@@ -1,0 +1,751 @@
+// Matchmaking, turns, bots and results of one room.
+#include "server/game/game_room.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "server/game/bot_player.h"
+
+namespace Kelmir::Server {
+
+using Engine::Log;
+using nlohmann::json;
+
+namespace {
+
+double Rupees(int64_t paise) {
+    return static_cast<double>(paise) / 100.0;
+}
+
+// "10", "12.5", "0.75": how an amount reads in the room's entry-fee text.
+std::string RupeeText(int64_t paise) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(paise / 100),
+                  static_cast<long long>(std::llabs(paise % 100)));
+    std::string out = text;
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out;
+}
+
+const char* BotNames[] = {"Aarav", "Diya", "Kabir", "Meera", "Rohan", "Isha", "Vivaan", "Anaya"};
+
+}  // namespace
+
+GameRoom::GameRoom(std::string id, const GameTicket& battle, Scheduler& scheduler, GameBackend& backend,
+                   const GameServerConfig& config, std::shared_ptr<Rules::DiceSource> dice, uint64_t botSeed,
+                   Hooks hooks)
+    : id(std::move(id)),
+      battle(battle),
+      scheduler(scheduler),
+      backend(backend),
+      config(config),
+      dice(std::move(dice)),
+      botRandom(botSeed),
+      hooks(std::move(hooks)) {}
+
+GameRoom::~GameRoom() {
+    for (auto timer : {botFillTimer, startTimer, turnTimer, botTimer, gameClockTimer, closeTimer})
+        if (timer) scheduler.Cancel(timer);
+    for (auto& seat : seats)
+        if (seat.matchmakingTimer) scheduler.Cancel(seat.matchmakingTimer);
+}
+
+// ---- Seats and matchmaking ----
+
+std::vector<int> GameRoom::HumanSeats() const {
+    if (battle.tournament || battle.gameId == static_cast<int>(Rules::Mode::Tournament)) return {0};
+    if (battle.roomSize == 4) return {0, 1, 2, 3};
+    return {0, 2};
+}
+
+std::vector<int> GameRoom::MatchSeats() const {
+    if (battle.roomSize == 4 && !battle.tournament &&
+        battle.gameId != static_cast<int>(Rules::Mode::Tournament))
+        return {0, 1, 2, 3};
+    return {0, 2};
+}
+
+bool GameRoom::HasFreeSeat() const {
+    if (state != RoomState::Waiting) return false;
+    for (int s : HumanSeats())
+        if (!seats[s].taken) return true;
+    return false;
+}
+
+bool GameRoom::HasUser(int64_t userId) const {
+    for (const auto& seat : seats)
+        if (seat.taken && !seat.bot && seat.ticket.userId == userId) return true;
+    return false;
+}
+
+int GameRoom::HumanCount() const {
+    int count = 0;
+    for (const auto& seat : seats)
+        if (seat.taken && !seat.bot && !seat.left) ++count;
+    return count;
+}
+
+int GameRoom::Join(const std::shared_ptr<WsConnection>& connection, const GameTicket& ticket) {
+    if (!HasFreeSeat()) return -1;
+    int seatIndex = -1;
+    for (int s : HumanSeats())
+        if (!seats[s].taken) {
+            seatIndex = s;
+            break;
+        }
+    Seat& seat = seats[seatIndex];
+    seat = Seat{};
+    seat.taken = true;
+    seat.ticket = ticket;
+    seat.userId = std::to_string(ticket.userId);
+    seat.name = ticket.userName;
+    seat.picture = ticket.avatarUrl;
+    seat.connection = connection;
+    if (config.matchmakingTimeoutMs > 0)
+        seat.matchmakingTimer = scheduler.After(config.matchmakingTimeoutMs,
+                                                [this, seatIndex] { OnMatchmakingTimeout(seatIndex); });
+    Log::Info("Room " + id + ": user " + seat.userId + " takes seat " + std::to_string(seatIndex));
+
+    if (!HasFreeSeat()) {
+        BeginStarting();
+    } else {
+        if (config.botWaitMs > 0 && botFillTimer == 0)
+            botFillTimer = scheduler.After(config.botWaitMs, [this] {
+                botFillTimer = 0;
+                FillWithBots();
+            });
+        BroadcastSnapshot();
+    }
+    Changed();
+    return seatIndex;
+}
+
+int GameRoom::Rejoin(const std::shared_ptr<WsConnection>& connection, int64_t userId,
+                     std::shared_ptr<WsConnection>* previous) {
+    for (int s = 0; s < 4; ++s) {
+        Seat& seat = seats[s];
+        if (!seat.taken || seat.bot || seat.ticket.userId != userId) continue;
+        if (seat.left) return -1;
+        if (previous) *previous = seat.connection;
+        seat.connection = connection;
+        Log::Info("Room " + id + ": user " + seat.userId + " is back in seat " + std::to_string(s));
+        SendTo(s, "RoomUpdated", Snapshot(s));
+        if (state == RoomState::Started && match && !match->IsOver()) {
+            if (!lastTurn.is_null()) SendTo(s, "PlayerTurn", lastTurn);
+            if (match->CurrentPhase() == Rules::Phase::WaitingForMove && !lastInput.is_null())
+                SendTo(s, "PlayerInput", lastInput);
+        } else if (state == RoomState::Completed && !lastGameOver.is_null()) {
+            SendTo(s, "GameOver", lastGameOver);
+        }
+        return s;
+    }
+    return -1;
+}
+
+void GameRoom::Detach(int seatIndex, uint64_t connectionId) {
+    if (seatIndex < 0 || seatIndex > 3) return;
+    Seat& seat = seats[seatIndex];
+    if (seat.connection && seat.connection->Id() == connectionId) {
+        seat.connection.reset();
+        Log::Info("Room " + id + ": seat " + std::to_string(seatIndex) + " disconnected");
+    }
+}
+
+void GameRoom::FillWithBots() {
+    if (state != RoomState::Waiting || HumanCount() == 0) return;
+    int n = 0;
+    for (int s : HumanSeats()) {
+        Seat& seat = seats[s];
+        if (seat.taken) continue;
+        seat = Seat{};
+        seat.taken = true;
+        seat.bot = true;
+        seat.userId = "bot-" + std::to_string(s);
+        seat.name = BotNames[(botRandom() + n++) % std::size(BotNames)];
+    }
+    Log::Info("Room " + id + ": empty seats filled with bots");
+    BeginStarting();
+}
+
+void GameRoom::OnMatchmakingTimeout(int seatIndex) {
+    seats[seatIndex].matchmakingTimer = 0;
+    if (state != RoomState::Waiting) return;
+    Seat& seat = seats[seatIndex];
+    if (!seat.taken || seat.bot) return;
+    SendTo(seatIndex, "Error",
+           ErrorRecord("No opponent was found. Your entry fee has been refunded.", "MATCH_MAKING_TIMEOUT"));
+    if (seat.connection) seat.connection->Close();
+    RemoveBeforeStart(seatIndex, "MATCH_MAKING_TIMEOUT");
+}
+
+// A user leaves a room whose match has not begun: the seat is freed and the entry fee returned.
+void GameRoom::RemoveBeforeStart(int seatIndex, std::string_view reason) {
+    Seat& seat = seats[seatIndex];
+    if (seat.matchmakingTimer) scheduler.Cancel(seat.matchmakingTimer);
+    try {
+        backend.RefundEntry(seat.ticket.userId, seat.ticket, reason);
+    } catch (const std::exception& e) {
+        Log::Error("Room " + id + ": refund for user " + seat.userId + " failed: " + e.what());
+    }
+    Log::Info("Room " + id + ": user " + seat.userId + " leaves before the start (" + std::string(reason) +
+              ")");
+    seat = Seat{};
+    if (state == RoomState::Starting) {
+        scheduler.Cancel(startTimer);
+        startTimer = 0;
+        state = RoomState::Waiting;
+        for (auto& other : seats)
+            if (other.bot) other = Seat{};
+    }
+    if (HumanCount() == 0) {
+        CloseAll();
+        state = RoomState::Completed;
+        Changed();
+        if (hooks.finished) hooks.finished(id);
+        return;
+    }
+    if (config.botWaitMs > 0 && botFillTimer == 0)
+        botFillTimer = scheduler.After(config.botWaitMs, [this] {
+            botFillTimer = 0;
+            FillWithBots();
+        });
+    BroadcastSnapshot();
+    Changed();
+}
+
+void GameRoom::BeginStarting() {
+    state = RoomState::Starting;
+    if (botFillTimer) scheduler.Cancel(botFillTimer);
+    botFillTimer = 0;
+    for (auto& seat : seats)
+        if (seat.matchmakingTimer) {
+            scheduler.Cancel(seat.matchmakingTimer);
+            seat.matchmakingTimer = 0;
+        }
+    BroadcastSnapshot();
+    startTimer = scheduler.After(config.startDelayMs, [this] {
+        startTimer = 0;
+        StartMatch();
+    });
+}
+
+void GameRoom::StartMatch() {
+    const auto mode = static_cast<Rules::Mode>(std::clamp(battle.gameId, 1, 4));
+    Rules::MatchConfig matchConfig = Rules::MatchConfig::ForMode(mode, MatchSeats());
+    matchConfig.lives = config.lives;
+    matchConfig.rollTimeMs = config.rollTimeMs;
+    matchConfig.moveTimeMs = config.moveTimeMs;
+    auto created = Rules::LudoMatch::Create(matchConfig, dice);
+    if (!created.match) {
+        Log::Error("Room " + id +
+                   ": match could not be set up: " + std::string(Rules::ErrorName(created.error)));
+        Void("MATCH_SETUP_FAILED");
+        return;
+    }
+    match = std::move(created.match);
+    state = RoomState::Started;
+    startedAtMs = scheduler.NowMs();
+    if (match->GameTimeMs() > 0)
+        gameClockTimer = scheduler.After(match->GameTimeMs(), [this] {
+            gameClockTimer = 0;
+            if (!match || match->IsOver()) return;
+            CancelTurnTimers();
+            match->GameClockExpired();
+            Finish();
+        });
+    Log::Info("Room " + id + ": match started");
+    BroadcastSnapshot();
+    BeginTurn();
+}
+
+// The match cannot be played: every user gets the fee back and the room closes.
+void GameRoom::Void(std::string_view reason) {
+    Broadcast("Error",
+              ErrorRecord("The match could not be started. Your entry fee has been refunded.", reason));
+    for (auto& seat : seats) {
+        if (!seat.taken || seat.bot) continue;
+        try {
+            backend.RefundEntry(seat.ticket.userId, seat.ticket, reason);
+        } catch (const std::exception& e) {
+            Log::Error("Room " + id + ": refund for user " + seat.userId + " failed: " + e.what());
+        }
+    }
+    CloseAll();
+    state = RoomState::Completed;
+    Changed();
+    if (hooks.finished) hooks.finished(id);
+}
+
+// ---- Turns ----
+
+void GameRoom::BeginTurn() {
+    CancelTurnTimers();
+    const int seat = match->CurrentSeat();
+    const int64_t now = scheduler.NowMs();
+    lastInput = json();
+    lastTurn = {{"gameStatus", static_cast<int>(GameStatus::PlayerTurn)},
+                {"currentPlayerId", seat},
+                {"endTime", now + config.rollTimeMs},
+                {"startTime", now},
+                {"players", PlayersJson(false)},
+                {"gameTimer", GameTimerMs()},
+                {"message", pendingMessage},
+                {"topScoreMessage", ""},
+                {"topScoreUsername", ""},
+                {"topScoreUserImage", ""},
+                {"topScore", 0}};
+    pendingMessage.clear();
+    Broadcast("PlayerTurn", lastTurn);
+    if (match->ServerRolls()) {
+        if (DoRoll(seat) == Rules::Error::None) return;
+        Log::Warning("Room " + id + ": the server roll for seat " + std::to_string(seat) + " was refused");
+    }
+    ArmTurn(now + config.rollTimeMs);
+}
+
+void GameRoom::ArmTurn(int64_t deadlineMs) {
+    const int64_t wait = std::max<int64_t>(0, deadlineMs - scheduler.NowMs()) + config.turnGraceMs;
+    turnTimer = scheduler.After(wait, [this] {
+        turnTimer = 0;
+        OnTurnTimeout();
+    });
+    const int seat = match->CurrentSeat();
+    if (seat >= 0 && seats[seat].bot)
+        botTimer = scheduler.After(BotDelay(), [this] {
+            botTimer = 0;
+            BotAct();
+        });
+}
+
+void GameRoom::CancelTurnTimers() {
+    if (turnTimer) scheduler.Cancel(turnTimer);
+    if (botTimer) scheduler.Cancel(botTimer);
+    turnTimer = botTimer = 0;
+}
+
+int64_t GameRoom::BotDelay() {
+    const int64_t low = std::max<int64_t>(0, config.botDelayMinMs);
+    const int64_t high = std::max(low, config.botDelayMaxMs);
+    return low + static_cast<int64_t>(botRandom() % static_cast<uint64_t>(high - low + 1));
+}
+
+void GameRoom::OnTurnTimeout() {
+    if (!match || match->IsOver()) return;
+    const int seat = match->CurrentSeat();
+    Rules::TimeoutResult result = match->Timeout(seat);
+    if (result.error != Rules::Error::None) {
+        // Only a failed dice source gets here; try again shortly rather than stall the match.
+        Log::Error("Room " + id + ": playing for seat " + std::to_string(seat) +
+                   " failed: " + std::string(Rules::ErrorName(result.error)));
+        turnTimer = scheduler.After(1000, [this] {
+            turnTimer = 0;
+            OnTurnTimeout();
+        });
+        return;
+    }
+    seats[seat].lastTurnEndMs = scheduler.NowMs();
+    Log::Info("Room " + id + ": seat " + std::to_string(seat) + " ran out of time; lives left " +
+              std::to_string(result.livesLeft) + (result.disqualified ? ", disqualified" : ""));
+    if (result.rolled) Broadcast("PlayerInput", RollRecord(result.roll));
+    if (result.moved) Broadcast("PawnMove", MoveRecord(result.move));
+    if (result.disqualified)
+        pendingMessage = seats[seat].name + " is disqualified";
+    else if (result.lifeLost)
+        pendingMessage = seats[seat].name + " lost a life";
+    Continue();
+}
+
+void GameRoom::BotAct() {
+    if (!match || match->IsOver()) return;
+    const int seat = match->CurrentSeat();
+    if (seat < 0 || !seats[seat].bot) return;
+    Rules::Error error = Rules::Error::None;
+    if (match->CurrentPhase() == Rules::Phase::WaitingForRoll)
+        error = DoRoll(seat);
+    else if (match->CurrentPhase() == Rules::Phase::WaitingForMove)
+        error = DoMove(seat, BotPlayer::ChoosePawn(*match));
+    if (error != Rules::Error::None) {
+        // The turn timer still runs and plays for the bot.
+        Log::Warning("Room " + id + ": bot in seat " + std::to_string(seat) +
+                     " was refused: " + std::string(Rules::ErrorName(error)));
+    }
+}
+
+Rules::Error GameRoom::DoRoll(int seat) {
+    Rules::RollResult roll = match->Roll(seat);
+    if (roll.error != Rules::Error::None) return roll.error;
+    CancelTurnTimers();
+    const int64_t now = scheduler.NowMs();
+    lastInput = RollRecord(roll);
+    lastInput["startTime"] = now;
+    lastInput["endTime"] = now + config.moveTimeMs;
+    Broadcast("PlayerInput", lastInput);
+    if (roll.turnPassed) {
+        seats[seat].lastTurnEndMs = now;
+        Continue();
+    } else {
+        ArmTurn(now + config.moveTimeMs);
+    }
+    return Rules::Error::None;
+}
+
+Rules::Error GameRoom::DoMove(int seat, int pawnId) {
+    Rules::MoveResult move = match->Move(seat, pawnId);
+    if (move.error != Rules::Error::None) return move.error;
+    CancelTurnTimers();
+    Broadcast("PawnMove", MoveRecord(move));
+    if (move.next.newTurn || move.next.seat != seat) seats[seat].lastTurnEndMs = scheduler.NowMs();
+    Continue();
+    return Rules::Error::None;
+}
+
+void GameRoom::Continue() {
+    if (match->IsOver())
+        Finish();
+    else
+        BeginTurn();
+}
+
+void GameRoom::Finish() {
+    if (state == RoomState::Completed) return;
+    state = RoomState::Completed;
+    CancelTurnTimers();
+    if (gameClockTimer) scheduler.Cancel(gameClockTimer);
+    gameClockTimer = 0;
+
+    const std::vector<Rules::SeatOutcome> outcomes = match->Result();
+    const std::vector<int64_t> prizes = Rules::SplitPrizes(outcomes, battle.winAmountsPaise);
+    MatchResult result;
+    result.roomId = id;
+    result.battleId = battle.battleId;
+    result.gameId = battle.gameId;
+    result.tournament = battle.tournament;
+    result.startedAtMs = startedAtMs;
+    result.endedAtMs = scheduler.NowMs();
+
+    json winners = json::array();
+    int topScore = 0;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const Rules::SeatOutcome& outcome = outcomes[i];
+        const int64_t prize = i < prizes.size() ? prizes[i] : 0;
+        const Rules::SeatView view = match->Seat(outcome.playerId);
+        json player = PlayerJson(view);
+        PlayerState playerState = outcome.winIndex == 1 ? PlayerState::Won : PlayerState::Lost;
+        if (outcome.status == Rules::SeatStatus::Disqualified) playerState = PlayerState::Disqualified;
+        if (outcome.status == Rules::SeatStatus::Left) playerState = PlayerState::Left;
+        player["state"] = static_cast<int>(playerState);
+        player["winIndex"] = outcome.winIndex;
+        player["winAmount"] = Rupees(prize);
+        player["score"] = outcome.score;
+        winners.push_back(std::move(player));
+        if (view.passive) continue;
+        topScore = std::max(topScore, outcome.score);
+        const Seat& seat = seats[outcome.playerId];
+        result.seats.push_back(SeatResult{outcome.playerId, seat.bot ? 0 : seat.ticket.userId,
+                                          outcome.winIndex, prize, outcome.score});
+    }
+    lastGameOver = {{"winner", std::move(winners)},
+                    {"topScore", topScore},
+                    {"remainingEntries", 0},
+                    {"topScoreUserPic", ""},
+                    {"topScoreUsername", ""}};
+    Broadcast("GameOver", lastGameOver);
+    try {
+        backend.SettleMatch(result);
+    } catch (const std::exception& e) {
+        Log::Error("Room " + id + ": settling the match failed: " + e.what());
+    }
+    Log::Info("Room " + id + ": match over");
+    Changed();
+    closeTimer = scheduler.After(config.closeAfterGameOverMs, [this] {
+        closeTimer = 0;
+        CloseAll();
+        if (hooks.finished) hooks.finished(id);
+    });
+}
+
+// ---- Client events ----
+
+GameRoom::Binding GameRoom::OnEvent(int seat, const std::shared_ptr<WsConnection>& connection,
+                                    const InboundEvent& event) {
+    if (event.name == "RollDice") {
+        HandleRoll(seat, connection);
+    } else if (event.name == "MovePawn") {
+        HandleMove(seat, connection, event.data);
+    } else if (event.name == "Chat") {
+        HandleChat(seat, connection, event.data);
+    } else if (event.name == "LeaveGame") {
+        return HandleLeave(seat);
+    } else if (event.name == "Available") {
+        auto clientUpdate = ReadInt(event.data, "updateId");
+        if (!clientUpdate) {
+            connection->Send(OutboundFrame("Error", ErrorRecord("Bad request", "BAD_REQUEST")));
+        } else if (*clientUpdate != updateId) {
+            connection->Send(OutboundFrame("RoomUpdated", Snapshot(seat)));
+        }
+    }
+    return Binding::Keep;
+}
+
+void GameRoom::RefuseTurnEvent(int seat, const std::shared_ptr<WsConnection>& connection, Rules::Error error,
+                               std::string_view eventName) {
+    const std::string what = "Room " + id + ": " + std::string(eventName) + " from seat " +
+                             std::to_string(seat) + " refused: " + std::string(Rules::ErrorName(error));
+    const bool late = scheduler.NowMs() - seats[seat].lastTurnEndMs <= config.lateEventGraceMs;
+    if (error == Rules::Error::GameOver || (error == Rules::Error::NotYourTurn && late)) {
+        Log::Info(what + " (late, dropped)");
+        return;
+    }
+    Log::Warning(what);
+    if (error == Rules::Error::NotYourTurn)
+        connection->Send(OutboundFrame("Error", ErrorRecord("It is not your turn.", "NOT_YOUR_TURN")));
+    else if (error == Rules::Error::DiceUnavailable)
+        connection->Send(OutboundFrame("Error", ErrorRecord("Please roll again.", "DICE_UNAVAILABLE")));
+    else if (error == Rules::Error::BadSeat)
+        connection->Send(OutboundFrame("Error", ErrorRecord("You are out of this match.", "NOT_IN_GAME")));
+    else
+        connection->Send(
+            OutboundFrame("Error", ErrorRecord("That move is not allowed.", "MOVE_NOT_ALLOWED")));
+}
+
+void GameRoom::HandleRoll(int seat, const std::shared_ptr<WsConnection>& connection) {
+    if (state != RoomState::Started || !match) {
+        if (state == RoomState::Completed) return;
+        connection->Send(
+            OutboundFrame("Error", ErrorRecord("The match has not started yet.", "GAME_NOT_STARTED")));
+        return;
+    }
+    // A second tap on the dice while a pawn must be chosen, or a roll the server makes itself
+    // (move mode), changes nothing and needs no answer.
+    if (match->CurrentSeat() == seat &&
+        (match->CurrentPhase() == Rules::Phase::WaitingForMove || match->ServerRolls())) {
+        Log::Info("Room " + id + ": extra RollDice from seat " + std::to_string(seat) + " dropped");
+        return;
+    }
+    Rules::Error error = DoRoll(seat);
+    if (error != Rules::Error::None) RefuseTurnEvent(seat, connection, error, "RollDice");
+}
+
+void GameRoom::HandleMove(int seat, const std::shared_ptr<WsConnection>& connection, const json& data) {
+    auto pawnId = ReadInt(data, "pawnId");
+    if (!pawnId) {
+        Log::Warning("Room " + id + ": MovePawn without a pawn id from seat " + std::to_string(seat));
+        connection->Send(OutboundFrame("Error", ErrorRecord("Bad request", "BAD_REQUEST")));
+        return;
+    }
+    if (state != RoomState::Started || !match) {
+        if (state == RoomState::Completed) return;
+        connection->Send(
+            OutboundFrame("Error", ErrorRecord("The match has not started yet.", "GAME_NOT_STARTED")));
+        return;
+    }
+    const int pawn = (*pawnId < 0 || *pawnId > 3) ? -1 : static_cast<int>(*pawnId);
+    Rules::Error error = DoMove(seat, pawn);
+    if (error != Rules::Error::None) RefuseTurnEvent(seat, connection, error, "MovePawn");
+}
+
+void GameRoom::HandleChat(int seat, const std::shared_ptr<WsConnection>& connection, const json& data) {
+    auto index = ReadInt(data, "index");
+    auto to = ReadInt(data, "toPlayerId");
+    if (!index || *index < 0 || *index > 99 || (to && (*to < 0 || *to > 3))) {
+        Log::Warning("Room " + id + ": bad Chat from seat " + std::to_string(seat));
+        connection->Send(OutboundFrame("Error", ErrorRecord("Bad request", "BAD_REQUEST")));
+        return;
+    }
+    // The sender is the seat of the socket, whatever the record claims.
+    Broadcast("Chat", {{"index", *index}, {"playerId", seat}, {"toPlayerId", to ? *to : seat}});
+}
+
+GameRoom::Binding GameRoom::HandleLeave(int seat) {
+    if (state == RoomState::Waiting || state == RoomState::Starting) {
+        seats[seat].connection.reset();
+        RemoveBeforeStart(seat, "LEFT_BEFORE_START");
+        return Binding::Release;
+    }
+    if (state == RoomState::Completed || !match) return Binding::Keep;
+    const bool wasCurrent = match->CurrentSeat() == seat;
+    Rules::LeaveResult result = match->Leave(seat);
+    if (result.error != Rules::Error::None) {
+        Log::Warning("Room " + id + ": LeaveGame from seat " + std::to_string(seat) +
+                     " refused: " + std::string(Rules::ErrorName(result.error)));
+        return Binding::Keep;
+    }
+    seats[seat].left = true;
+    seats[seat].connection.reset();
+    Log::Info("Room " + id + ": seat " + std::to_string(seat) + " left the match");
+    pendingMessage = seats[seat].name + " left the game";
+    Changed();
+    if (match->IsOver())
+        Finish();
+    else if (wasCurrent)
+        BeginTurn();
+    return Binding::Release;
+}
+
+// ---- Records ----
+
+PlayerState GameRoom::StateOf(int seatIndex) const {
+    if (match) {
+        const Rules::SeatView view = match->Seat(seatIndex);
+        if (view.status == Rules::SeatStatus::Disqualified) return PlayerState::Disqualified;
+        if (view.status == Rules::SeatStatus::Left) return PlayerState::Left;
+        if (view.status == Rules::SeatStatus::Finished) return PlayerState::Won;
+    }
+    const Seat& seat = seats[seatIndex];
+    if (seat.left) return PlayerState::Left;
+    if (seat.bot || seat.connection || !seat.taken) return PlayerState::Connected;
+    return PlayerState::Disconnected;
+}
+
+json GameRoom::PawnJson(const Rules::PawnView& pawn, int targetIndex) const {
+    return {{"playerId", pawn.playerId},
+            {"pawnId", pawn.pawnId},
+            {"currentIndex", pawn.currentIndex},
+            {"targetIndex", targetIndex},
+            {"score", pawn.score}};
+}
+
+json GameRoom::PlayerJson(const Rules::SeatView& view) const {
+    json pawns = json::array();
+    for (const auto& pawn : view.pawns) pawns.push_back(PawnJson(pawn, pawn.currentIndex));
+    const Seat& seat = seats[view.playerId];
+    return {{"userId", seat.taken ? seat.userId : ""},
+            {"playerId", view.playerId},
+            {"pawns", std::move(pawns)},
+            {"lives", view.lives},
+            {"state", static_cast<int>(StateOf(view.playerId))},
+            {"winIndex", 0},
+            {"winAmount", 0.0},
+            {"score", view.score}};
+}
+
+json GameRoom::PlayersJson(bool) const {
+    json players = json::array();
+    if (!match) return players;
+    for (const auto& view : match->AllSeats()) players.push_back(PlayerJson(view));
+    return players;
+}
+
+json GameRoom::RollRecord(const Rules::RollResult& roll) const {
+    json pawns = json::array();
+    const auto all = match->Pawns(roll.seat);
+    for (int pawnId : roll.movablePawns)
+        if (pawnId >= 0 && pawnId < static_cast<int>(all.size()))
+            pawns.push_back(PawnJson(all[pawnId], all[pawnId].currentIndex));
+    const int64_t now = scheduler.NowMs();
+    return {{"dice", roll.dice},
+            {"currentPlayerId", roll.seat},
+            {"pawns", std::move(pawns)},
+            {"endTime", now + config.moveTimeMs},
+            {"startTime", now},
+            {"gameStatus", static_cast<int>(GameStatus::PawnInput)},
+            {"diceStack", match->DiceStack(roll.seat)}};
+}
+
+json GameRoom::MoveRecord(const Rules::MoveResult& move) const {
+    const auto pawns = match->Pawns(move.seat);
+    Rules::PawnView moved{move.seat, move.pawnId, move.fromCell, 0};
+    if (move.pawnId >= 0 && move.pawnId < static_cast<int>(pawns.size()))
+        moved.score = pawns[move.pawnId].score;
+    moved.currentIndex = move.fromCell;
+    json killed = nullptr;
+    if (!move.captures.empty()) {
+        const Rules::Capture& capture = move.captures.front();
+        killed = PawnJson(Rules::PawnView{capture.seat, capture.pawnId, capture.fromCell, 0},
+                          Rules::BoardPath::YardCell);
+    }
+    return {{"currentPlayerId", move.seat},
+            {"dice", move.dice},
+            {"pawn", PawnJson(moved, move.toCell)},
+            {"killed", std::move(killed)},
+            {"diceStack", match->DiceStack(move.seat)}};
+}
+
+int64_t GameRoom::GameTimerMs() const {
+    if (!match || match->GameTimeMs() <= 0) return 0;
+    if (state != RoomState::Started) return state == RoomState::Completed ? 0 : match->GameTimeMs();
+    return std::max<int64_t>(0, match->GameTimeMs() - (scheduler.NowMs() - startedAtMs));
+}
+
+json GameRoom::Snapshot(int forSeat) const {
+    json users = json::array();
+    for (const auto& seat : seats) {
+        if (!seat.taken || seat.left) continue;
+        // Other users' statistics and balances are nobody else's business: only names and pictures.
+        users.push_back({{"userId", seat.userId},
+                         {"username", seat.name},
+                         {"mobileNumber", ""},
+                         {"profilePicture", seat.picture},
+                         {"playedGames", "0"},
+                         {"wonGames", "0"},
+                         {"winningRate", "0"},
+                         {"totalEarnings", "0"},
+                         {"totalBalance", "0"}});
+    }
+    json winAmounts = json::array();
+    for (int64_t paise : battle.winAmountsPaise) winAmounts.push_back(Rupees(paise));
+    GameStatus status = GameStatus::Idle;
+    if (state == RoomState::Completed && match)
+        status = GameStatus::GameOver;
+    else if (state == RoomState::Started && match)
+        status = match->CurrentPhase() == Rules::Phase::WaitingForMove ? GameStatus::PawnInput
+                                                                       : GameStatus::PlayerTurn;
+    const bool isTournament = battle.tournament || battle.gameId == static_cast<int>(Rules::Mode::Tournament);
+    return {{"roomId", id},
+            {"updateId", updateId},
+            {"title", (isTournament ? "Tournament #" : "Battle #") + std::to_string(battle.battleId)},
+            {"entryFee", RupeeText(battle.entryFeePaise)},
+            {"winAmounts", std::move(winAmounts)},
+            {"roomState", static_cast<int>(state)},
+            {"gameStatus", static_cast<int>(status)},
+            {"users", std::move(users)},
+            {"players", state == RoomState::Waiting || state == RoomState::Starting ? json::array()
+                                                                                    : PlayersJson(false)},
+            {"roomSize", isTournament ? 1 : battle.roomSize},
+            {"gameId", std::to_string(battle.gameId)},
+            {"battleId", std::to_string(battle.battleId)},
+            {"diceStack", match ? json(match->DiceStack(forSeat)) : json::array()},
+            {"gameTimer", GameTimerMs()},
+            {"topScoreMessage", ""},
+            {"topScoreUsername", ""},
+            {"topScoreUserImage", ""},
+            {"topScore", 0},
+            {"tournamentId", isTournament ? std::to_string(battle.battleId) : ""}};
+}
+
+// ---- Sending ----
+
+void GameRoom::SendTo(int seat, std::string_view name, const json& record) {
+    if (seats[seat].connection) seats[seat].connection->Send(OutboundFrame(name, record));
+}
+
+// Every broadcast is a new version of the room, so a client holding an older snapshot id knows it
+// missed something and can ask with "Available".
+void GameRoom::Broadcast(std::string_view name, const json& record) {
+    ++updateId;
+    const std::string frame = OutboundFrame(name, record);
+    for (auto& seat : seats)
+        if (seat.connection && !seat.bot) seat.connection->Send(frame);
+}
+
+void GameRoom::BroadcastSnapshot() {
+    ++updateId;
+    for (int s = 0; s < 4; ++s)
+        if (seats[s].connection) seats[s].connection->Send(OutboundFrame("RoomUpdated", Snapshot(s)));
+}
+
+void GameRoom::CloseAll() {
+    for (auto& seat : seats)
+        if (seat.connection) {
+            auto connection = std::move(seat.connection);
+            connection->Close();
+        }
+}
+
+void GameRoom::Changed() {
+    if (hooks.countsChanged) hooks.countsChanged();
+}
+
+}  // namespace Kelmir::Server

@@ -1,0 +1,156 @@
+// One room of the game server: matchmaking for one battle (users arrive, bots fill, time-outs
+// refund), then the match itself over the rules module (turns, timers, bots, results, settlement).
+// The room sends every record itself; the server routes seated users' events to it.
+// Thread safety: service thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "server/core/game_backend.h"
+#include "server/core/scheduler.h"
+#include "server/core/ws_endpoint.h"
+#include "server/game/game_server_config.h"
+#include "server/game/socket_envelope.h"
+#include "server/rules/ludo_match.h"
+
+namespace Kelmir::Server {
+
+// The integer values these travel as on the wire.
+enum class RoomState { Waiting = 0, Starting = 1, Started = 2, Completed = 3 };
+enum class GameStatus { Idle = 0, PlayerTurn = 1, PawnInput = 2, PawnMove = 3, GameOver = 4 };
+enum class PlayerState { Connected = 0, Disconnected = 1, Disqualified = 2, Left = 3, Won = 4, Lost = 5 };
+
+class GameRoom {
+public:
+    struct Hooks {
+        std::function<void()> countsChanged;
+        // The room is done with; the owner destroys it later (never inside this call).
+        std::function<void(const std::string& roomId)> finished;
+    };
+
+    GameRoom(std::string id, const GameTicket& battle, Scheduler& scheduler, GameBackend& backend,
+             const GameServerConfig& config, std::shared_ptr<Rules::DiceSource> dice, uint64_t botSeed,
+             Hooks hooks);
+    ~GameRoom();
+    GameRoom(const GameRoom&) = delete;
+    GameRoom& operator=(const GameRoom&) = delete;
+
+    const std::string& Id() const { return id; }
+    const GameTicket& Battle() const { return battle; }
+    RoomState State() const { return state; }
+    bool HasFreeSeat() const;
+    bool HasUser(int64_t userId) const;
+    // Users seated and still in the match (not left, not removed).
+    int HumanCount() const;
+
+    // Seats a user who redeemed a ticket for this battle; the seat, or -1 when the room is full.
+    int Join(const std::shared_ptr<WsConnection>& connection, const GameTicket& ticket);
+    // A returning user's new socket takes over their seat; -1 when the user has no seat here any
+    // more. The previous socket of that seat, if any, is handed back for the caller to close.
+    int Rejoin(const std::shared_ptr<WsConnection>& connection, int64_t userId,
+               std::shared_ptr<WsConnection>* previous);
+    // The seat's socket closed; the seat stays (the user may reconnect, or runs out of time).
+    void Detach(int seat, uint64_t connectionId);
+
+    enum class Binding { Keep, Release };
+    // "RollDice", "MovePawn", "Chat", "LeaveGame" or "Available" from the user in `seat`.
+    // Release: the user is no longer in this room (they left).
+    Binding OnEvent(int seat, const std::shared_ptr<WsConnection>& connection, const InboundEvent& event);
+
+    // Read-only view for tests and tools.
+    const Rules::LudoMatch* Match() const { return match.get(); }
+    int UpdateId() const { return updateId; }
+
+private:
+    struct Seat {
+        bool taken = false;
+        bool bot = false;
+        GameTicket ticket;
+        std::string userId;  // decimal text; bots "bot-<seat>"
+        std::string name;
+        std::string picture;
+        std::shared_ptr<WsConnection> connection;
+        bool left = false;
+        Scheduler::TimerId matchmakingTimer = 0;
+        int64_t lastTurnEndMs = INT64_MIN / 2;
+    };
+
+    // Matchmaking.
+    std::vector<int> HumanSeats() const;
+    std::vector<int> MatchSeats() const;
+    void FillWithBots();
+    void OnMatchmakingTimeout(int seat);
+    void RemoveBeforeStart(int seat, std::string_view reason);
+    void BeginStarting();
+    void StartMatch();
+    void Void(std::string_view reason);
+
+    // Turns.
+    void BeginTurn();
+    void ArmTurn(int64_t deadlineMs);
+    void CancelTurnTimers();
+    void OnTurnTimeout();
+    void BotAct();
+    Rules::Error DoRoll(int seat);
+    Rules::Error DoMove(int seat, int pawnId);
+    void Continue();
+    void Finish();
+    void HandleRoll(int seat, const std::shared_ptr<WsConnection>& connection);
+    void HandleMove(int seat, const std::shared_ptr<WsConnection>& connection, const nlohmann::json& data);
+    void HandleChat(int seat, const std::shared_ptr<WsConnection>& connection, const nlohmann::json& data);
+    Binding HandleLeave(int seat);
+    void RefuseTurnEvent(int seat, const std::shared_ptr<WsConnection>& connection, Rules::Error error,
+                         std::string_view eventName);
+
+    // Records.
+    nlohmann::json Snapshot(int forSeat) const;
+    nlohmann::json PlayersJson(bool withResults) const;
+    nlohmann::json PlayerJson(const Rules::SeatView& seat) const;
+    nlohmann::json PawnJson(const Rules::PawnView& pawn, int targetIndex) const;
+    nlohmann::json RollRecord(const Rules::RollResult& roll) const;
+    nlohmann::json MoveRecord(const Rules::MoveResult& move) const;
+    int64_t GameTimerMs() const;
+    PlayerState StateOf(int seat) const;
+
+    void SendTo(int seat, std::string_view name, const nlohmann::json& record);
+    void Broadcast(std::string_view name, const nlohmann::json& record);
+    void BroadcastSnapshot();
+    void CloseAll();
+    void Changed();
+    int64_t BotDelay();
+
+    std::string id;
+    GameTicket battle;
+    Scheduler& scheduler;
+    GameBackend& backend;
+    const GameServerConfig& config;
+    std::shared_ptr<Rules::DiceSource> dice;
+    std::mt19937_64 botRandom;
+    Hooks hooks;
+
+    RoomState state = RoomState::Waiting;
+    int updateId = 0;
+    std::array<Seat, 4> seats{};
+    std::unique_ptr<Rules::LudoMatch> match;
+    int64_t startedAtMs = 0;
+    std::string pendingMessage;
+    nlohmann::json lastTurn;   // resent to a returning user
+    nlohmann::json lastInput;  // resent while a pawn must be chosen
+    nlohmann::json lastGameOver;
+
+    Scheduler::TimerId botFillTimer = 0;
+    Scheduler::TimerId startTimer = 0;
+    Scheduler::TimerId turnTimer = 0;
+    Scheduler::TimerId botTimer = 0;
+    Scheduler::TimerId gameClockTimer = 0;
+    Scheduler::TimerId closeTimer = 0;
+};
+
+}  // namespace Kelmir::Server

@@ -1,0 +1,527 @@
+// Game socket: matchmaking, token checks, turns, time-outs, leaving, bad input, and whole matches,
+// all on the manual clock with recording connections and the in-memory backend.
+#include "server/game/game_server.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+
+#include "server/game/manual_scheduler.h"
+#include "server/game/memory_game_backend.h"
+#include "tests/server/game/recording_connection.h"
+
+namespace Kelmir::Server {
+namespace {
+
+using nlohmann::json;
+using Testing::RecordingConnection;
+
+const bool quietConsole = [] {
+    Engine::Log::SetConsole(false);
+    return true;
+}();
+
+struct GameFixture : ::testing::Test {
+    GameFixture() {
+        config.botWaitMs = 0;
+        config.matchmakingTimeoutMs = 30'000;
+        config.startDelayMs = 1000;
+        config.botDelayMinMs = 10;
+        config.botDelayMaxMs = 20;
+        config.diceSeed = 42;
+        config.closeAfterGameOverMs = 1000;
+    }
+
+    GameServer& Server() {
+        if (!server) server = std::make_unique<GameServer>(scheduler, backend, config);
+        return *server;
+    }
+
+    static GameTicket Ticket(int64_t userId, int gameId = 1, int roomSize = 2) {
+        GameTicket ticket;
+        ticket.userId = userId;
+        ticket.userName = "user" + std::to_string(userId);
+        ticket.battleId = 5;
+        ticket.gameId = gameId;
+        ticket.roomSize = roomSize;
+        ticket.entryFeePaise = 1000;
+        ticket.winAmountsPaise = {1800};
+        ticket.tournament = gameId == 4;
+        return ticket;
+    }
+
+    std::shared_ptr<RecordingConnection> Connect() {
+        auto connection = std::make_shared<RecordingConnection>(nextId++);
+        connections.push_back(connection);
+        Server().OnOpen(connection);
+        return connection;
+    }
+
+    void Say(const std::shared_ptr<RecordingConnection>& c, const std::string& text) {
+        Server().OnText(c, text);
+        DeliverCloses();
+    }
+    void Emit(const std::shared_ptr<RecordingConnection>& c, const std::string& name,
+              const json& data = json::object()) {
+        Say(c, json::array({name, data}).dump());
+    }
+
+    void Init(const std::shared_ptr<RecordingConnection>& c, int64_t userId, const std::string& token,
+              const std::string& roomId = "0") {
+        Emit(c, "Init",
+             {{"user_id", std::to_string(userId)},
+              {"room_id", roomId},
+              {"token", token},
+              {"socket_url", "ws://127.0.0.1/game"},
+              {"room_size", 2}});
+    }
+
+    // A user with a fresh game token joins matchmaking.
+    std::shared_ptr<RecordingConnection> Join(int64_t userId, int gameId = 1, int roomSize = 2) {
+        const std::string token = "tok-" + std::to_string(userId);
+        backend.AddGameToken(token, Ticket(userId, gameId, roomSize));
+        auto c = Connect();
+        Init(c, userId, token);
+        return c;
+    }
+
+    void Advance(int64_t ms) {
+        scheduler.Advance(ms);
+        DeliverCloses();
+    }
+
+    // The listener reports every close it was asked for.
+    void DeliverCloses() {
+        for (auto& c : connections)
+            if (!c->open && !c->closeDelivered) {
+                c->closeDelivered = true;
+                Server().OnClose(c);
+            }
+    }
+
+    // Two users matched and the first turn announced.
+    void StartTwoUserMatch() {
+        a = Join(101);
+        b = Join(102);
+        Advance(config.startDelayMs);
+        roomId = a->Last("RoomUpdated")["roomId"].get<std::string>();
+        ASSERT_NE(Server().Room(roomId), nullptr);
+        ASSERT_NE(Server().Room(roomId)->Match(), nullptr);
+    }
+
+    const Rules::LudoMatch& Match() { return *Server().Room(roomId)->Match(); }
+
+    ManualScheduler scheduler;
+    MemoryGameBackend backend;
+    GameServerConfig config;
+    std::unique_ptr<GameServer> server;
+    std::vector<std::shared_ptr<RecordingConnection>> connections;
+    uint64_t nextId = 1;
+    std::shared_ptr<RecordingConnection> a, b;
+    std::string roomId;
+};
+
+// Plays `seat` over `c` like a simple client: rolls on its turn, moves the first offered pawn.
+// Returns whether it sent something.
+struct ScriptedClient {
+    std::shared_ptr<RecordingConnection> c;
+    int seat;
+    bool gameOver = false;
+    json gameOverRecord;
+    std::vector<int> lives;  // own lives from each PlayerTurn
+
+    template <typename EmitFn>
+    bool Act(EmitFn emit, bool passive = false) {
+        bool acted = false;
+        for (auto& event : c->Fresh()) {
+            if (event.name == "GameOver") {
+                gameOver = true;
+                gameOverRecord = event.data;
+            }
+            if (event.name == "PlayerTurn") {
+                for (auto& player : event.data["players"])
+                    if (player["playerId"] == seat && event.data["currentPlayerId"] == seat)
+                        lives.push_back(player["lives"].get<int>());
+            }
+            if (passive) continue;
+            if (event.name == "PlayerTurn" && event.data["currentPlayerId"] == seat) {
+                emit("RollDice", json::object());
+                acted = true;
+            } else if (event.name == "PlayerInput" && event.data["currentPlayerId"] == seat &&
+                       !event.data["pawns"].empty()) {
+                emit("MovePawn", json{{"pawnId", event.data["pawns"][0]["pawnId"]}});
+                acted = true;
+            }
+        }
+        return acted;
+    }
+};
+
+TEST_F(GameFixture, TwoUsersAreMatchedInSeatsZeroAndTwo) {
+    auto first = Join(101);
+    ASSERT_TRUE(first->Got("VERIFIED"));
+    auto verified = first->Last("VERIFIED");
+    EXPECT_EQ(verified["user_id"], 101);
+    EXPECT_EQ(verified["success"], true);
+    auto waiting = first->Last("RoomUpdated");
+    EXPECT_EQ(waiting["roomState"], 0);
+    EXPECT_EQ(waiting["users"].size(), 1u);
+    EXPECT_EQ(waiting["entryFee"], "10");
+    EXPECT_EQ(waiting["winAmounts"], json::array({18.0}));
+
+    auto second = Join(102);
+    for (auto& c : {first, second}) {
+        auto starting = c->Last("RoomUpdated");
+        EXPECT_EQ(starting["roomState"], 1);
+        EXPECT_EQ(starting["users"].size(), 2u);
+        EXPECT_TRUE(starting["players"].empty());
+        EXPECT_EQ(starting["roomId"], waiting["roomId"]);
+    }
+    EXPECT_EQ(backend.refunds.size(), 0u);
+
+    Advance(config.startDelayMs);
+    auto started = second->Last("RoomUpdated");
+    EXPECT_EQ(started["roomState"], 2);
+    ASSERT_EQ(started["players"].size(), 2u);
+    EXPECT_EQ(started["players"][0]["playerId"], 0);
+    EXPECT_EQ(started["players"][0]["userId"], "101");
+    EXPECT_EQ(started["players"][1]["playerId"], 2);
+    EXPECT_EQ(started["players"][1]["userId"], "102");
+    EXPECT_EQ(started["players"][0]["pawns"].size(), 4u);
+    auto turn = first->Last("PlayerTurn");
+    EXPECT_EQ(turn["currentPlayerId"], 0);
+    EXPECT_EQ(turn["endTime"].get<int64_t>() - turn["startTime"].get<int64_t>(), config.rollTimeMs);
+}
+
+TEST_F(GameFixture, LoneUserGetsBotAfterTheWait) {
+    config.botWaitMs = 4000;
+    auto c = Join(101);
+    Advance(3999);
+    EXPECT_EQ(c->Last("RoomUpdated")["roomState"], 0);
+    Advance(1);
+    auto starting = c->Last("RoomUpdated");
+    EXPECT_EQ(starting["roomState"], 1);
+    ASSERT_EQ(starting["users"].size(), 2u);
+    EXPECT_EQ(starting["users"][1]["userId"], "bot-2");
+    Advance(config.startDelayMs);
+    EXPECT_EQ(c->Last("RoomUpdated")["roomState"], 2);
+}
+
+TEST_F(GameFixture, NoOpponentAndNoBotsEndsWithTimeoutAndRefund) {
+    auto c = Join(101);
+    Advance(config.matchmakingTimeoutMs - 1);
+    EXPECT_TRUE(c->open);
+    Advance(1);
+    ASSERT_TRUE(c->Got("Error"));
+    EXPECT_EQ(c->Last("Error")["error"], "MATCH_MAKING_TIMEOUT");
+    EXPECT_FALSE(c->open);
+    ASSERT_EQ(backend.refunds.size(), 1u);
+    EXPECT_EQ(backend.refunds[0].userId, 101);
+    EXPECT_EQ(backend.refunds[0].ticket.battleId, 5);
+    Advance(1);
+    EXPECT_EQ(Server().RoomCount(), 0u);
+    EXPECT_TRUE(backend.settled.empty());
+}
+
+TEST_F(GameFixture, LeavingBeforeTheStartRefunds) {
+    auto c = Join(101);
+    Emit(c, "LeaveGame");
+    ASSERT_EQ(backend.refunds.size(), 1u);
+    auto d = Join(102);
+    EXPECT_EQ(d->Last("RoomUpdated")["users"].size(), 1u);  // 101 no longer waits
+}
+
+TEST_F(GameFixture, BadTokensAreRefusedAndClosed) {
+    backend.AddGameToken("good", Ticket(101));
+    struct Case {
+        const char* what;
+        int64_t userId;
+        const char* token;
+        const char* room;
+    };
+    for (const Case& k :
+         {Case{"unknown token", 101, "forged", "0"}, Case{"other user's token", 999, "good", "0"},
+          Case{"rejoin of a room never joined", 101, "good", "12345"}}) {
+        auto c = Connect();
+        Init(c, k.userId, k.token, k.room);
+        EXPECT_EQ(c->Last("Error")["error"], "INVALID_TOKEN") << k.what;
+        EXPECT_FALSE(c->open) << k.what;
+        EXPECT_FALSE(c->Got("VERIFIED")) << k.what;
+    }
+    auto ok = Connect();
+    Init(ok, 101, "good");
+    EXPECT_TRUE(ok->Got("VERIFIED"));
+    auto reuse = Connect();
+    Init(reuse, 101, "good");
+    EXPECT_FALSE(reuse->open);
+
+    for (const char* bad : {R"(["Init",{}])", R"(["Init",{"user_id":"abc","token":"good"}])",
+                            R"(["Init",{"user_id":[1],"token":"good"}])"}) {
+        auto c = Connect();
+        Say(c, bad);
+        EXPECT_FALSE(c->open) << bad;
+    }
+}
+
+TEST_F(GameFixture, ReconnectWithRoomIdRejoinsTheSameSeat) {
+    StartTwoUserMatch();
+    b->Close();
+    DeliverCloses();
+    EXPECT_EQ(a->Last("RoomUpdated")["roomState"], 2);
+
+    auto back = Connect();
+    Init(back, 102, "tok-102", roomId);
+    ASSERT_TRUE(back->Got("VERIFIED"));
+    auto snapshot = back->Last("RoomUpdated");
+    EXPECT_EQ(snapshot["roomId"], roomId);
+    EXPECT_EQ(snapshot["players"][1]["userId"], "102");
+    EXPECT_EQ(back->Last("PlayerTurn")["currentPlayerId"], 0);  // the running turn is resent
+
+    // The seat answers to the new socket: seat 2 plays its turn once seat 0 has.
+    ScriptedClient first{a, 0};
+    ScriptedClient second{back, 2};
+    a->Fresh();
+    Emit(a, "RollDice");
+    for (int i = 0; i < 50 && Match().CurrentSeat() != 2; ++i)
+        if (!first.Act([&](auto n, auto d) { Emit(a, n, d); })) Advance(100);
+    ASSERT_EQ(Match().CurrentSeat(), 2);
+    back->Fresh();
+    Emit(back, "RollDice");
+    EXPECT_NE(Match().LastDice(), 0);
+    EXPECT_FALSE(back->Got("Error"));
+}
+
+TEST_F(GameFixture, OutOfTurnAndForbiddenMovesAreRefusedWithoutChange) {
+    StartTwoUserMatch();
+    const int update = Server().Room(roomId)->UpdateId();
+
+    Emit(b, "RollDice");
+    EXPECT_EQ(b->Last("Error")["error"], "NOT_YOUR_TURN");
+    Emit(a, "MovePawn", {{"pawnId", 0}});
+    EXPECT_EQ(a->Last("Error")["error"], "MOVE_NOT_ALLOWED");
+    EXPECT_EQ(Match().CurrentSeat(), 0);
+    EXPECT_EQ(Match().CurrentPhase(), Rules::Phase::WaitingForRoll);
+    EXPECT_EQ(Server().Room(roomId)->UpdateId(), update);
+
+    // Roll until seat 0 has a choice (the dice are seeded, so this is repeatable).
+    for (int i = 0; i < 200 && Match().CurrentPhase() != Rules::Phase::WaitingForMove; ++i) {
+        const int seat = Match().CurrentSeat();
+        if (Match().CurrentPhase() == Rules::Phase::WaitingForRoll) Emit(seat == 0 ? a : b, "RollDice");
+        if (Match().CurrentPhase() == Rules::Phase::WaitingForMove && seat != 0)
+            Emit(b, "MovePawn", {{"pawnId", Match().MovablePawns().front()}});
+    }
+    ASSERT_EQ(Match().CurrentSeat(), 0);
+    ASSERT_EQ(Match().CurrentPhase(), Rules::Phase::WaitingForMove);
+    const auto movable = Match().MovablePawns();
+    const auto pawnsBefore = Match().Pawns(0);
+    int notMovable = 9;
+    for (int p = 0; p < 4; ++p)
+        if (std::find(movable.begin(), movable.end(), p) == movable.end()) notMovable = p;
+    a->Clear();
+    for (int pawn : {notMovable, -1, 4}) {
+        Emit(a, "MovePawn", {{"pawnId", pawn}});
+        EXPECT_EQ(a->Last("Error")["error"], "MOVE_NOT_ALLOWED") << pawn;
+    }
+    Emit(b, "MovePawn", {{"pawnId", movable.front()}});
+    EXPECT_EQ(b->Last("Error")["error"], "NOT_YOUR_TURN");
+    Emit(a, "RollDice");  // a second tap on the dice is dropped quietly
+    EXPECT_EQ(a->Named("Error").size(), 3u);
+    EXPECT_EQ(Match().CurrentPhase(), Rules::Phase::WaitingForMove);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(Match().Pawns(0)[p].currentIndex, pawnsBefore[p].currentIndex);
+    EXPECT_FALSE(a->Got("PawnMove"));
+}
+
+TEST_F(GameFixture, MalformedFramesAreAnsweredAndChangeNothing) {
+    StartTwoUserMatch();
+    const int update = Server().Room(roomId)->UpdateId();
+    struct Case {
+        const char* frame;
+        const char* code;
+    };
+    for (const Case& k :
+         {Case{"garbage", "BAD_REQUEST"}, Case{"[]", "BAD_REQUEST"},
+          Case{R"(["RollDice","{}"])", "BAD_REQUEST"}, Case{R"({"RollDice":{}})", "BAD_REQUEST"},
+          Case{R"(["Teleport",{}])", "UNKNOWN_EVENT"}, Case{R"(["MovePawn",{}])", "BAD_REQUEST"},
+          Case{R"(["MovePawn",{"pawnId":"two"}])", "BAD_REQUEST"},
+          Case{R"(["Chat",{"index":-5}])", "BAD_REQUEST"}, Case{R"(["Ping",{}])", "BAD_REQUEST"},
+          Case{R"(["Available",{"updateId":[]}])", "BAD_REQUEST"}}) {
+        a->Clear();
+        Say(a, k.frame);
+        EXPECT_EQ(a->Last("Error")["error"], k.code) << k.frame;
+        EXPECT_TRUE(a->open) << k.frame;
+    }
+    EXPECT_EQ(Server().Room(roomId)->UpdateId(), update);
+    EXPECT_EQ(Match().CurrentPhase(), Rules::Phase::WaitingForRoll);
+
+    auto stranger = Connect();
+    Emit(stranger, "RollDice");
+    EXPECT_EQ(stranger->Last("Error")["error"], "NOT_VERIFIED");
+}
+
+TEST_F(GameFixture, PingPongAvailableAndChat) {
+    auto early = Connect();
+    Emit(early, "Ping", {{"sTime", 638'412'345'678'901'234LL}});
+    EXPECT_EQ(early->Last("Pong")["sTime"], 638'412'345'678'901'234LL);
+
+    StartTwoUserMatch();
+    const int current = Server().Room(roomId)->UpdateId();
+    a->Clear();
+    Emit(a, "Available", {{"updateId", current}, {"roomId", roomId}});
+    EXPECT_FALSE(a->Got("RoomUpdated"));
+    Emit(a, "Available", {{"updateId", 1}, {"roomId", roomId}});
+    ASSERT_TRUE(a->Got("RoomUpdated"));
+    EXPECT_EQ(a->Last("RoomUpdated")["updateId"], current);
+    EXPECT_EQ(a->Last("RoomUpdated")["roomState"], 2);
+
+    // The sender is taken from the socket's seat, not from the record.
+    Emit(b, "Chat", {{"index", 4}, {"playerId", 0}, {"toPlayerId", 2}});
+    for (auto& c : {a, b})
+        EXPECT_EQ(c->Last("Chat"), (json{{"index", 4}, {"playerId", 2}, {"toPlayerId", 2}}));
+}
+
+TEST_F(GameFixture, FloodingConnectionIsClosed) {
+    auto c = Connect();
+    for (int i = 0; i < 500 && c->open; ++i) {
+        Emit(c, "Ping", {{"sTime", i}});
+        Advance(5);
+    }
+    EXPECT_FALSE(c->open);
+}
+
+TEST_F(GameFixture, TimeoutsCostLivesThenDisqualify) {
+    StartTwoUserMatch();
+    ScriptedClient idle{a, 0};
+    ScriptedClient player{b, 2};
+    for (int i = 0; i < 2000 && !player.gameOver; ++i) {
+        idle.Act([](auto, auto) {}, /*passive=*/true);
+        if (!player.Act([&](auto n, auto d) { Emit(b, n, d); })) Advance(500);
+    }
+    ASSERT_TRUE(player.gameOver);
+    ASSERT_GE(idle.lives.size(), 3u);
+    EXPECT_EQ(idle.lives[0], 3);
+    EXPECT_EQ(idle.lives[1], 2);
+    EXPECT_EQ(idle.lives[2], 1);
+    const json& winners = player.gameOverRecord["winner"];
+    ASSERT_EQ(winners.size(), 2u);
+    for (auto& w : winners) {
+        if (w["playerId"] == 0) {
+            EXPECT_EQ(w["winIndex"], 0);
+            EXPECT_EQ(w["state"], 2);  // DISQUALIFIED
+            EXPECT_EQ(w["winAmount"], 0.0);
+        } else {
+            EXPECT_EQ(w["winIndex"], 1);
+            EXPECT_EQ(w["winAmount"], 18.0);
+        }
+    }
+    ASSERT_EQ(backend.settled.size(), 1u);
+}
+
+TEST_F(GameFixture, LeaveGameForfeitsTheMatch) {
+    StartTwoUserMatch();
+    Emit(a, "LeaveGame");
+    ASSERT_TRUE(b->Got("GameOver"));
+    for (auto& w : b->Last("GameOver")["winner"]) {
+        EXPECT_EQ(w["winIndex"], w["playerId"] == 2 ? 1 : 0);
+        if (w["playerId"] == 0) {
+            EXPECT_EQ(w["state"], 3);  // LEFT
+        }
+    }
+    ASSERT_EQ(backend.settled.size(), 1u);
+    const MatchResult& result = backend.settled[0];
+    EXPECT_EQ(result.roomId, roomId);
+    for (const SeatResult& seat : result.seats) EXPECT_EQ(seat.winPaise, seat.userId == 102 ? 1800 : 0);
+    EXPECT_TRUE(backend.refunds.empty());
+    Advance(config.closeAfterGameOverMs + 1);
+    EXPECT_FALSE(b->open);
+    EXPECT_EQ(Server().RoomCount(), 0u);
+}
+
+TEST_F(GameFixture, UserAgainstBotPlaysToGameOver) {
+    config.botWaitMs = 100;
+    auto c = Join(101);
+    ScriptedClient client{c, 0};
+    for (int i = 0; i < 20000 && !client.gameOver; ++i)
+        if (!client.Act([&](auto n, auto d) { Emit(c, n, d); })) Advance(50);
+    ASSERT_TRUE(client.gameOver);
+    EXPECT_FALSE(c->Got("Error"));
+    const json& winners = client.gameOverRecord["winner"];
+    ASSERT_EQ(winners.size(), 2u);
+    int firsts = 0;
+    for (auto& w : winners) firsts += w["winIndex"] == 1;
+    EXPECT_EQ(firsts, 1);
+    ASSERT_EQ(backend.settled.size(), 1u);
+    int64_t paid = 0;
+    for (auto& seat : backend.settled[0].seats) paid += seat.winPaise;
+    EXPECT_EQ(paid, 1800);
+}
+
+TEST_F(GameFixture, FourSeatRoomOfBotsBesideOneUserFinishes) {
+    config.botWaitMs = 100;
+    auto c = Join(101, 2, 4);  // classic quick, four seats
+    Advance(100);
+    EXPECT_EQ(c->Last("RoomUpdated")["users"].size(), 4u);
+    ScriptedClient client{c, 0};
+    for (int i = 0; i < 20000 && !client.gameOver; ++i)
+        if (!client.Act([&](auto n, auto d) { Emit(c, n, d); })) Advance(50);
+    ASSERT_TRUE(client.gameOver);
+    EXPECT_EQ(client.gameOverRecord["winner"].size(), 4u);
+}
+
+TEST_F(GameFixture, MoveModeRollsForTheSeatAndCarriesStackAndClock) {
+    config.botWaitMs = 100;
+    auto c = Join(101, 3);
+    Advance(100 + config.startDelayMs);
+    auto started = c->Last("RoomUpdated");
+    EXPECT_EQ(started["gameId"], "3");
+    EXPECT_EQ(started["gameTimer"], 10 * 60 * 1000);
+    EXPECT_EQ(started["diceStack"].size(), 18u);
+    ASSERT_TRUE(c->Got("PlayerInput"));  // no RollDice needed
+    auto input = c->Last("PlayerInput");
+    EXPECT_EQ(input["currentPlayerId"], 0);
+    EXPECT_EQ(input["diceStack"].size(), 17u);
+    Emit(c, "RollDice");
+    EXPECT_FALSE(c->Got("Error"));
+}
+
+TEST_F(GameFixture, TournamentEntryStartsAloneAgainstThePassiveSeat) {
+    auto c = Join(101, 4);
+    auto starting = c->Last("RoomUpdated");
+    EXPECT_EQ(starting["roomState"], 1);
+    EXPECT_EQ(starting["users"].size(), 1u);
+    Advance(config.startDelayMs);
+    auto started = c->Last("RoomUpdated");
+    ASSERT_EQ(started["players"].size(), 2u);
+    EXPECT_EQ(started["players"][1]["playerId"], 2);
+    EXPECT_GT(started["players"][1]["pawns"][0]["score"].get<int>(), 0);
+}
+
+TEST_F(GameFixture, TokensNeverReachTheLog) {
+    std::string logged;
+    const int sink = Engine::Log::AddSink([&](Engine::LogLevel, std::string_view text) { logged += text; });
+    StartTwoUserMatch();
+    auto forged = Connect();
+    Init(forged, 101, "tok-forged");
+    b->Close();
+    DeliverCloses();
+    Init(Connect(), 102, "tok-102", roomId);
+    Engine::Log::RemoveSink(sink);
+    EXPECT_FALSE(logged.empty());
+    EXPECT_EQ(logged.find("tok-"), std::string::npos);
+}
+
+TEST_F(GameFixture, CountsForTheLobby) {
+    Join(101);
+    Join(201, 3);
+    LobbyCounts counts = Server().Counts();
+    EXPECT_EQ(counts.onlineByGame["1"], 1);
+    EXPECT_EQ(counts.onlineByGame["3"], 1);
+    EXPECT_EQ(counts.waitingByBattle[5], 2);
+    EXPECT_EQ(counts.roomCount, 2);
+    Join(102);
+    counts = Server().Counts();
+    EXPECT_EQ(counts.waitingByBattle[5], 1);
+    EXPECT_EQ(counts.userCount, 3);
+}
+
+}  // namespace
+}  // namespace Kelmir::Server
