@@ -16,9 +16,9 @@ struct GameTicket {
     int64_t userId = 0;
     std::string userName;
     std::string avatarUrl;
-    int battleId = 0;         // for tournaments: the tournament id
-    int gameId = 1;           // mode: 1 classic, 2 classic quick, 3 move, 4 tournament entry
-    int roomSize = 2;         // 2 or 4
+    int battleId = 0;  // for tournaments: the tournament id
+    int gameId = 1;    // mode: 1 classic, 2 classic quick, 3 move, 4 tournament entry
+    int roomSize = 2;  // 2 or 4
     int64_t entryFeePaise = 0;
     std::vector<int64_t> winAmountsPaise;  // index 0 = rank 1
     bool tournament = false;

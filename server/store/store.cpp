@@ -618,8 +618,13 @@ std::optional<BattleRecord> Store::FindBattle(int id) {
 
 bool Store::PutBattle(const BattleRecord& b) {
     return db_->Execute(
-        "INSERT OR REPLACE INTO battles (id, game_id, room_size, name, entry_fee_paise, allowed_bonus_paise, "
-        "commission_paise, platform_fee_paise, win_amounts) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+        "INSERT INTO battles (id, game_id, room_size, name, entry_fee_paise, allowed_bonus_paise, "
+        "commission_paise, "
+        "platform_fee_paise, win_amounts) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT(id) DO "
+        "UPDATE SET "
+        "game_id = ?2, room_size = ?3, name = ?4, entry_fee_paise = ?5, allowed_bonus_paise = ?6, "
+        "commission_paise = "
+        "?7, platform_fee_paise = ?8, win_amounts = ?9",
         {int64_t{b.id}, int64_t{b.gameId}, int64_t{b.roomSize}, b.name, b.entryFeePaise, b.allowedBonusPaise,
          b.commissionPaise, b.platformFeePaise, JoinPaise(b.winAmountsPaise)});
 }

@@ -1,0 +1,198 @@
+// ludo-server: the reference service (REST, lobby socket, game socket) on one loopback port.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "engine/core/log.h"
+#include "server/core/dev_seed.h"
+#include "server/core/http_listener.h"
+#include "server/core/rest_service.h"
+#include "server/core/store_game_backend.h"
+#include "server/store/store.h"
+
+#ifdef LUDO_WITH_GAME_SERVER
+#include "server/game/game_server.h"
+#include "server/lobby/lobby_server.h"
+#endif
+
+namespace {
+
+using namespace Kelmir::Server;
+using Kelmir::Engine::Log;
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string db;
+    std::filesystem::path dataDir;
+    std::filesystem::path staticDir;
+    bool dev = false;
+    std::optional<int64_t> botWaitMs;
+    std::string publicUrl;
+};
+
+void Usage() {
+    std::cout
+        << "usage: ludo-server [options]\n"
+           "  --port N          port to listen on (0 = any free port; default 8080)\n"
+           "  --host ADDR       address to listen on (default 127.0.0.1)\n"
+           "  --db PATH         SQLite database (default: ludo.db in the data dir; :memory: for tests)\n"
+           "  --data-dir DIR    where the database and uploaded pictures live\n"
+           "  --static-dir DIR  files served under /static/\n"
+           "  --dev             development mode: code outbox on GET /dev/otp, seed accounts and battles\n"
+           "  --bot-wait-ms N   wait before empty seats get bots (0 = no bots)\n"
+           "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT)\n";
+}
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "kelmir-ludo-server";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "kelmir-ludo-server";
+    return "ludo-server-data";
+}
+
+bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t* out) {
+    try {
+        size_t used = 0;
+        long long value = std::stoll(text, &used);
+        if (used != text.size() || value < min || value > max) return false;
+        *out = value;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<Options> Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        int64_t number = 0;
+        if (arg == "--help" || arg == "-h") {
+            Usage();
+            std::exit(0);
+        } else if (arg == "--dev") {
+            o.dev = true;
+        } else if (arg == "--port") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 0, 65535, &number)) return std::nullopt;
+            o.port = static_cast<int>(number);
+        } else if (arg == "--bot-wait-ms") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 0, 3'600'000, &number)) return std::nullopt;
+            o.botWaitMs = number;
+        } else if (arg == "--host" || arg == "--db" || arg == "--data-dir" || arg == "--static-dir" ||
+                   arg == "--public-url") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (arg == "--host") o.host = *v;
+            if (arg == "--db") o.db = *v;
+            if (arg == "--data-dir") o.dataDir = *v;
+            if (arg == "--static-dir") o.staticDir = *v;
+            if (arg == "--public-url") o.publicUrl = *v;
+        } else {
+            std::cerr << "ludo-server: unknown option " << arg << "\n";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+int64_t WallClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto options = Parse(argc, argv);
+    if (!options) {
+        Usage();
+        return 2;
+    }
+    Options& o = *options;
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (ec) {
+        std::cerr << "ludo-server: cannot create the data dir " << o.dataDir << ": " << ec.message() << "\n";
+        return 1;
+    }
+    if (o.db.empty()) o.db = (o.dataDir / "ludo.db").string();
+
+    std::string error;
+    auto store = Store::Open(o.db, &error);
+    if (!store) {
+        std::cerr << "ludo-server: cannot open the database: " << error << "\n";
+        return 1;
+    }
+
+    ListenerConfig listenerConfig;
+    listenerConfig.host = o.host;
+    listenerConfig.port = static_cast<uint16_t>(o.port);
+    HttpListener listener(listenerConfig);
+    if (!listener.Start(&error)) {
+        std::cerr << "ludo-server: cannot listen on " << o.host << ":" << o.port << ": " << error << "\n";
+        return 1;
+    }
+    std::string bound = o.host + ":" + std::to_string(listener.Port());
+    if (o.publicUrl.empty()) o.publicUrl = "http://" + bound;
+    while (!o.publicUrl.empty() && o.publicUrl.back() == '/') o.publicUrl.pop_back();
+
+    SeedBattles(*store);
+    if (o.dev) SeedDevelopmentData(*store, o.publicUrl, WallClockMs());
+
+    RestConfig restConfig;
+    restConfig.dev = o.dev;
+    restConfig.publicUrl = o.publicUrl;
+    restConfig.dataDir = o.dataDir;
+    restConfig.staticDir = o.staticDir;
+    RestService rest(*store, restConfig, WallClockMs);
+    StoreGameBackend backend(*store, WallClockMs);
+    listener.SetHandler([&rest](const HttpRequest& request) { return rest.Handle(request); });
+
+    Scheduler& scheduler = listener.ServiceScheduler();
+#ifdef LUDO_WITH_GAME_SERVER
+    GameServerConfig gameConfig;
+    if (o.botWaitMs) gameConfig.botWaitMs = *o.botWaitMs;
+    GameServer game(scheduler, backend, gameConfig);
+    LobbyServer lobby(scheduler, backend, [&game] { return game.Counts(); });
+    game.SetCountsChangedListener([&lobby] { lobby.Refresh(); });
+    rest.SetOnlinePlayers([&game](int battleId) {
+        auto counts = game.Counts();
+        auto it = counts.waitingByBattle.find(battleId);
+        return it == counts.waitingByBattle.end() ? 0 : it->second;
+    });
+    listener.AddEndpoint("/game", game);
+    listener.AddEndpoint("/lobby", lobby);
+#else
+    Log::Warning("ludo-server: built without the game and lobby servers; /game and /lobby are not served");
+#endif
+
+    // Entry fees of game tokens that were never used go back to their wallets.
+    std::function<void()> sweep = [&] {
+        int refunded = store->RefundExpiredTokens(WallClockMs());
+        if (refunded > 0) Log::Info("ludo-server: refunded " + std::to_string(refunded) + " unused entries");
+        scheduler.After(60 * 1000, sweep);
+    };
+    scheduler.After(60 * 1000, sweep);
+
+    if (!o.dev) Log::Warning("ludo-server: no SMS gateway is configured; one-time codes cannot be delivered");
+    listener.StopOnTerminationSignals();
+    std::printf("listening on %s\n", bound.c_str());
+    std::fflush(stdout);
+    listener.Run();
+    Log::Info("ludo-server: stopped");
+    return 0;
+}

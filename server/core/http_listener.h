@@ -1,0 +1,84 @@
+// The service's one listening port: HTTP requests go to a handler, WebSocket upgrades on registered
+// paths go to their WsEndpoint. All handler, endpoint and timer work runs on one service thread
+// (one io_context run by one thread), so the code behind it needs no locks.
+// Limits: request body size, WebSocket message size (over it the connection is closed), idle
+// time-outs, and a per-connection flood limit.
+// Lifetime: create the listener before its endpoints and destroy it after them, so no endpoint
+// holds a connection of a listener that is gone.
+// Thread safety: configure (SetHandler, AddEndpoint, Start) before serving; Stop from any thread;
+// ServiceScheduler().Post from any thread, its other calls on the service thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "server/core/scheduler.h"
+#include "server/core/ws_endpoint.h"
+
+namespace Kelmir::Server {
+
+struct HttpRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // the target without the query
+    std::string query;   // the raw text after '?'
+    std::string contentType;
+    std::string authorization;
+    std::string body;
+    std::string remoteAddress;
+    bool fromLoopback = false;
+    // One query parameter, percent-decoded; empty when absent.
+    std::string QueryParam(std::string_view name) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+};
+
+struct ListenerConfig {
+    std::string host = "127.0.0.1";
+    uint16_t port = 0;  // 0: any free port; Port() tells which
+    size_t maxBodyBytes = 4 * 1024 * 1024;
+    size_t maxMessageBytes = 64 * 1024;
+    int64_t httpIdleMs = 30 * 1000;
+    int64_t wsIdleMs = 60 * 1000;  // pings are sent at half this time; a silent peer is dropped
+    int maxRequestsPerSecond = 100;
+    int maxMessagesPerSecond = 100;
+};
+
+class HttpListener {
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+    explicit HttpListener(ListenerConfig config);
+    ~HttpListener();
+    HttpListener(const HttpListener&) = delete;
+    HttpListener& operator=(const HttpListener&) = delete;
+
+    Scheduler& ServiceScheduler();
+    void SetHandler(Handler handler);
+    // The endpoint must outlive the listener's serving.
+    void AddEndpoint(const std::string& path, WsEndpoint& endpoint);
+
+    // Binds and listens; false with a reason when the address is taken or invalid.
+    bool Start(std::string* error);
+    uint16_t Port() const;
+    // Serves on the calling thread until Stop.
+    void Run();
+    // SIGINT and SIGTERM end Run (the program's way to shut down cleanly).
+    void StopOnTerminationSignals();
+    // Serves on a thread of the listener's own; Stop joins it.
+    void RunInBackground();
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Kelmir::Server

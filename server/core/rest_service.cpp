@@ -1,0 +1,699 @@
+// REST operations of the service over the store.
+#include "server/core/rest_service.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "server/core/multipart_form.h"
+#include "server/core/secrets.h"
+
+namespace Kelmir::Server {
+
+using Engine::Log;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* Unauthorized = "UNAUTHORIZED_ACCESS";
+
+double Rupees(int64_t paise) {
+    return static_cast<double>(paise) / 100.0;
+}
+
+std::string RupeeText(int64_t paise) {
+    char text[32];
+    if (paise % 100 == 0) {
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(paise / 100));
+    } else {
+        std::snprintf(text, sizeof text, "%.2f", Rupees(paise));
+    }
+    return text;
+}
+
+std::string DateText(int64_t ms) {
+    std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
+std::string Trimmed(std::string text) {
+    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
+    text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
+    return text;
+}
+
+bool IsMobile(const std::string& mobile) {
+    return mobile.size() == 10 &&
+           std::all_of(mobile.begin(), mobile.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+bool IsUsername(const std::string& name) {
+    return name.size() >= 3 && name.size() <= 20 &&
+           std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+std::string MaskMobile(const std::string& mobile) {
+    return mobile.size() > 4 ? std::string(mobile.size() - 4, '*') + mobile.substr(mobile.size() - 4)
+                             : "****";
+}
+
+const char* GameName(int gameId) {
+    switch (gameId) {
+        case 1:
+            return "Ludo Classic";
+        case 2:
+            return "Ludo Quick";
+        case 3:
+            return "Ludo Move";
+        case 4:
+            return "Ludo Tournament";
+    }
+    return "Ludo";
+}
+
+// A request field read strictly: absent is fine (the default), present with the wrong type is not.
+struct FieldError {
+    std::string key;
+};
+
+std::string TextField(const Json& body, const char* key) {
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
+    throw FieldError{key};
+}
+
+int64_t IntField(const Json& body, const char* key) {
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return 0;
+    if (it->is_number_integer()) return it->get<int64_t>();
+    if (it->is_number_float()) return static_cast<int64_t>(it->get<double>());
+    if (it->is_string()) {
+        const std::string& text = it->get_ref<const std::string&>();
+        if (!text.empty() && text.size() < 18 && std::all_of(text.begin(), text.end(), ::isdigit))
+            return std::stoll(text);
+    }
+    throw FieldError{key};
+}
+
+Json KycJson(const UserRecord& user) {
+    return Json{{"id", 0},
+                {"user_id", user.id},
+                {"aadhaar_no", ""},
+                {"aadhaar_name", ""},
+                {"aadhaar_dob", ""},
+                {"aadhaar_gender", ""},
+                {"aadhaar_address", ""},
+                {"aadhaar_state", ""},
+                {"aadhaar_photo", ""},
+                {"aadhaar_request_id", ""},
+                {"aadhaar_status", "PENDING"},
+                {"pan_no", ""},
+                {"pan_name", ""},
+                {"pan_status", "PENDING"},
+                {"status", "PENDING"},
+                {"show_aadhaar_ui", false},
+                {"show_pan_ui", true}};
+}
+
+Json BattleInfoJson(const BattleRecord& b, int online) {
+    Json wins = Json::array();
+    for (size_t i = 0; i < b.winAmountsPaise.size(); ++i) {
+        wins.push_back({{"id", std::to_string(b.id * 10 + static_cast<int>(i) + 1)},
+                        {"battle_id", std::to_string(b.id)},
+                        {"rank", std::to_string(i + 1)},
+                        {"amount", RupeeText(b.winAmountsPaise[i])}});
+    }
+    return Json{{"id", b.id},
+                {"game_id", b.gameId},
+                {"tournament_id", 0},
+                {"room_size", b.roomSize},
+                {"name", b.name},
+                {"game_name", GameName(b.gameId)},
+                {"commission", Rupees(b.commissionPaise)},
+                {"entry_fee", Rupees(b.entryFeePaise)},
+                {"platform_fee", Rupees(b.platformFeePaise)},
+                {"allowed_bonus", Rupees(b.allowedBonusPaise)},
+                {"max_winner", static_cast<int>(b.winAmountsPaise.size())},
+                {"win_amounts", wins},
+                {"commission_type", 0},
+                {"online_players", online}};
+}
+
+Json StartGameDataJson(const std::string& socketUrl, const std::string& token, const FeeSplit& split,
+                       const std::string& roomId, int roomSize, const std::string& gameId) {
+    return Json{{"socket_url", socketUrl},
+                {"token", token},
+                {"from_main", Rupees(split.fromMainPaise)},
+                {"from_win", Rupees(split.fromWinPaise)},
+                {"from_bonus", Rupees(split.fromBonusPaise)},
+                {"from_cashback", Rupees(split.fromCashbackPaise)},
+                {"room_id", roomId},
+                {"room_size", roomSize},
+                {"game_id", gameId}};
+}
+
+}  // namespace
+
+struct RestService::Call {
+    const HttpRequest& request;
+    Json body = Json::object();
+    std::optional<UserRecord> user;
+    std::string tokenHash;
+    bool success = true;
+    std::string msg;
+    std::string errCode;
+    Json data;
+    bool hasData = false;
+
+    void Ok(Json payload, std::string message = {}) {
+        data = std::move(payload);
+        hasData = true;
+        msg = std::move(message);
+    }
+    void Fail(std::string message, std::string code) {
+        success = false;
+        msg = std::move(message);
+        errCode = std::move(code);
+    }
+};
+
+RestService::RestService(Store& store, RestConfig config, Clock clock)
+    : store_(store), config_(std::move(config)), clock_(std::move(clock)), otp_(clock_, [this] {
+          OtpConfig otp = config_.otp;
+          otp.outbox = config_.dev;
+          return otp;
+      }()) {}
+
+namespace {
+
+HttpResponse Envelope(bool success, const std::string& msg, const std::string& errCode,
+                      const Json* data = nullptr, int status = 200) {
+    Json out{{"success", success}, {"msg", msg}, {"err_code", errCode}};
+    if (data) out["data"] = *data;
+    return {status, "application/json", out.dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
+
+}  // namespace
+
+HttpResponse RestService::Handle(const HttpRequest& request) {
+    std::string path = request.path;
+    if (path.rfind("/api/v1/", 0) == 0)
+        path = path.substr(7);  // the client's base address carries this prefix
+    while (!path.empty() && path.front() == '/') path.erase(0, 1);
+    if (request.method == "GET" || request.method == "HEAD") return HandleGet(request, path);
+    if (request.method == "POST") return HandlePost(request, path);
+    return Envelope(false, "Method not allowed", "METHOD_NOT_ALLOWED", nullptr, 405);
+}
+
+HttpResponse RestService::HandleGet(const HttpRequest& request, const std::string& path) {
+    if (path == "health") return Envelope(true, "ok", "");
+    if (path == "dev/otp") {
+        // Development only, and only for a caller on this machine: it stands in for the SMS.
+        if (!config_.dev || !request.fromLoopback)
+            return Envelope(false, "Not found", "NOT_FOUND", nullptr, 404);
+        std::string mobile = request.QueryParam("mobile");
+        auto code = otp_.Outbox(mobile);
+        if (!code) return Envelope(false, "No code waiting for this number", "NOT_FOUND", nullptr, 404);
+        Json data{{"mobile", mobile}, {"otp", *code}};
+        return Envelope(true, "", "", &data);
+    }
+    if (path.rfind("uploads/", 0) == 0) {
+        std::string name = path.substr(8);
+        bool valid = name.size() == 36 && std::all_of(name.begin(), name.begin() + 32, ::isxdigit) &&
+                     (name.substr(32) == ".jpg" || name.substr(32) == ".png");
+        if (!valid) return {404, "text/plain", "not found"};
+        return ServeFile(config_.dataDir / "uploads" / name);
+    }
+    if (path.rfind("static/", 0) == 0 && !config_.staticDir.empty()) {
+        std::string rel = path.substr(7);
+        std::stringstream parts(rel);
+        std::string part;
+        bool valid = !rel.empty();
+        while (valid && std::getline(parts, part, '/')) {
+            valid = !part.empty() && part.front() != '.' &&
+                    std::all_of(part.begin(), part.end(), [](unsigned char c) {
+                        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
+                    });
+        }
+        if (!valid) return {404, "text/plain", "not found"};
+        return ServeFile(config_.staticDir / rel);
+    }
+    return {404, "text/plain", "not found"};
+}
+
+HttpResponse RestService::ServeFile(const std::filesystem::path& file) const {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return {404, "text/plain", "not found"};
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string ext = file.extension().string();
+    std::string type = "application/octet-stream";
+    if (ext == ".jpg" || ext == ".jpeg")
+        type = "image/jpeg";
+    else if (ext == ".png")
+        type = "image/png";
+    else if (ext == ".svg")
+        type = "image/svg+xml";
+    else if (ext == ".html")
+        type = "text/html; charset=utf-8";
+    else if (ext == ".json")
+        type = "application/json";
+    else if (ext == ".txt")
+        type = "text/plain; charset=utf-8";
+    return {200, type, std::move(bytes)};
+}
+
+HttpResponse RestService::HandlePost(const HttpRequest& request, const std::string& path) {
+    using Op = void (RestService::*)(Call&);
+    struct Route {
+        const char* path;
+        Op op;
+        bool needsSession;
+    };
+    static const Route routes[] = {
+        {"auth/init", &RestService::Init, false},
+        {"auth/init-playstore", &RestService::Init, false},
+        {"auth/login", &RestService::Login, false},
+        {"auth/verify-otp", &RestService::VerifyOtp, false},
+        {"auth/validate-login", &RestService::ValidateLogin, true},
+        {"auth/logout", &RestService::Logout, true},
+        {"menu/home", &RestService::Home, true},
+        {"profile/details", &RestService::ProfileDetails, true},
+        {"profile/edit", &RestService::ProfileEdit, true},
+        {"wallet/details", &RestService::WalletDetails, true},
+        {"game/battles", &RestService::Battles, true},
+        {"game/start", &RestService::StartGame, true},
+        {"game/history", &RestService::GameHistory, true},
+    };
+    const Route* route = nullptr;
+    for (const auto& r : routes)
+        if (path == r.path) route = &r;
+    if (!route) return Envelope(false, "Unknown operation: " + path, "NOT_FOUND");
+
+    Log::Info("REST " + path + " from " + request.remoteAddress);
+    Call call{request};
+    if (route->op != &RestService::ProfileEdit) {
+        // Every JSON operation takes an object; an empty body counts as an empty object.
+        if (!Trimmed(request.body).empty()) {
+            call.body = Json::parse(request.body, nullptr, false);
+            if (call.body.is_discarded() || !call.body.is_object())
+                return Envelope(false, "Invalid request: the body must be a JSON object", "BAD_REQUEST");
+        }
+    }
+    if (route->needsSession) {
+        std::string token = request.authorization;
+        if (token.rfind("Bearer ", 0) == 0) token = token.substr(7);
+        if (token.empty()) return Envelope(false, "Please log in again", Unauthorized);
+        call.tokenHash = Secrets::Sha256Hex(token);
+        auto userId = store_.SessionUser(call.tokenHash);
+        if (userId) call.user = store_.FindUser(*userId);
+        if (!call.user) return Envelope(false, "Please log in again", Unauthorized);
+    }
+    try {
+        (this->*route->op)(call);
+    } catch (const FieldError& e) {
+        return Envelope(false, "Invalid request: wrong type for " + e.key, "BAD_REQUEST");
+    } catch (const Json::exception& e) {
+        return Envelope(false, "Invalid request", "BAD_REQUEST");
+    }
+    return Envelope(call.success, call.msg, call.errCode, call.hasData ? &call.data : nullptr);
+}
+
+std::string RestService::WsUrl(const std::string& path) const {
+    std::string url = config_.publicUrl;
+    if (url.rfind("https://", 0) == 0)
+        url = "wss://" + url.substr(8);
+    else if (url.rfind("http://", 0) == 0)
+        url = "ws://" + url.substr(7);
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url + path;
+}
+
+bool RestService::Restricted(const std::string& state) const {
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    for (const auto& s : config_.restrictedStates)
+        if (lower(s) == lower(Trimmed(state))) return true;
+    return false;
+}
+
+std::string RestService::IssueSession(int64_t userId) {
+    std::string token = Secrets::RandomHex(32);
+    if (!store_.CreateSession(userId, Secrets::Sha256Hex(token), clock_())) return {};
+    return token;
+}
+
+namespace {
+
+Json ProfileJson(const UserRecord& u, const std::string& publicUrl) {
+    return Json{{"id", u.id},
+                {"mobile", u.mobile},
+                {"username", u.username},
+                {"name", u.name},
+                {"email", u.email},
+                {"profile_pic", u.profilePic},
+                {"udid", u.udid},
+                {"state", u.state},
+                {"country", u.country},
+                {"status", u.status},
+                {"referral_code", u.referralCode},
+                {"referred_by", u.referredBy},
+                {"referral_url", publicUrl + "/r/" + u.referralCode},
+                {"referral_earnings", 0.0},
+                {"total_played", u.totalPlayed},
+                {"total_won", u.totalWon},
+                {"tournament_won", u.tournamentWon},
+                {"kyc", KycJson(u)}};
+}
+
+}  // namespace
+
+void RestService::Init(Call& call) {
+    Json cms = Json::object();
+    for (const char* page :
+         {"faqs", "how_to_play", "responsible_gaming", "rng_certification", "tds_policy", "tnc",
+          "privacy_policy", "refund_policy", "legal_opinion", "about", "how_to_add_money", "help_support"})
+        cms[page] = config_.publicUrl + "/static/pages/" + page + ".html";
+    for (const char* social : {"twitter", "facebook", "youtube", "linkedin", "instagram"}) cms[social] = "";
+    Json assets = Json::array();
+    for (int game = 1; game <= 4; ++game)
+        assets.push_back({{"game_id", std::to_string(game)}, {"asset_ver", 1.0}, {"asset_url", ""}});
+    call.Ok(Json{{"cur_ver", config_.currentVersion},
+                 {"supported_versions", config_.supportedVersions},
+                 {"apk_url", config_.publicUrl + "/static/ludo.apk"},
+                 {"asset_infos", assets},
+                 {"lobby_url", WsUrl("/lobby")},
+                 {"enable_rmg", config_.enableRmg},
+                 {"cms", cms}});
+}
+
+void RestService::Login(Call& call) {
+    std::string mobile = TextField(call.body, "mobile");
+    if (!IsMobile(mobile)) return call.Fail("Please enter a valid mobile number", "INVALID_MOBILE");
+    auto user = store_.FindUserByMobile(mobile);
+    if (user && user->status == "BLOCKED") return call.Fail("This account is blocked.", "ACCOUNT_BLOCKED");
+    OtpIssueResult result = otp_.Issue(mobile);
+    if (result.status != OtpIssueStatus::Sent) {
+        int64_t seconds = (result.retryAfterMs + 999) / 1000;
+        std::string wait = seconds >= 120 ? std::to_string((seconds + 59) / 60) + " minutes"
+                                          : std::to_string(seconds) + " seconds";
+        return call.Fail("Please wait " + wait + " before requesting a new OTP", "OTP_RATE_LIMITED");
+    }
+    Log::Info("REST: code issued for " + MaskMobile(mobile));
+    call.Ok(Json::object(), "OTP sent successfully");
+}
+
+void RestService::VerifyOtp(Call& call) {
+    std::string mobile = TextField(call.body, "mobile");
+    std::string code = TextField(call.body, "otp");
+    std::string state = TextField(call.body, "state");
+    std::string udid = TextField(call.body, "udid");
+    if (!IsMobile(mobile)) return call.Fail("Please enter a valid mobile number", "INVALID_MOBILE");
+    switch (otp_.Verify(mobile, code)) {
+        case OtpCheck::Accepted:
+            break;
+        case OtpCheck::Wrong:
+            return call.Fail("Invalid OTP, please try again", "INVALID_OTP");
+        case OtpCheck::Expired:
+            return call.Fail("OTP has expired, please request a new one", "OTP_EXPIRED");
+        case OtpCheck::NoCode:
+            return call.Fail("Please request an OTP first", "OTP_NOT_REQUESTED");
+        case OtpCheck::AttemptsExhausted:
+            return call.Fail("Too many wrong attempts, please request a new OTP", "OTP_ATTEMPTS_EXCEEDED");
+    }
+    auto user = store_.FindUserByMobile(mobile);
+    if (!user) {
+        auto id = store_.CreateUser(mobile, "CREATED", clock_());
+        if (id) user = store_.FindUser(*id);
+    }
+    if (!user) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
+    store_.UpdateDevice(user->id, udid, state);
+    user = store_.FindUser(user->id);
+    std::string token = IssueSession(user->id);
+    if (token.empty()) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
+    call.user = user;
+
+    Json data = ProfileJson(*user, config_.publicUrl);
+    bool restricted = Restricted(user->state);
+    data["auth_token"] = token;
+    data["session_id"] = Secrets::Sha256Hex(token).substr(0, 16);
+    data["state_info"] = {{"state", user->state},
+                          {"restricted", restricted},
+                          {"msg", restricted ? "Paid games are not available in " + user->state + "." : ""}};
+    data["enable_rmg"] = config_.enableRmg && !restricted;
+    call.Ok(std::move(data), "Logged in successfully");
+}
+
+void RestService::ValidateLogin(Call& call) {
+    std::string state = TextField(call.body, "state");
+    std::string udid = TextField(call.body, "udid");
+    store_.UpdateDevice(call.user->id, udid, state);
+    auto user = store_.FindUser(call.user->id);
+    // The stored login is exchanged for a fresh token; the old one stops working.
+    std::string token = IssueSession(user->id);
+    if (token.empty()) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
+    store_.RevokeSession(call.tokenHash);
+    Json data = ProfileJson(*user, config_.publicUrl);
+    bool restricted = Restricted(user->state);
+    data["auth_token"] = token;
+    data["session_id"] = Secrets::Sha256Hex(token).substr(0, 16);
+    data["state_info"] = {{"state", user->state},
+                          {"restricted", restricted},
+                          {"msg", restricted ? "Paid games are not available in " + user->state + "." : ""}};
+    data["enable_rmg"] = config_.enableRmg && !restricted;
+    call.Ok(std::move(data));
+}
+
+void RestService::Logout(Call& call) {
+    store_.RevokeSession(call.tokenHash);
+    call.Ok(Json::object(), "Logged out");
+}
+
+void RestService::Home(Call& call) {
+    Json banners = Json::array();
+    for (const auto& b : store_.Banners())
+        banners.push_back(
+            {{"action", b.action}, {"action_data", b.actionData}, {"image", b.image}, {"title", b.title}});
+    Json emptyBattle = StartGameDataJson("", "", {}, "", 0, "");
+    emptyBattle["battle_info"] = BattleInfoJson(BattleRecord{}, 0);
+    Json emptyTournament = StartGameDataJson("", "", {}, "", 0, "");
+    emptyTournament["tournament_info"] = Json::object();
+    emptyTournament["can_play"] = false;
+    emptyTournament["message"] = "";
+    Json games = Json::array();
+    const char* descriptions[] = {"", "Take all four pawns home first", "Two-pawn race, quick to finish",
+                                  "Score points for every move in a fixed time"};
+    for (int id = 1; id <= 3; ++id)
+        games.push_back({{"id", id}, {"title", GameName(id)}, {"description", descriptions[id]}});
+    call.Ok(Json{
+        {"banners", banners},
+        {"can_spin", false},
+        {"unread_notifications", 0},
+        {"unread_tickets", 0},
+        {"ongoing_game", {{"ongoing", false}, {"message", ""}, {"data", emptyBattle}}},
+        {"ongoing_tournament", {{"ongoing", false}, {"message", ""}, {"data", emptyTournament}}},
+        {"marketing_info", {{"show", false}, {"image", ""}, {"action", ""}, {"action_data", ""}}},
+        {"promoted_tournament", Json::array()},
+        {"games", games},
+        {"app_notice", {{"show", false}, {"delay", 0.0}, {"time_gap", 0}, {"content", ""}}},
+        {"referral_reward_info", {{"within_days", 30}, {"referral_reward", "50"}, {"min_deposit", "100"}}}});
+}
+
+void RestService::ProfileDetails(Call& call) {
+    call.Ok(ProfileJson(*call.user, config_.publicUrl));
+}
+
+std::optional<std::string> RestService::SavePicture(const std::string& bytes, std::string* error) {
+    if (bytes.empty() || bytes.size() > config_.maxPictureBytes) {
+        *error = "The picture must be smaller than " +
+                 std::to_string(config_.maxPictureBytes / (1024 * 1024)) + " MB";
+        return std::nullopt;
+    }
+    // The type comes from the bytes themselves, never from the name or type the client gave.
+    std::string ext;
+    if (bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF)
+        ext = ".jpg";
+    else if (bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
+        ext = ".png";
+    if (ext.empty()) {
+        *error = "Please choose a JPEG or PNG picture";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    auto dir = config_.dataDir / "uploads";
+    std::filesystem::create_directories(dir, ec);
+    std::string name = Secrets::RandomHex(16) + ext;
+    std::ofstream out(dir / name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        *error = "Could not save the picture, please try again";
+        return std::nullopt;
+    }
+    return config_.publicUrl + "/uploads/" + name;
+}
+
+void RestService::ProfileEdit(Call& call) {
+    auto form = MultipartForm::Parse(call.request.contentType, call.request.body);
+    if (!form) return call.Fail("Invalid request: a multipart form is expected", "BAD_REQUEST");
+    auto text = [&](const char* name) -> std::optional<std::string> {
+        const FormPart* part = form->Find(name);
+        if (!part || part->IsFile()) return std::nullopt;
+        return part->data;
+    };
+    std::string username = Trimmed(text("username").value_or(""));
+    std::string fullname = Trimmed(text("fullname").value_or(""));
+    if (username.empty()) return call.Fail("Please enter a unique username", "INVALID_USERNAME");
+    if (!IsUsername(username))
+        return call.Fail("A username has 3 to 20 letters, digits or underscores", "INVALID_USERNAME");
+    if (fullname.empty()) return call.Fail("Please enter your full name.", "INVALID_NAME");
+    if (fullname.size() > 60) return call.Fail("The full name is too long", "INVALID_NAME");
+    if (store_.UsernameTaken(username, call.user->id))
+        return call.Fail("This username is already taken", "USERNAME_TAKEN");
+    std::optional<std::string> email;
+    if (auto e = text("email"); e && !Trimmed(*e).empty()) {
+        email = Trimmed(*e);
+        if (email->size() > 100 || email->find('@') == std::string::npos ||
+            email->find(' ') != std::string::npos)
+            return call.Fail("Please enter a valid e-mail address", "INVALID_EMAIL");
+    }
+    std::optional<std::string> picture;
+    if (const FormPart* file = form->Find("profile_pic"); file && file->IsFile()) {
+        std::string error;
+        picture = SavePicture(file->data, &error);
+        if (!picture) return call.Fail(error, "INVALID_PICTURE");
+    } else if (auto avatar = text("avatar_id")) {
+        std::string id = Trimmed(*avatar);
+        bool digits = !id.empty() && id.size() < 4 && std::all_of(id.begin(), id.end(), ::isdigit);
+        if (!digits || std::stoi(id) >= config_.avatarCount)
+            return call.Fail("Please choose one of the avatars", "INVALID_AVATAR");
+        picture = config_.publicUrl + "/static/avatars/avatar_" + id + ".png";
+    }
+    std::optional<std::string> status;
+    if (call.user->status == "CREATED") {
+        status = "ACTIVE";
+        if (auto code = text("referral_code"); code && !Trimmed(*code).empty()) {
+            std::string referral = Trimmed(*code);
+            auto rows = store_.Db().QueryOne("SELECT id FROM users WHERE referral_code = ?1 AND id <> ?2",
+                                             {referral, call.user->id});
+            if (!rows) return call.Fail("This referral code is not valid", "INVALID_REFERRAL");
+            store_.Db().Execute("UPDATE users SET referred_by = ?2 WHERE id = ?1", {call.user->id, referral});
+        }
+        if (auto state = text("state"); state && !Trimmed(*state).empty())
+            store_.UpdateDevice(call.user->id, "", Trimmed(*state));
+    }
+    if (!store_.UpdateProfile(call.user->id, username, fullname, email, picture, status))
+        return call.Fail("This username is already taken", "USERNAME_TAKEN");
+    call.Ok(ProfileJson(*store_.FindUser(call.user->id), config_.publicUrl), "Profile updated");
+}
+
+void RestService::WalletDetails(Call& call) {
+    WalletRecord w = store_.Wallet(call.user->id);
+    auto sum = [&](const char* reason) {
+        auto row = store_.Db().QueryOne(
+            "SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE user_id = ?1 AND reason = ?2",
+            {call.user->id, std::string(reason)});
+        return row ? row->Int(0) : 0;
+    };
+    bool restricted = Restricted(call.user->state);
+    call.Ok(Json{{"total_balance", Rupees(w.TotalPaise())},
+                 {"main_balance", Rupees(w.mainPaise)},
+                 {"win_balance", Rupees(w.winPaise)},
+                 {"bonus_balance", Rupees(w.bonusPaise)},
+                 {"cashback_balance", Rupees(w.cashbackPaise)},
+                 {"net_winning", Rupees(sum("WINNINGS"))},
+                 {"total_deposits", Rupees(sum("DEPOSIT"))},
+                 {"total_tax", 0.0},
+                 {"deducted_tax", 0.0},
+                 {"deductible_tax", 0.0},
+                 {"transfer_reward_percentage", 0.0},
+                 {"can_deposit", !restricted},
+                 {"deposit_error", restricted ? "Adding money is not available in your state" : ""},
+                 {"can_withdrawal", w.winPaise > 0},
+                 {"withdrawal_error", w.winPaise > 0 ? "" : "You have no winnings to withdraw"}});
+}
+
+void RestService::Battles(Call& call) {
+    int64_t gameId = IntField(call.body, "game_id");
+    Json battles = Json::array();
+    if (gameId > 0 && gameId < 100) {
+        for (const auto& b : store_.Battles(static_cast<int>(gameId)))
+            battles.push_back(BattleInfoJson(b, onlinePlayers_ ? onlinePlayers_(b.id) : 0));
+    }
+    call.Ok(Json{{"battles", battles}});
+}
+
+void RestService::StartGame(Call& call) {
+    int64_t battleId = IntField(call.body, "battle_id");
+    auto battle = battleId > 0 && battleId < 1'000'000'000 ? store_.FindBattle(static_cast<int>(battleId))
+                                                           : std::nullopt;
+    if (!battle) return call.Fail("This battle is not available", "BATTLE_NOT_FOUND");
+    if (call.user->status != "ACTIVE")
+        return call.Fail(call.user->status == "BLOCKED" ? "This account is blocked."
+                                                        : "Please complete your profile first",
+                         "ACCOUNT_NOT_ACTIVE");
+    if (battle->entryFeePaise > 0 && (Restricted(call.user->state) || !config_.enableRmg))
+        return call.Fail("Paid games are not available in your state", "LOCATION_RESTRICTED");
+    int64_t now = clock_();
+    // Fees of tokens that nobody used go back before a new fee is taken.
+    store_.RefundExpiredTokens(now);
+    std::string token = Secrets::RandomHex(32);
+    auto split = store_.ChargeEntry(call.user->id, *battle, Secrets::Sha256Hex(token),
+                                    now + config_.gameTokenTtlMs, now);
+    if (!split) return call.Fail("Insufficient balance, please add money to play", "INSUFFICIENT_BALANCE");
+    Json data = StartGameDataJson(WsUrl("/game"), token, *split, "0", battle->roomSize,
+                                  std::to_string(battle->gameId));
+    data["battle_info"] = BattleInfoJson(*battle, onlinePlayers_ ? onlinePlayers_(battle->id) : 0);
+    call.Ok(std::move(data));
+}
+
+void RestService::GameHistory(Call& call) {
+    int64_t page = IntField(call.body, "page");
+    bool hasMore = false;
+    auto rows =
+        store_.History(call.user->id, static_cast<int>(std::clamp<int64_t>(page, 0, 100000)), 10, &hasMore);
+    Json history = Json::array();
+    for (const auto& h : rows) {
+        std::string userIds;
+        Json winners = Json::array();
+        Json users = Json::array();
+        for (size_t i = 0; i < h.userIds.size(); ++i)
+            userIds += (i ? "," : "") + std::to_string(h.userIds[i]);
+        for (int64_t id : h.winnerIds) winners.push_back(std::to_string(id));
+        for (const auto& u : h.users)
+            users.push_back({{"id", u.userId},
+                             {"username", u.username},
+                             {"profile_pic", u.profilePic},
+                             {"user_id", u.userId},
+                             {"rank", u.rank},
+                             {"score", u.score},
+                             {"win_amount", Rupees(u.winPaise)}});
+        auto battle = store_.FindBattle(h.battleId);
+        history.push_back({{"id", h.id},
+                           {"game_id", h.gameId},
+                           {"battle_id", h.battleId},
+                           {"room_code", h.roomCode},
+                           {"user_ids", userIds},
+                           {"winner_ids", winners},
+                           {"started_at", DateText(h.startedAtMs)},
+                           {"ended_at", DateText(h.endedAtMs)},
+                           {"battle_info", BattleInfoJson(battle.value_or(BattleRecord{}), 0)},
+                           {"users_info", users}});
+    }
+    call.Ok(Json{{"history", history}, {"has_more", hasMore}});
+}
+
+}  // namespace Kelmir::Server

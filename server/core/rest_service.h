@@ -1,0 +1,80 @@
+// The REST side of the service: POST of JSON (or a multipart form for the profile picture) to an
+// operation path, answered with the envelope {success, msg, err_code, data}. Also serves uploaded
+// pictures, static files and, in development mode, the loopback-only code outbox.
+// Thread safety: service thread only (the listener calls Handle there).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/core/http_listener.h"
+#include "server/core/otp_service.h"
+#include "server/store/store.h"
+
+namespace Kelmir::Server {
+
+struct RestConfig {
+    bool dev = false;
+    std::string publicUrl;  // "http://127.0.0.1:PORT": the base of every address handed out
+    std::filesystem::path dataDir;
+    std::filesystem::path staticDir;  // served under /static/ when set
+    std::string currentVersion = "1.0.0";
+    std::vector<std::string> supportedVersions;
+    bool enableRmg = true;
+    std::vector<std::string> restrictedStates = {"Andhra Pradesh", "Assam",  "Nagaland",
+                                                 "Odisha",         "Sikkim", "Telangana"};
+    int64_t gameTokenTtlMs = 10 * 60 * 1000;
+    size_t maxPictureBytes = 2 * 1024 * 1024;
+    int avatarCount = 12;
+    OtpConfig otp;
+};
+
+class RestService {
+public:
+    using Clock = std::function<int64_t()>;  // milliseconds since the epoch; injectable for tests
+
+    RestService(Store& store, RestConfig config, Clock clock);
+
+    HttpResponse Handle(const HttpRequest& request);
+    // Players waiting in a battle, for the battle rows (the game server knows).
+    void SetOnlinePlayers(std::function<int(int battleId)> onlinePlayers) {
+        onlinePlayers_ = std::move(onlinePlayers);
+    }
+    const RestConfig& Config() const { return config_; }
+
+private:
+    struct Call;
+    HttpResponse HandleGet(const HttpRequest& request, const std::string& path);
+    HttpResponse HandlePost(const HttpRequest& request, const std::string& path);
+
+    void Init(Call& call);
+    void Login(Call& call);
+    void VerifyOtp(Call& call);
+    void ValidateLogin(Call& call);
+    void Logout(Call& call);
+    void Home(Call& call);
+    void ProfileDetails(Call& call);
+    void ProfileEdit(Call& call);
+    void WalletDetails(Call& call);
+    void Battles(Call& call);
+    void StartGame(Call& call);
+    void GameHistory(Call& call);
+
+    std::string IssueSession(int64_t userId);
+    std::string WsUrl(const std::string& path) const;
+    bool Restricted(const std::string& state) const;
+    std::optional<std::string> SavePicture(const std::string& bytes, std::string* error);
+    HttpResponse ServeFile(const std::filesystem::path& file) const;
+
+    Store& store_;
+    RestConfig config_;
+    Clock clock_;
+    OtpService otp_;
+    std::function<int(int)> onlinePlayers_;
+};
+
+}  // namespace Kelmir::Server

@@ -1,0 +1,97 @@
+// GameBackend over the store.
+#include "server/core/store_game_backend.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/log.h"
+#include "server/core/secrets.h"
+
+namespace Kelmir::Server {
+
+using Engine::Log;
+
+namespace {
+
+std::optional<int64_t> ParseUserId(std::string_view text) {
+    if (text.empty() || text.size() > 18 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    int64_t id = std::stoll(std::string(text));
+    if (id <= 0) return std::nullopt;
+    return id;
+}
+
+}  // namespace
+
+std::optional<GameTicket> StoreGameBackend::Ticket(const GameTokenRecord& token) {
+    auto user = store_.FindUser(token.userId);
+    auto battle = store_.FindBattle(token.battleId);
+    if (!user || !battle) return std::nullopt;
+    GameTicket ticket;
+    ticket.userId = user->id;
+    ticket.userName = user->username.empty() ? "Player" + std::to_string(user->id) : user->username;
+    ticket.avatarUrl = user->profilePic;
+    ticket.battleId = battle->id;
+    ticket.gameId = battle->gameId;
+    ticket.roomSize = battle->roomSize;
+    ticket.entryFeePaise = battle->entryFeePaise;
+    ticket.winAmountsPaise = battle->winAmountsPaise;
+    return ticket;
+}
+
+std::optional<GameTicket> StoreGameBackend::RedeemGameToken(std::string_view token, std::string_view userId) {
+    auto id = ParseUserId(userId);
+    if (!id || token.empty()) return std::nullopt;
+    auto record = store_.RedeemToken(Secrets::Sha256Hex(token), *id, clock_());
+    if (!record) return std::nullopt;
+    return Ticket(*record);
+}
+
+std::optional<GameTicket> StoreGameBackend::RejoinWithGameToken(std::string_view token,
+                                                                std::string_view userId,
+                                                                std::string_view roomId) {
+    auto id = ParseUserId(userId);
+    if (!id || token.empty()) return std::nullopt;
+    auto record = store_.TokenForRejoin(Secrets::Sha256Hex(token), *id, std::string(roomId));
+    if (!record) return std::nullopt;
+    return Ticket(*record);
+}
+
+void StoreGameBackend::BindTokenToRoom(std::string_view token, std::string_view roomId) {
+    if (!store_.BindTokenToRoom(Secrets::Sha256Hex(token), std::string(roomId)))
+        Log::Warning("Backend: a token could not be bound to room " + std::string(roomId));
+}
+
+std::optional<int64_t> StoreGameBackend::UserForSessionToken(std::string_view token) {
+    if (token.empty()) return std::nullopt;
+    return store_.SessionUser(Secrets::Sha256Hex(token));
+}
+
+void StoreGameBackend::SettleMatch(const MatchResult& result) {
+    Settlement s;
+    s.roomId = result.roomId;
+    s.battleId = result.battleId;
+    s.gameId = result.gameId;
+    s.startedAtMs = result.startedAtMs;
+    s.endedAtMs = result.endedAtMs;
+    for (const auto& seat : result.seats)
+        s.seats.push_back(
+            {seat.userId, seat.userId > 0 ? "" : "Bot", seat.winIndex, seat.score, seat.winPaise});
+    if (!store_.SettleMatch(s, clock_()))
+        Log::Error("Backend: room " + result.roomId + " could not be settled");
+}
+
+void StoreGameBackend::RefundEntry(int64_t userId, const GameTicket& ticket, std::string_view reason) {
+    if (ticket.entryFeePaise == 0) return;
+    if (!store_.RefundEntry(userId, ticket.battleId, std::string(reason), clock_()))
+        Log::Warning("Backend: no open entry to refund for battle " + std::to_string(ticket.battleId));
+}
+
+std::vector<BattleSummary> StoreGameBackend::Battles() {
+    std::vector<BattleSummary> out;
+    for (const auto& b : store_.Battles(0)) out.push_back({b.id, b.gameId, b.roomSize});
+    return out;
+}
+
+}  // namespace Kelmir::Server

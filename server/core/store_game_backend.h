@@ -1,0 +1,34 @@
+// The game and lobby servers' view of accounts and money, kept in the store: game tokens issued by
+// "game/start", session tokens for the lobby, settlement and refunds.
+// Thread safety: service thread only.
+#pragma once
+
+#include <functional>
+
+#include "server/core/game_backend.h"
+#include "server/store/store.h"
+
+namespace Kelmir::Server {
+
+class StoreGameBackend final : public GameBackend {
+public:
+    using Clock = std::function<int64_t()>;
+    StoreGameBackend(Store& store, Clock clock) : store_(store), clock_(std::move(clock)) {}
+
+    std::optional<GameTicket> RedeemGameToken(std::string_view token, std::string_view userId) override;
+    std::optional<GameTicket> RejoinWithGameToken(std::string_view token, std::string_view userId,
+                                                  std::string_view roomId) override;
+    void BindTokenToRoom(std::string_view token, std::string_view roomId) override;
+    std::optional<int64_t> UserForSessionToken(std::string_view token) override;
+    void SettleMatch(const MatchResult& result) override;
+    void RefundEntry(int64_t userId, const GameTicket& ticket, std::string_view reason) override;
+    std::vector<BattleSummary> Battles() override;
+
+private:
+    std::optional<GameTicket> Ticket(const GameTokenRecord& token);
+
+    Store& store_;
+    Clock clock_;
+};
+
+}  // namespace Kelmir::Server
