@@ -1,0 +1,139 @@
+// Draws the 720 x 1280 portrait canvas through SDL2's renderer, into a window (letterboxed, high-DPI
+// aware, resizable, vsync) or headless into an off-screen software surface of the canvas size.
+// All coordinates are canvas units unless a name says "Output" (pixels). Main thread only.
+//
+//   auto r = Renderer::CreateHeadless();
+//   r->BeginFrame(Color::Rgb(0x4624A1));
+//   r->FillRoundedRect({24, 24, 672, 200}, 24, Color::White());
+//   r->DrawSvg(AssetPaths::Asset("dice/dice_6.svg"), {300, 600, 120, 120});
+//   r->SavePng("frame.png");
+//   r->EndFrame();
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/gfx/canvas_transform.h"
+#include "engine/gfx/color.h"
+#include "engine/gfx/geometry.h"
+#include "engine/gfx/image.h"
+#include "engine/gfx/texture.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace Kelmir::Engine::Gfx {
+
+// How a textured quad is drawn.
+struct DrawParams {
+    Color tint = Color::White();  // multiplies the picture; its alpha is the quad's opacity
+    float rotationDegrees = 0;    // clockwise on screen
+    Vec2 pivot{0.5f, 0.5f};       // rotation centre, normalised inside the destination rect
+    std::optional<Rect> source;   // sprite-sheet cell in texture pixels; whole texture when empty
+    bool flipX = false;
+    bool flipY = false;
+};
+
+// Radial fill of a picture or a disc: the visible sector starts at startDegrees (0 = 12 o'clock) and
+// covers fillAmount (0..1) of the full turn, clockwise unless told otherwise.
+struct RadialFill {
+    float fillAmount = 1;
+    float startDegrees = 0;
+    bool clockwise = true;
+};
+
+struct WindowOptions {
+    std::string title = "Kelmir Ludo";
+    int width = 450;  // window size in screen points
+    int height = 800;
+    bool vsync = true;
+};
+
+class Renderer {
+public:
+    // Uses SDL_CreateSoftwareRenderer on an RGBA surface; needs no display.
+    static std::unique_ptr<Renderer> CreateHeadless(
+        int width = static_cast<int>(CanvasTransform::CanvasWidth),
+        int height = static_cast<int>(CanvasTransform::CanvasHeight));
+    // Opens a window; nullptr (logged) when no display is available.
+    static std::unique_ptr<Renderer> CreateWindowed(const WindowOptions& options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool IsHeadless() const { return window_ == nullptr; }
+
+    // Starts a frame: refreshes the canvas transform from the output size, paints the letterbox bars
+    // and clears the canvas area to the colour.
+    void BeginFrame(Color canvasClear, Color letterbox = Color::Black());
+    // Shows the frame in a window; nothing headless. Read or save pixels before this call.
+    void EndFrame();
+
+    const CanvasTransform& Transform() const { return transform_; }
+    // Window events come in screen points, which differ from pixels on high-DPI displays.
+    Vec2 WindowPointToCanvas(Vec2 windowPoint) const;
+    Vec2 OutputSize() const;
+
+    // Primitives.
+    void FillRect(const Rect& rect, Color color);
+    void FillRoundedRect(const Rect& rect, float radius, Color color);  // anti-aliased corners
+    void DrawLine(Vec2 from, Vec2 to, float thickness, Color color);
+    void FillCircleSector(Vec2 centre, float radius, const RadialFill& fill, Color color);
+    void DrawTexture(const Texture& texture, const Rect& dest, const DrawParams& params = {});
+    void DrawTextureRadial(const Texture& texture, const Rect& dest, const RadialFill& fill,
+                           Color tint = Color::White());
+    // Draws an SVG file rendered at the pixel size it covers now (cached per file and size).
+    void DrawSvg(const std::filesystem::path& file, const Rect& dest, const DrawParams& params = {});
+    void DrawSvgRadial(const std::filesystem::path& file, const Rect& dest, const RadialFill& fill,
+                       Color tint = Color::White());
+
+    // Clipping for scroll areas: each push intersects with the current clip; pop restores it.
+    void PushClip(const Rect& rect);
+    void PopClip();
+    std::optional<Rect> CurrentClip() const;
+
+    // Textures.
+    std::optional<Texture> CreateTexture(const Image& image);
+    std::optional<Texture> LoadTexture(const std::filesystem::path& file);          // PNG / JPEG
+    std::optional<Texture> TextureFromMemory(std::span<const std::uint8_t> bytes);  // downloaded pictures
+    // The SVG file at this pixel size; owned by the renderer's cache, valid until the cache evicts it
+    // (at the earliest the next frame). nullptr when the file cannot be rendered.
+    const Texture* SvgTexture(const std::filesystem::path& file, int pixelWidth, int pixelHeight);
+    std::size_t SvgCacheSize() const { return svgCache_.size(); }
+
+    // The whole output as it stands (flushes pending draws). Written PNGs have the output's size.
+    std::optional<Image> ReadPixels();
+    bool SavePng(const std::filesystem::path& path);
+
+    SDL_Renderer* Native() const { return renderer_; }
+
+private:
+    Renderer() = default;
+    using CacheKey = std::tuple<std::string, int, int>;
+    struct CacheEntry {
+        Texture texture;
+        std::uint64_t lastUsed = 0;
+    };
+    const Texture* CachedTexture(const CacheKey& key, const std::function<std::optional<Image>()>& make);
+    void ApplyClip();
+    void DrawTextureFan(const Texture* texture, const Rect& dest, const RadialFill& fill, Color color);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    CanvasTransform transform_;
+    std::vector<Rect> clips_;
+    std::map<CacheKey, CacheEntry> svgCache_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace Kelmir::Engine::Gfx
