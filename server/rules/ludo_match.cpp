@@ -299,7 +299,12 @@ RollResult LudoMatch::Roll(int seat) {
     SeatState& s = seats_[static_cast<size_t>(seat)];
     int value = 0;
     if (UsesStacks()) {
-        value = s.stack[s.stackPos++];  // a seat only gets the turn while it has values left
+        // A seat only gets the turn while it has values left; the check keeps that promise local.
+        if (s.stackPos >= s.stack.size()) {
+            result.error = Error::NotAllowed;
+            return result;
+        }
+        value = s.stack[s.stackPos++];
     } else {
         const auto rolled = dice_->RollDie();
         if (!rolled) {
