@@ -42,9 +42,12 @@ size_t QuoteAt(std::string_view s, size_t i, bool escaped) {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Plain: return "log";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Plain:
+            return "log";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "log";
 }
@@ -139,8 +142,10 @@ std::string Log::MaskCredentials(std::string_view s) {
             // A text value: skip to its closing quote, honouring escapes inside it.
             size_t v = k + vq;
             while (v < s.size() && !QuoteAt(s, v, escaped)) {
-                if (!escaped && s[v] == '\\') ++v;
-                else if (escaped && s[v] == '\\' && v + 1 < s.size() && s[v + 1] == '\\') ++v;
+                if (!escaped && s[v] == '\\')
+                    ++v;
+                else if (escaped && s[v] == '\\' && v + 1 < s.size() && s[v + 1] == '\\')
+                    ++v;
                 ++v;
             }
             out.append(s.substr(k, vq));
@@ -154,8 +159,10 @@ std::string Log::MaskCredentials(std::string_view s) {
                    !std::isspace(static_cast<unsigned char>(s[v])))
                 ++v;
             std::string_view literal = s.substr(k, v - k);
-            if (literal == "null" || literal.empty()) out.append(literal);
-            else out += "***";
+            if (literal == "null" || literal.empty())
+                out.append(literal);
+            else
+                out += "***";
             i = v;
         }
     }
