@@ -64,7 +64,8 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
-    r->transform_ = CanvasTransform(static_cast<float>(r->surface_->w), static_cast<float>(r->surface_->h));
+    r->canvasSize_ = {static_cast<float>(r->surface_->w), static_cast<float>(r->surface_->h)};
+    r->transform_ = CanvasTransform(r->canvasSize_.x, r->canvasSize_.y, r->canvasSize_.x, r->canvasSize_.y);
     return r;
 }
 
@@ -91,7 +92,7 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& options)
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
     Vec2 size = r->OutputSize();
-    r->transform_ = CanvasTransform(size.x, size.y);
+    r->transform_ = CanvasTransform(size.x, size.y, r->canvasSize_.x, r->canvasSize_.y);
     return r;
 }
 
@@ -125,7 +126,7 @@ Vec2 Renderer::WindowPointToCanvas(Vec2 windowPoint) const {
 void Renderer::BeginFrame(Color canvasClear, Color letterbox) {
     ++frame_;
     Vec2 size = OutputSize();
-    transform_ = CanvasTransform(size.x, size.y);
+    transform_ = CanvasTransform(size.x, size.y, canvasSize_.x, canvasSize_.y);
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, letterbox.R8(), letterbox.G8(), letterbox.B8(), 255);

@@ -60,7 +60,8 @@ struct WindowOptions {
 
 class Renderer {
 public:
-    // Uses SDL_CreateSoftwareRenderer on an RGBA surface; needs no display.
+    // Uses SDL_CreateSoftwareRenderer on an RGBA surface; needs no display. The canvas is the
+    // surface's size, one unit per pixel (720 x 1280 unless asked otherwise).
     static std::unique_ptr<Renderer> CreateHeadless(
         int width = static_cast<int>(CanvasTransform::CanvasWidth),
         int height = static_cast<int>(CanvasTransform::CanvasHeight));
@@ -130,6 +131,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
+    Vec2 canvasSize_{CanvasTransform::CanvasWidth, CanvasTransform::CanvasHeight};
     CanvasTransform transform_;
     std::vector<Rect> clips_;
     std::map<CacheKey, CacheEntry> svgCache_;

@@ -81,8 +81,9 @@ bool Pop(std::vector<T>& stack) {
 // Applies one tag's body (between the angle brackets). Returns false when it is not a tag we know, so
 // the caller shows it as text.
 bool ApplyTag(std::string_view body, State& state, std::vector<TextRun>& runs) {
+    // "< b >" is prose, not a tag.
+    if (body.empty() || std::isspace(static_cast<unsigned char>(body.front()))) return false;
     body = TrimView(body);
-    if (body.empty()) return false;
     if (body.front() == '/') {
         std::string name = Lower(TrimView(body.substr(1)));
         if (name == "size") return Pop(state.sizes);

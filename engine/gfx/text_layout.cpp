@@ -385,8 +385,9 @@ void TextLayout::Draw(Renderer& renderer, const Rect& box, float alpha) {
                 const SpriteSheet::Sprite* sprite = sprites_ ? sprites_->Get(piece.sprite) : nullptr;
                 if (sprite) {
                     Rect dest{origin.x + piece.box.x, origin.y + piece.box.y, piece.box.w, piece.box.h};
+                    // Sprites are drawn white and take the colour of the text around them.
                     DrawParams params;
-                    params.tint = Color::White().WithAlpha(alpha);
+                    params.tint = tint;
                     renderer.DrawSvg(sprite->svg, dest, params);
                 }
                 continue;
