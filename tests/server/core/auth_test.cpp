@@ -1,0 +1,159 @@
+// Sign-in with one-time codes over real HTTP, and session token checks.
+#include <gtest/gtest.h>
+
+#include "server/core/secrets.h"
+#include "tests/server/core/rest_fixture.h"
+
+namespace Kelmir::Server::Testing {
+namespace {
+
+constexpr const char* NewNumber = "9876543210";
+
+using AuthTest = RestFixture;
+
+TEST_F(AuthTest, CodeFromTheOutboxSignsANewNumberIn) {
+    EXPECT_EQ(OutboxCode(NewNumber), "") << "no code before one is requested";
+    Json login = Post("auth/login", {{"mobile", NewNumber}});
+    ASSERT_TRUE(login["success"].get<bool>()) << login.dump();
+    std::string code = OutboxCode(NewNumber);
+    ASSERT_EQ(code.size(), 4u);
+
+    std::string wrong = code == "0000" ? "1111" : "0000";
+    Json refused = Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", wrong}});
+    EXPECT_FALSE(refused["success"].get<bool>());
+    EXPECT_EQ(refused["err_code"], "INVALID_OTP");
+
+    Json verified = Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", code}, {"state", "Maharashtra"}});
+    ASSERT_TRUE(verified["success"].get<bool>()) << verified.dump();
+    const Json& data = verified["data"];
+    EXPECT_EQ(data["mobile"], NewNumber);
+    EXPECT_EQ(data["status"], "CREATED");
+    EXPECT_EQ(data["state_info"]["restricted"], false);
+    EXPECT_TRUE(data["kyc"].is_object());
+    std::string token = data["auth_token"];
+    EXPECT_GE(token.size(), 32u);  // at least 128 bits
+    EXPECT_EQ(Post("profile/details", Json::object(), token)["data"]["id"], data["id"]);
+    EXPECT_EQ(OutboxCode(NewNumber), "") << "a used code leaves the outbox";
+    // A used code does not sign in twice.
+    EXPECT_EQ(Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", code}})["err_code"],
+              "OTP_NOT_REQUESTED");
+
+    // The store keeps the token's hash only.
+    OnService([&] {
+        auto rows = store->Db().Query("SELECT token_hash FROM sessions");
+        ASSERT_FALSE(rows.empty());
+        for (const auto& row : rows) EXPECT_NE(row.Text(0), token);
+        EXPECT_TRUE(store->SessionUser(Secrets::Sha256Hex(token)));
+    });
+}
+
+TEST_F(AuthTest, CodeExpiresAfterFiveMinutes) {
+    ASSERT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>());
+    std::string code = OutboxCode(NewNumber);
+    Advance(5 * 60 * 1000);
+    EXPECT_EQ(OutboxCode(NewNumber), "");
+    EXPECT_EQ(Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", code}})["err_code"], "OTP_EXPIRED");
+}
+
+TEST_F(AuthTest, ThirdWrongCodeRetiresTheCode) {
+    ASSERT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>());
+    std::string code = OutboxCode(NewNumber);
+    std::string wrong = code == "0000" ? "1111" : "0000";
+    EXPECT_EQ(Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", wrong}})["err_code"], "INVALID_OTP");
+    EXPECT_EQ(Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", wrong}})["err_code"], "INVALID_OTP");
+    EXPECT_EQ(Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", wrong}})["err_code"],
+              "OTP_ATTEMPTS_EXCEEDED");
+    // Even the right code is no good now.
+    EXPECT_FALSE(Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", code}})["success"].get<bool>());
+}
+
+TEST_F(AuthTest, ResendIsRateLimited) {
+    ASSERT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>());
+    Advance(29 * 1000);
+    Json early = Post("auth/login", {{"mobile", NewNumber}});
+    EXPECT_FALSE(early["success"].get<bool>());
+    EXPECT_EQ(early["err_code"], "OTP_RATE_LIMITED");
+    EXPECT_NE(early["msg"].get<std::string>().find("1 seconds"), std::string::npos) << early["msg"];
+    Advance(1000);
+    std::string first = OutboxCode(NewNumber);
+    ASSERT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>());
+    EXPECT_EQ(OutboxCode(NewNumber).size(), 4u);
+    // Five codes an hour at most, however long the user waits between them.
+    for (int i = 0; i < 3; ++i) {
+        Advance(30 * 1000);
+        ASSERT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>()) << i;
+    }
+    Advance(30 * 1000);
+    EXPECT_EQ(Post("auth/login", {{"mobile", NewNumber}})["err_code"], "OTP_RATE_LIMITED");
+    Advance(60 * 60 * 1000);
+    EXPECT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>());
+}
+
+TEST_F(AuthTest, BadNumbersGetNoCode) {
+    for (const char* mobile : {"987654321", "98765432101", "98765abcde", ""}) {
+        Json answer = Post("auth/login", {{"mobile", mobile}});
+        EXPECT_EQ(answer["err_code"], "INVALID_MOBILE") << mobile;
+        EXPECT_EQ(answer["msg"], "Please enter a valid mobile number");
+    }
+}
+
+TEST_F(AuthTest, SessionTokenChecks) {
+    std::string token = SignIn("9999999999");
+    std::string other = SignIn("9999999998");
+    ASSERT_FALSE(token.empty());
+    ASSERT_TRUE(Post("auth/logout", Json::object(), other)["success"].get<bool>());
+    struct Case {
+        const char* what;
+        std::string token;
+    };
+    const Case cases[] = {{"missing", ""}, {"unknown", std::string(64, 'a')}, {"logged out", other}};
+    for (const auto& c : cases) {
+        for (const char* op :
+             {"profile/details", "wallet/details", "menu/home", "game/start", "auth/validate-login"}) {
+            Json answer = Post(op, {{"battle_id", "101"}}, c.token);
+            EXPECT_FALSE(answer["success"].get<bool>()) << c.what << " " << op;
+            EXPECT_EQ(answer["err_code"], "UNAUTHORIZED_ACCESS") << c.what << " " << op;
+        }
+    }
+    EXPECT_TRUE(Post("wallet/details", Json::object(), token)["success"].get<bool>());
+
+    // A stored login is exchanged for a fresh token; the old one stops working.
+    Json validated = Post("auth/validate-login", {{"state", "Karnataka"}}, token);
+    ASSERT_TRUE(validated["success"].get<bool>());
+    std::string fresh = validated["data"]["auth_token"];
+    EXPECT_NE(fresh, token);
+    EXPECT_EQ(validated["data"]["status"], "ACTIVE");
+    EXPECT_EQ(validated["data"]["state"], "Karnataka");
+    EXPECT_EQ(Post("profile/details", Json::object(), token)["err_code"], "UNAUTHORIZED_ACCESS");
+    EXPECT_TRUE(Post("profile/details", Json::object(), fresh)["success"].get<bool>());
+    // The lobby asks the backend with the same tokens.
+    OnService([&] {
+        EXPECT_TRUE(backend->UserForSessionToken(fresh));
+        EXPECT_FALSE(backend->UserForSessionToken(token));
+    });
+}
+
+TEST_F(AuthTest, RestrictedRegionIsToldAndRefusedPaidPlay) {
+    std::string token = SignIn("9999999999");
+    Json validated = Post("auth/validate-login", {{"state", "Assam"}}, token);
+    ASSERT_TRUE(validated["success"].get<bool>());
+    EXPECT_EQ(validated["data"]["state_info"]["restricted"], true);
+    EXPECT_EQ(validated["data"]["enable_rmg"], false);
+    std::string fresh = validated["data"]["auth_token"];
+    EXPECT_EQ(Post("game/start", {{"battle_id", "102"}}, fresh)["err_code"], "LOCATION_RESTRICTED");
+    EXPECT_TRUE(Post("game/start", {{"battle_id", "101"}}, fresh)["success"].get<bool>())
+        << "free play stays open";
+}
+
+class ProductionAuthTest : public RestFixture {
+protected:
+    ProductionAuthTest() { config.dev = false; }
+};
+
+TEST_F(ProductionAuthTest, OutboxIsClosedOutsideDevelopment) {
+    ASSERT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>());
+    EXPECT_EQ(LoopbackGet(port, "/dev/otp?mobile=" + std::string(NewNumber)).status, 404);
+}
+
+}  // namespace
+}  // namespace Kelmir::Server::Testing

@@ -1,0 +1,77 @@
+// Loopback REST fixture.
+#include "tests/server/core/rest_fixture.h"
+
+#include <future>
+
+#include "server/core/dev_seed.h"
+
+namespace Kelmir::Server::Testing {
+
+void RestFixture::SetUp() {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("rest-test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    std::string error;
+    store = Store::Open(":memory:", &error);
+    ASSERT_TRUE(store) << error;
+    listener = std::make_unique<HttpListener>(ListenerConfig{});
+    ASSERT_TRUE(listener->Start(&error)) << error;
+    port = listener->Port();
+    config.publicUrl = "http://127.0.0.1:" + std::to_string(port);
+    config.dataDir = dataDir;
+    auto clock = [this] { return now.load(); };
+    SeedDevelopmentData(*store, config.publicUrl, now);
+    rest = std::make_unique<RestService>(*store, config, clock);
+    backend = std::make_unique<StoreGameBackend>(*store, clock);
+    listener->SetHandler([this](const HttpRequest& request) { return rest->Handle(request); });
+    listener->RunInBackground();
+}
+
+void RestFixture::TearDown() {
+    if (listener) listener->Stop();
+    std::filesystem::remove_all(dataDir);
+}
+
+LoopbackResponse RestFixture::PostRaw(const std::string& op, const std::string& body,
+                                      const HeaderList& headers) {
+    return LoopbackPost(port, "/api/v1/" + op, body, headers);
+}
+
+Json RestFixture::Post(const std::string& op, const Json& body, const std::string& token) {
+    auto response = PostRaw(op, body.dump(), {{"Authorization", token}});
+    EXPECT_EQ(response.status, 200) << op;
+    Json envelope = Json::parse(response.body, nullptr, false);
+    EXPECT_TRUE(envelope.is_object()) << op << ": " << response.body;
+    return envelope.is_object() ? envelope : Json::object();
+}
+
+std::string RestFixture::OutboxCode(const std::string& mobile) {
+    auto response = LoopbackGet(port, "/dev/otp?mobile=" + mobile);
+    if (response.status != 200) return {};
+    return Json::parse(response.body)["data"]["otp"].get<std::string>();
+}
+
+std::string RestFixture::SignIn(const std::string& mobile) {
+    Json login = Post("auth/login", {{"mobile", mobile}});
+    EXPECT_TRUE(login.value("success", false)) << login.dump();
+    Json verified = Post("auth/verify-otp", {{"mobile", mobile}, {"otp", OutboxCode(mobile)}});
+    EXPECT_TRUE(verified.value("success", false)) << verified.dump();
+    return verified["data"].value("auth_token", "");
+}
+
+int64_t RestFixture::UserId(const std::string& token) {
+    return Post("profile/details", Json::object(), token)["data"].value("id", int64_t{0});
+}
+
+void RestFixture::OnService(const std::function<void()>& work) {
+    std::promise<void> done;
+    listener->ServiceScheduler().Post([&] {
+        work();
+        done.set_value();
+    });
+    ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+}  // namespace Kelmir::Server::Testing
