@@ -420,7 +420,8 @@ TEST_F(GameFixture, LeaveGameForfeitsTheMatch) {
     StartTwoUserMatch();
     Emit(a, "LeaveGame");
     ASSERT_TRUE(b->Got("GameOver"));
-    for (auto& w : b->Last("GameOver")["winner"]) {
+    const json gameOver = b->Last("GameOver");
+    for (auto& w : gameOver["winner"]) {
         EXPECT_EQ(w["winIndex"], w["playerId"] == 2 ? 1 : 0);
         if (w["playerId"] == 0) {
             EXPECT_EQ(w["state"], 3);  // LEFT
