@@ -2,11 +2,11 @@
 #include "engine/gfx/font_library.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -38,9 +38,9 @@ const std::filesystem::path& DejaVu(bool bold) {
 }  // namespace
 
 FontLibrary::FontLibrary() {
-    Map("default", "Inter:weight=80", "Inter:weight=180");
-    Map("Outfit/Outfit-Regular SDF", "Inter:weight=80", "Inter:weight=180");
-    Map("Outfit/Outfit-SemiBold SDF", "Inter:weight=180", "Inter:weight=200");
+    Map("default", "Inter-Regular.otf", "Inter-SemiBold.otf");
+    Map("Outfit/Outfit-Regular SDF", "Inter-Regular.otf", "Inter-SemiBold.otf");
+    Map("Outfit/Outfit-SemiBold SDF", "Inter-SemiBold.otf", "Inter-Bold.otf");
 }
 
 FontLibrary::~FontLibrary() {
@@ -54,38 +54,38 @@ std::string FontLibrary::NormaliseName(std::string_view assetName) {
     return name;
 }
 
-std::filesystem::path FontLibrary::Match(std::string_view pattern, bool bold) {
-    std::string text(pattern);
-    std::filesystem::path found;
-    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
-    if (wanted) {
-        FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-        FcDefaultSubstitute(wanted);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, wanted, &result);
-        FcChar8* wantedFamily = nullptr;
-        FcChar8* family = nullptr;
-        FcChar8* file = nullptr;
-        // fontconfig always offers something; only take it when it is the family that was asked for.
-        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-            FcPatternGetString(wanted, FC_FAMILY, 0, &wantedFamily) == FcResultMatch &&
-            Lower(reinterpret_cast<const char*>(family)) ==
-                Lower(reinterpret_cast<const char*>(wantedFamily)))
-            found = reinterpret_cast<const char*>(file);
-        if (match) FcPatternDestroy(match);
-        FcPatternDestroy(wanted);
-    }
-    if (found.empty()) {
-        Log::Warning("Font pattern \"" + text + "\" is not installed; using DejaVu Sans");
-        found = DejaVu(bold);
-    }
-    return found;
+// Font files by lower-case file name, from the usual font folders; built once per process.
+static const std::map<std::string, std::filesystem::path>& InstalledFonts() {
+    static const std::map<std::string, std::filesystem::path> index = [] {
+        std::map<std::string, std::filesystem::path> files;
+        std::vector<std::filesystem::path> roots{"/usr/share/fonts", "/usr/local/share/fonts"};
+        if (const char* home = std::getenv("HOME"))
+            roots.push_back(std::filesystem::path(home) / ".local/share/fonts");
+        for (const auto& root : roots) {
+            std::error_code ec;
+            auto options = std::filesystem::directory_options::skip_permission_denied;
+            for (auto it = std::filesystem::recursive_directory_iterator(root, options, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                if (it->is_regular_file(ec)) files.emplace(Lower(it->path().filename().string()), it->path());
+        }
+        return files;
+    }();
+    return index;
 }
 
-void FontLibrary::Map(std::string_view assetName, std::string_view regularPattern,
-                      std::string_view boldPattern) {
-    faces_[NormaliseName(assetName)] = {Match(regularPattern, false), Match(boldPattern, true)};
+std::filesystem::path FontLibrary::Match(std::string_view fileName, bool bold) {
+    std::filesystem::path asked{std::string(Trim(fileName))};
+    std::error_code ec;
+    if (asked.is_absolute() && std::filesystem::exists(asked, ec)) return asked;
+    const auto& installed = InstalledFonts();
+    auto found = installed.find(Lower(asked.filename().string()));
+    if (found != installed.end()) return found->second;
+    Log::Warning("Font file \"" + asked.string() + "\" is not installed; using DejaVu Sans");
+    return DejaVu(bold);
+}
+
+void FontLibrary::Map(std::string_view assetName, std::string_view regularFile, std::string_view boldFile) {
+    faces_[NormaliseName(assetName)] = {Match(regularFile, false), Match(boldFile, true)};
 }
 
 bool FontLibrary::LoadMapping(const std::filesystem::path& file) {

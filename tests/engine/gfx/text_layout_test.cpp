@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/gfx/asset_paths.h"
 #include "engine/gfx/font_library.h"
 #include "engine/gfx/renderer.h"
 
@@ -35,6 +36,13 @@ TEST_F(TextLayoutTest, FontNamesResolveToInstalledFaces) {
     EXPECT_EQ(fonts.Resolve("Outfit/Outfit-Regular SDF", true), semibold);  // <b> picks the SemiBold face
     EXPECT_EQ(fonts.Resolve("No Such Font", false), fonts.Resolve("default", false));
     EXPECT_NE(fonts.Get("default", false, 30), nullptr);
+
+    // The shipped mapping names Inter's faces; an unknown file falls back to an installed face.
+    ASSERT_TRUE(fonts.LoadMapping(AssetPaths::Asset("fonts/fonts.map")));
+    EXPECT_EQ(fonts.Resolve("outfit/outfit-semibold sdf", false).filename(), "Inter-SemiBold.otf");
+    fonts.Map("Broken", "NoSuchFace.otf", "NoSuchFace-Bold.otf");
+    EXPECT_TRUE(std::filesystem::exists(fonts.Resolve("Broken", true)));
+    EXPECT_FALSE(fonts.LoadMapping("/nonexistent/fonts.map"));
 }
 
 TEST_F(TextLayoutTest, PreferredHeightGrowsWithTextAtAFixedWidth) {
