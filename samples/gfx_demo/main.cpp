@@ -91,6 +91,9 @@ public:
         Vec2 shared = BoardToWorld(Layout::Cells[20]);
         pawns.push_back({0, {shared.x - 0.16f, shared.y}, 0.6f});
         pawns.push_back({2, {shared.x + 0.16f, shared.y}, 0.6f});
+        // The tiles turn half a circle for every own seat but 0, as the board picture does.
+        if (ownSeat != 0)
+            for (auto& p : pawns) p.world = {-p.world.x, -p.world.y};
         // Pawns lower on screen are drawn over those above them.
         SortByKey(pawns, [](const PawnSprite& p) {
             return SortKey{0, static_cast<int>((10 - p.world.y) * 20)};
