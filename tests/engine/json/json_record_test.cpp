@@ -423,6 +423,13 @@ TEST(JsonRecordRead, TemplateRecords) {
     ASSERT_EQ(list->data.size(), 2u);
     EXPECT_EQ(list->data[1].pawnId, 2);
 
+    // A payload left open is kept as parsed.
+    const auto open =
+        RootResponse<nlohmann::json>::FromJson(R"({"success":true,"data":{"k":[1,{"z":null}]}})");
+    ASSERT_TRUE(open.has_value());
+    EXPECT_EQ(open->data["k"][1], nlohmann::json::parse(R"({"z":null})"));
+    EXPECT_EQ(open->ToJson(), R"({"success":true,"msg":null,"err_code":null,"data":{"k":[1,{"z":null}]}})");
+
     // An envelope without data, as failures come back.
     const auto failed =
         RootResponse<GameRoom>::FromJson(R"({"success":false,"err_code":"UNAUTHORIZED_ACCESS"})");
