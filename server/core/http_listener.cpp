@@ -185,11 +185,12 @@ private:
             }
             if (!self->rate_.Allow()) {
                 Log::Warning("Service: socket peer floods, closed");
-                self->CloseNow(websocket::close_code::policy_error);
+                self->Drop();
                 return;
             }
             if (!self->ws_.got_text()) {
-                self->CloseNow(websocket::close_code::bad_payload);
+                Log::Warning("Service: binary socket message, closed");
+                self->Drop();
                 return;
             }
             std::string text = beast::buffers_to_string(self->buffer_.data());
@@ -208,7 +209,9 @@ private:
                                 return;  // the read side sees the failure and finishes
                             }
                             self->outbox_.pop_front();
-                            if (!self->outbox_.empty())
+                            if (!self->open_)
+                                self->outbox_.clear();
+                            else if (!self->outbox_.empty())
                                 self->Write();
                             else if (self->closeAfterWrites_)
                                 self->CloseNow(self->pendingCloseCode_);
@@ -224,14 +227,22 @@ private:
             return;
         }
         closing_ = true;
-        ws_.async_close(code, [self = shared_from_this()](beast::error_code) {});
+        ws_.async_close(code, [self = shared_from_this()](beast::error_code) { self->Finish(); });
+    }
+
+    // A peer that breaks the rules gets no closing handshake: the connection is cut at once.
+    void Drop() {
+        beast::error_code ec;
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
+        beast::get_lowest_layer(ws_).socket().close(ec);
+        Finish();
     }
 
     void Finish() {
         if (finished_) return;
         finished_ = true;
+        // The outbox is left to the write in flight, whose buffer it still holds.
         bool wasOpen = open_.exchange(false);
-        outbox_.clear();
         if (wasOpen) Guarded("endpoint close", [&] { endpoint_.OnClose(shared_from_this()); });
     }
 
