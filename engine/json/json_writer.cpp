@@ -174,6 +174,18 @@ void AppendQuoted(std::string& out, std::string_view value) {
     out += '"';
     std::size_t i = 0;
     while (i < value.size()) {
+        // Most texts are plain ASCII: copy such runs in one go.
+        std::size_t run = i;
+        while (run < value.size()) {
+            const auto b = static_cast<unsigned char>(value[run]);
+            if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+            ++run;
+        }
+        if (run > i) {
+            out.append(value.substr(i, run - i));
+            i = run;
+            if (i == value.size()) break;
+        }
         const auto c = static_cast<unsigned char>(value[i]);
         if (c >= 0x80) {
             const std::size_t length = Utf8SequenceLength(value.substr(i));
