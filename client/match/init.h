@@ -1,0 +1,22 @@
+// The join record: the first event on every (re)connection of the game socket.
+#pragma once
+
+#include "client/match/json_convertible.h"
+
+namespace Kelmir::Networking {
+
+struct Init : JsonConvertible {
+    // The signed-in user's numeric id as decimal text.
+    Engine::Json::Text user_id;
+    // The room to join: the start-game room at first, the last snapshot's room on a reconnect,
+    // "0" after the user left.
+    Engine::Json::Text room_id;
+    // The game token: a credential, masked wherever a frame is logged.
+    Engine::Json::Text token;
+    Engine::Json::Text socket_url;
+    int room_size = 0;
+
+    JSON_FIELDS(Init, user_id, room_id, token, socket_url, room_size)
+};
+
+}  // namespace Kelmir::Networking
