@@ -121,6 +121,11 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
     if (owned) m->surviving->AdoptRoot(std::move(owned));
 }
 
+std::vector<Scene*> SceneManager::ScenesInFrameOrder() {
+    auto* m = Current();
+    return m ? m->FrameScenes() : std::vector<Scene*>{};
+}
+
 std::vector<Scene*> SceneManager::FrameScenes() const {
     std::vector<Scene*> out;
     if (surviving) out.push_back(surviving.get());

@@ -42,6 +42,9 @@ public:
     static Scene* GetSceneByName(const std::string& name);
     // Loaded scenes in load order (the surviving scene, once used, is not among them).
     static std::vector<Scene*> LoadedScenes();
+    // Every scene whose objects take part in frames: the surviving scene (once used) first, then
+    // the loaded ones in load order. Drawing and hit-testing walk these.
+    static std::vector<Scene*> ScenesInFrameOrder();
     static bool HasPendingChanges();
 
     // Keeps a root object (and its children) alive through Single loads.

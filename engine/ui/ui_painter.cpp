@@ -1,0 +1,124 @@
+// The frame's drawing: world pass, then canvases in order.
+#include "engine/ui/ui_painter.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/gfx/asset_paths.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_renderer.h"
+#include "engine/ui/transform.h"
+#include "engine/ui/ui_tree.h"
+
+namespace Kelmir::Engine {
+
+UiPainter::UiPainter(Gfx::Renderer& renderer) : renderer(renderer) {}
+UiPainter::~UiPainter() = default;
+
+Gfx::FontLibrary& UiPainter::Fonts() {
+    static Gfx::FontLibrary* fonts = [] {
+        auto* f = new Gfx::FontLibrary();
+        if (!f->LoadMapping(Gfx::AssetPaths::Asset("fonts/fonts.map")))
+            Log::Warning("UI: no font mapping found");
+        return f;
+    }();
+    return *fonts;
+}
+
+const Gfx::SpriteSheet& UiPainter::Sprites() {
+    static const Gfx::SpriteSheet sheet = Gfx::SpriteSheet::Default();
+    return sheet;
+}
+
+const Gfx::Texture* UiPainter::PictureTexture(const std::shared_ptr<const Gfx::Image>& picture) {
+    // Forget textures whose pictures are gone.
+    for (auto it = pictures.begin(); it != pictures.end();)
+        it = it->second.owner.expired() ? pictures.erase(it) : std::next(it);
+    auto it = pictures.find(picture.get());
+    if (it == pictures.end()) {
+        auto texture = renderer.CreateTexture(*picture);
+        if (!texture) return nullptr;
+        it = pictures.emplace(picture.get(), PictureEntry{picture, std::move(*texture)}).first;
+    }
+    return &it->second.texture;
+}
+
+void UiPainter::DrawSprite(const Sprite& sprite, const Gfx::Rect& dest, const Gfx::DrawParams& params) {
+    if (!sprite.svg.empty()) {
+        renderer.DrawSvg(sprite.svg, dest, params);
+    } else if (sprite.picture) {
+        if (const auto* t = PictureTexture(sprite.picture)) renderer.DrawTexture(*t, dest, params);
+    }
+}
+
+void UiPainter::DrawSpriteRadial(const Sprite& sprite, const Gfx::Rect& dest, const Gfx::RadialFill& fill,
+                                 Gfx::Color tint) {
+    if (!sprite.svg.empty()) {
+        renderer.DrawSvgRadial(sprite.svg, dest, fill, tint);
+    } else if (sprite.picture) {
+        if (const auto* t = PictureTexture(sprite.picture)) renderer.DrawTextureRadial(*t, dest, fill, tint);
+    }
+}
+
+void UiPainter::DrawFrame() {
+    Canvas::ForceUpdateCanvases();
+    renderer.BeginFrame(clearColor);
+    DrawWorld();
+    DrawCanvases();
+}
+
+void UiPainter::DrawWorld() {
+    auto cameras = Camera::All();
+    if (cameras.empty()) return;
+    auto sprites = SpriteRenderer::AllInDrawOrder();
+    for (Camera* cam : cameras) {
+        Gfx::OrthoCamera view = cam->View();
+        if (cam->clearBackground)
+            renderer.FillRect({0, 0, view.viewWidth, view.viewHeight}, cam->backgroundColor);
+        for (SpriteRenderer* s : sprites) {
+            if (s->color.a <= 0 || s->sprite.Empty()) continue;
+            Gfx::Rect box = view.WorldBoxToCanvas(s->WorldCentre(), s->WorldSize());
+            Gfx::DrawParams params;
+            params.tint = s->color;
+            params.flipX = s->flipX;
+            if (auto* t = s->GetComponent<Transform>()) params.rotationDegrees = -t->Rotation();
+            DrawSprite(s->sprite, box, params);
+        }
+    }
+}
+
+void UiPainter::DrawCanvases() {
+    for (Canvas* c : Canvas::AllInDrawOrder()) DrawNode(c->gameObject(), 1);
+}
+
+void UiPainter::DrawNode(GameObject* object, float alpha) {
+    if (!object->ActiveSelf() || object->IsDestroying()) return;
+    auto* rt = object->GetComponent<RectTransform>();
+    if (auto* group = object->GetComponent<CanvasGroup>(); group && group->IsEnabled()) alpha *= group->alpha;
+    if (alpha <= 0.001f) return;
+    Gfx::Rect rect = rt ? rt->WorldRect() : Gfx::Rect{0, 0, 720, 1280};
+    // Graphics wholly outside the clip are culled (long lists); their children are still visited.
+    auto current = renderer.CurrentClip();
+    bool visible = !current || !current->Intersect(rect).IsEmpty();
+    if (visible)
+        for (Component* c : object->Components()) {
+            if (!c->IsEnabled()) continue;
+            if (auto* d = dynamic_cast<UiDrawable*>(c)) d->DrawUi(*this, rect, alpha);
+        }
+    bool clip = false;
+    if (auto* mask = object->GetComponent<RectMask>(); mask && mask->IsEnabled()) {
+        renderer.PushClip(rect);
+        clip = true;
+        auto inner = renderer.CurrentClip();
+        if (inner && inner->IsEmpty()) {
+            renderer.PopClip();
+            return;
+        }
+    }
+    for (int i = 0; i < object->ChildCount(); ++i) DrawNode(object->Child(i), alpha);
+    if (clip) renderer.PopClip();
+}
+
+}  // namespace Kelmir::Engine
