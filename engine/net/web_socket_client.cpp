@@ -2,6 +2,8 @@
 // main-thread side only sees notifications posted through MainThreadQueue.
 #include "engine/net/web_socket_client.h"
 
+#include <openssl/crypto.h>
+#include <openssl/ssl.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -11,6 +13,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+
 #include <cctype>
 #include <deque>
 #include <optional>
@@ -39,7 +42,11 @@ public:
     }
 
 private:
-    IoThread() : work(asio::make_work_guard(ioc)), thread([this] { Run(); }) {}
+    // OpenSSL is set up first so that its exit-time cleanup runs after this thread has stopped.
+    IoThread()
+        : openSsl(OPENSSL_init_ssl(0, nullptr)),
+          work(asio::make_work_guard(ioc)),
+          thread([this] { Run(); }) {}
     ~IoThread() {
         work.reset();
         ioc.stop();
@@ -49,6 +56,7 @@ private:
         for (;;) {
             try {
                 ioc.run();
+                OPENSSL_thread_stop();  // this thread's OpenSSL error and random state
                 return;
             } catch (const std::exception& e) {
                 Log::Error(std::string("WebSocket I/O thread: ") + e.what());
@@ -56,6 +64,7 @@ private:
         }
     }
 
+    int openSsl;
     asio::io_context ioc{1};
     asio::executor_work_guard<asio::io_context::executor_type> work;
     std::thread thread;
