@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "server/core/dev_seed.h"
@@ -33,6 +35,9 @@ struct Options {
     bool dev = false;
     std::optional<int64_t> botWaitMs;
     std::string publicUrl;
+    std::optional<std::string> currentVersion;
+    std::optional<std::vector<std::string>> supportedVersions;
+    std::optional<std::vector<std::string>> restrictedStates;
 };
 
 void Usage() {
@@ -45,7 +50,11 @@ void Usage() {
            "  --static-dir DIR  files served under /static/\n"
            "  --dev             development mode: code outbox on GET /dev/otp, seed accounts and battles\n"
            "  --bot-wait-ms N   wait before empty seats get bots (0 = no bots)\n"
-           "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT)\n";
+           "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT)\n"
+           "  --current-version V        the app version clients should run (default 1.0.0)\n"
+           "  --supported-versions A,B   older versions that may keep playing (default none)\n"
+           "  --restricted-states A,B    regions without paid games (\"\" for none)\n"
+           "  The update package is <static dir>/ludo.apk; its SHA-256 is published with the versions.\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -54,6 +63,19 @@ std::filesystem::path DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "kelmir-ludo-server";
     return "ludo-server-data";
+}
+
+// "A, B,C" -> {"A", "B", "C"}; blanks are dropped, so "" is the empty list.
+std::vector<std::string> ParseList(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream parts(text);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        auto first = part.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        out.push_back(part.substr(first, part.find_last_not_of(" \t") - first + 1));
+    }
+    return out;
 }
 
 bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t* out) {
@@ -90,6 +112,13 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 3'600'000, &number)) return std::nullopt;
             o.botWaitMs = number;
+        } else if (arg == "--current-version" || arg == "--supported-versions" ||
+                   arg == "--restricted-states") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (arg == "--current-version") o.currentVersion = *v;
+            if (arg == "--supported-versions") o.supportedVersions = ParseList(*v);
+            if (arg == "--restricted-states") o.restrictedStates = ParseList(*v);
         } else if (arg == "--host" || arg == "--db" || arg == "--data-dir" || arg == "--static-dir" ||
                    arg == "--public-url") {
             auto v = value();
@@ -158,6 +187,9 @@ int main(int argc, char** argv) {
     restConfig.publicUrl = o.publicUrl;
     restConfig.dataDir = o.dataDir;
     restConfig.staticDir = o.staticDir;
+    if (o.currentVersion) restConfig.currentVersion = *o.currentVersion;
+    if (o.supportedVersions) restConfig.supportedVersions = *o.supportedVersions;
+    if (o.restrictedStates) restConfig.restrictedStates = *o.restrictedStates;
     RestService rest(*store, restConfig, WallClockMs);
     StoreGameBackend backend(*store, WallClockMs);
     listener.SetHandler([&rest](const HttpRequest& request) { return rest.Handle(request); });

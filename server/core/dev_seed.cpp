@@ -61,6 +61,14 @@ void SeedDevelopmentData(Store& store, const std::string& publicUrl, int64_t now
         store.Credit(*id, Bucket::Cashback, 5000, "CASHBACK", "seed", nowMs);
         Engine::Log::Info(std::string("Seed: test account ") + account.mobile + " ready");
     }
+    if (!store.FindUserByMobile(DevBlockedAccount.mobile)) {
+        if (auto id = store.CreateUser(DevBlockedAccount.mobile, "BLOCKED", nowMs)) {
+            store.UpdateProfile(*id, std::string(DevBlockedAccount.username),
+                                std::string(DevBlockedAccount.name), std::nullopt, std::nullopt,
+                                std::nullopt);
+            store.UpdateDevice(*id, "", "Maharashtra");
+        }
+    }
 }
 
 }  // namespace Kelmir::Server

@@ -1,5 +1,5 @@
-// Development data: battles in every mode, home banners and two funded test accounts. Running it
-// again changes nothing that is already there.
+// Development data: battles in every mode, home banners, two funded test accounts and a blocked
+// one. Running it again changes nothing that is already there.
 // Thread safety: service thread only.
 #pragma once
 
@@ -22,6 +22,10 @@ inline constexpr DevAccount DevAccounts[] = {
     {"9999999999", "tester", "Test Player"},
     {"9999999998", "tester2", "Second Tester"},
 };
+
+// A test account that is blocked: the service refuses it a code, and a session it still holds
+// reports the status "BLOCKED".
+inline constexpr DevAccount DevBlockedAccount = {"9999999990", "blocked_tester", "Blocked Tester"};
 
 void SeedBattles(Store& store);
 void SeedDevelopmentData(Store& store, const std::string& publicUrl, int64_t nowMs);

@@ -394,10 +394,28 @@ void RestService::Init(Call& call) {
     call.Ok(Json{{"cur_ver", config_.currentVersion},
                  {"supported_versions", config_.supportedVersions},
                  {"apk_url", config_.publicUrl + "/static/ludo.apk"},
+                 // Clients check the downloaded package against this before installing it.
+                 {"apk_sha256", PackageDigest()},
                  {"asset_infos", assets},
                  {"lobby_url", WsUrl("/lobby")},
                  {"enable_rmg", config_.enableRmg},
                  {"cms", cms}});
+}
+
+std::string RestService::PackageDigest() {
+    if (config_.staticDir.empty()) return "";
+    auto file = config_.staticDir / "ludo.apk";
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) return "";
+    auto time = std::filesystem::last_write_time(file, ec);
+    if (ec) return "";
+    if (package_ && package_->size == size && package_->time == time) return package_->sha256;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return "";
+    package_ = PackageStamp{size, time, Secrets::Sha256Hex(bytes)};
+    return package_->sha256;
 }
 
 void RestService::Login(Call& call) {

@@ -69,12 +69,21 @@ private:
     bool Restricted(const std::string& state) const;
     std::optional<std::string> SavePicture(const std::string& bytes, std::string* error);
     HttpResponse ServeFile(const std::filesystem::path& file) const;
+    // SHA-256 (hex) of the update package <staticDir>/ludo.apk, "" when there is none. Kept until
+    // the file's size or time changes.
+    std::string PackageDigest();
 
     Store& store_;
     RestConfig config_;
     Clock clock_;
     OtpService otp_;
     std::function<int(int)> onlinePlayers_;
+    struct PackageStamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time{};
+        std::string sha256;
+    };
+    std::optional<PackageStamp> package_;
 };
 
 }  // namespace Kelmir::Server
