@@ -4,8 +4,8 @@
 //   --headless            no window; draws into an off-screen canvas (silent audio)
 //   --driver PORT         listen for automation commands on 127.0.0.1:PORT (0: any free port);
 //                         prints "driver port N" on stdout once listening
-//   --clock manual|real   manual: frames advance only on the driver's "step" (default with a
-//                         driver: manual when headless); real: the system clock
+//   --clock manual|real   manual: frames advance only on the driver's "step"/"wait" (tests);
+//                         real (default): the system clock at the target frame rate
 //   --data-dir DIR        the persistent data directory
 //   --screenshot-dir DIR  where "screenshot" writes (default <data dir>/screenshots)
 //   --frames N            quit after N frames (real clock), saving last_frame.png when a

@@ -1,0 +1,47 @@
+// DriverCommands: the automation driver's command set, run on the main thread between frames.
+// Each command is one JSON object with "cmd"; each answer one JSON object with "ok" and, on
+// failure, "error". Objects are addressed by "path" ("Scene/Root/Child", or "Root/Child" in any
+// scene), by "ref" ("LoginPage.mobileNumber", with "index" for list fields) or by "handler"
+// (the button whose click listener was registered under that name).
+//   tree                      scenes with their objects (name, active, components, children)
+//   find      <target>        {"found", "path", "active"}
+//   text      <target>        the label's text (an input's text, else the first label below it)
+//   active    <target>        active in the hierarchy (and "activeSelf")
+//   interactable <target>     the Selectable's state
+//   tap       <target>        press and release at its centre through the event system
+//   type      <target> text   focus the input (a tap), then type; "clear": true empties it first
+//   toggle    <target>        a tap on the toggle; answers "isOn"
+//   key       key             "back"/"escape" (the back key), "backspace", "return"
+//   drag      <target>|from dx dy frames   press, move over N frames (each stepped), release
+//   step      frames delta    manual clock only
+//   wait      seconds         frames until the time has passed (real or manual clock)
+//   screenshot path           a PNG of the current frame, inside the screenshot directory
+//   log                       the log lines since the last call, with levels
+//   network   on              forces the device's reachability (false/true), or "auto"
+//   played    <target>        a clip player's history; state: an animator's current state
+//   quit
+// Thread safety: main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Kelmir::Engine {
+
+class AppHost;
+
+class DriverCommands {
+public:
+    explicit DriverCommands(AppHost& host);
+    ~DriverCommands();
+    DriverCommands(const DriverCommands&) = delete;
+    DriverCommands& operator=(const DriverCommands&) = delete;
+
+    std::string Handle(const std::string& line);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace Kelmir::Engine
