@@ -106,6 +106,8 @@ void InputField::InsertText(const std::string& utf8) {
     for (char32_t c : Decode(utf8)) {
         if (c == U'\r') c = U'\n';
         if (c == U'\n' && !multiLine()) {
+            // Return ends a one-line edit; what came before it is kept.
+            Replace(cur, at, true);
             DeactivateInputField();
             return;
         }

@@ -133,7 +133,7 @@ void ScrollRect::SetContentPosition(Vec2 position) {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!content || !IsActiveAndEnabled()) return;
     dragging = true;
-    pointerStart = e.position;
+    pointerStart = e.pressPosition;  // the content follows the finger from where it went down
     contentStart = content->anchoredPosition;
 }
 
