@@ -15,6 +15,11 @@ protected:
         input->onValueChanged.AddListener([this](const std::string& t) { changes.push_back(t); });
         input->onEndEdit.AddListener([this](const std::string& t) { ended.push_back(t); });
     }
+    // The scene goes after this fixture's members; its last end-of-edit must not reach them.
+    ~InputFieldTest() override {
+        input->onValueChanged.RemoveAllListeners();
+        input->onEndEdit.RemoveAllListeners();
+    }
     void Focus() { events.Tap({300, 140}); }
 
     InputField* input = nullptr;
