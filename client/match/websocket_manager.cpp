@@ -92,6 +92,11 @@ void WebsocketManager::EmitRecordJson(const std::string& eventName, const std::s
         Log::Error("Socket is not connected.");
         return;
     }
+    if (recordJson.empty()) {
+        // The writer failed (and said why); sending {} in its place would pass off a wrong event.
+        Log::Error("EmitEvent : " + eventName + " record could not be written; not sent");
+        return;
+    }
     if (Log::IsEnabled())
         Log::Warning("EmitEvent : eventName : " + eventName + " : data : " + Masked(recordJson));
     std::string frame;
@@ -99,7 +104,7 @@ void WebsocketManager::EmitRecordJson(const std::string& eventName, const std::s
     frame += '[';
     frame += Engine::Json::Quote(eventName);
     frame += ',';
-    frame += recordJson.empty() ? std::string("{}") : recordJson;
+    frame += recordJson;
     frame += ']';
     if (Log::IsEnabled()) Log::Warning("DataToSend : " + Masked(frame));
     socket->Send(std::move(frame));
