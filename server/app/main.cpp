@@ -34,6 +34,9 @@ struct Options {
     std::filesystem::path staticDir;
     bool dev = false;
     std::optional<int64_t> botWaitMs;
+    std::optional<int64_t> botDelayMs;
+    std::optional<int64_t> startDelayMs;
+    std::optional<int64_t> diceSeed;
     std::string publicUrl;
     std::optional<std::string> currentVersion;
     std::optional<std::vector<std::string>> supportedVersions;
@@ -50,6 +53,9 @@ void Usage() {
            "  --static-dir DIR  files served under /static/\n"
            "  --dev             development mode: code outbox on GET /dev/otp, seed accounts and battles\n"
            "  --bot-wait-ms N   wait before empty seats get bots (0 = no bots)\n"
+           "  --bot-delay-ms N  bots act after N ms (default: 700..1600, like a person)\n"
+           "  --start-delay-ms N  from a full room to the first turn (default 3000)\n"
+           "  --dice-seed N     repeatable dice and bots, for tests and load runs only\n"
            "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT)\n"
            "  --current-version V        the app version clients should run (default 1.0.0)\n"
            "  --supported-versions A,B   older versions that may keep playing (default none)\n"
@@ -112,6 +118,14 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 3'600'000, &number)) return std::nullopt;
             o.botWaitMs = number;
+        } else if (arg == "--bot-delay-ms" || arg == "--start-delay-ms") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 0, 3'600'000, &number)) return std::nullopt;
+            (arg == "--bot-delay-ms" ? o.botDelayMs : o.startDelayMs) = number;
+        } else if (arg == "--dice-seed") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 0, INT64_MAX, &number)) return std::nullopt;
+            o.diceSeed = number;
         } else if (arg == "--current-version" || arg == "--supported-versions" ||
                    arg == "--restricted-states") {
             auto v = value();
@@ -167,6 +181,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Rooms live in memory only: matches that were running when the service last ended (a crash
+    // or kill included) cannot go on, so they are void and every entry fee taken for them comes back.
+    int voided = store->VoidOpenEntries(WallClockMs());
+    if (voided < 0) {
+        std::cerr << "ludo-server: cannot refund the entries of unfinished matches\n";
+        return 1;
+    }
+    if (voided > 0)
+        Log::Info("ludo-server: " + std::to_string(voided) + " entries of unfinished matches refunded");
+
     ListenerConfig listenerConfig;
     listenerConfig.host = o.host;
     listenerConfig.port = static_cast<uint16_t>(o.port);
@@ -198,6 +222,9 @@ int main(int argc, char** argv) {
 #ifdef LUDO_WITH_GAME_SERVER
     GameServerConfig gameConfig;
     if (o.botWaitMs) gameConfig.botWaitMs = *o.botWaitMs;
+    if (o.botDelayMs) gameConfig.botDelayMinMs = gameConfig.botDelayMaxMs = *o.botDelayMs;
+    if (o.startDelayMs) gameConfig.startDelayMs = *o.startDelayMs;
+    if (o.diceSeed) gameConfig.diceSeed = static_cast<uint64_t>(*o.diceSeed);
     GameServer game(scheduler, backend, gameConfig);
     LobbyServer lobby(scheduler, backend, [&game] { return game.Counts(); });
     game.SetCountsChangedListener([&lobby] { lobby.Refresh(); });

@@ -237,6 +237,7 @@ void GameRoom::StartMatch() {
     matchConfig.lives = config.lives;
     matchConfig.rollTimeMs = config.rollTimeMs;
     matchConfig.moveTimeMs = config.moveTimeMs;
+    if (config.prepareMatch) config.prepareMatch(matchConfig);
     auto created = Rules::LudoMatch::Create(matchConfig, dice);
     if (!created.match) {
         Log::Error("Room " + id +
@@ -349,7 +350,7 @@ void GameRoom::OnTurnTimeout() {
     Log::Info("Room " + id + ": seat " + std::to_string(seat) + " ran out of time; lives left " +
               std::to_string(result.livesLeft) + (result.disqualified ? ", disqualified" : ""));
     if (result.rolled) Broadcast("PlayerInput", RollRecord(result.roll));
-    if (result.moved) Broadcast("PawnMove", MoveRecord(result.move));
+    if (result.moved) BroadcastMove(result.move);
     if (result.disqualified)
         pendingMessage = seats[seat].name + " is disqualified";
     else if (result.lifeLost)
@@ -395,7 +396,7 @@ Rules::Error GameRoom::DoMove(int seat, int pawnId) {
     Rules::MoveResult move = match->Move(seat, pawnId);
     if (move.error != Rules::Error::None) return move.error;
     CancelTurnTimers();
-    Broadcast("PawnMove", MoveRecord(move));
+    BroadcastMove(move);
     if (move.next.newTurn || move.next.seat != seat) seats[seat].lastTurnEndMs = scheduler.NowMs();
     Continue();
     return Rules::Error::None;
@@ -644,15 +645,22 @@ json GameRoom::RollRecord(const Rules::RollResult& roll) const {
             {"diceStack", match->DiceStack(roll.seat)}};
 }
 
-json GameRoom::MoveRecord(const Rules::MoveResult& move) const {
+void GameRoom::BroadcastMove(const Rules::MoveResult& move) {
+    Broadcast("PawnMove", MoveRecord(move, 0));
+    // A record names one captured pawn. Every further pawn of a captured stack follows in a record
+    // of its own whose mover stands still on the cell, so each victim walks back to its yard.
+    for (size_t i = 1; i < move.captures.size(); ++i) Broadcast("PawnMove", MoveRecord(move, i));
+}
+
+json GameRoom::MoveRecord(const Rules::MoveResult& move, size_t captureIndex) const {
     const auto pawns = match->Pawns(move.seat);
     Rules::PawnView moved{move.seat, move.pawnId, move.fromCell, 0};
     if (move.pawnId >= 0 && move.pawnId < static_cast<int>(pawns.size()))
         moved.score = pawns[move.pawnId].score;
-    moved.currentIndex = move.fromCell;
+    moved.currentIndex = captureIndex == 0 ? move.fromCell : move.toCell;
     json killed = nullptr;
-    if (!move.captures.empty()) {
-        const Rules::Capture& capture = move.captures.front();
+    if (captureIndex < move.captures.size()) {
+        const Rules::Capture& capture = move.captures[captureIndex];
         killed = PawnJson(Rules::PawnView{capture.seat, capture.pawnId, capture.fromCell, 0},
                           Rules::BoardPath::YardCell);
     }

@@ -115,7 +115,9 @@ private:
     nlohmann::json PlayerJson(const Rules::SeatView& seat) const;
     nlohmann::json PawnJson(const Rules::PawnView& pawn, int targetIndex) const;
     nlohmann::json RollRecord(const Rules::RollResult& roll) const;
-    nlohmann::json MoveRecord(const Rules::MoveResult& move) const;
+    // captureIndex > 0: the record of a further pawn of a captured stack.
+    nlohmann::json MoveRecord(const Rules::MoveResult& move, size_t captureIndex) const;
+    void BroadcastMove(const Rules::MoveResult& move);
     int64_t GameTimerMs() const;
     PlayerState StateOf(int seat) const;
 

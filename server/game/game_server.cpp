@@ -125,6 +125,16 @@ void GameServer::OnInit(Session& session, const json& data) {
     if (roomId == "0") {
         auto ticket = backend.RedeemGameToken(*token, *userId);
         if (!ticket) {
+            // A user who dropped before the first room snapshot does not know the room yet: a
+            // token already redeemed for a room where the user still has a seat rejoins that seat.
+            for (const auto& [id, room] : rooms) {
+                if (!room->HasUser(std::stoll(*userId))) continue;
+                if (auto rejoin = backend.RejoinWithGameToken(*token, *userId, id)) {
+                    Log::Info("Game: user " + *userId + " returns to room " + id + " without its id");
+                    RejoinRoom(session, *rejoin, *token, id);
+                    return;
+                }
+            }
             Log::Warning("Game: game token refused for user " + *userId);
             Refuse(session, "Could not verify your game. Please try again.", "INVALID_TOKEN");
             return;
@@ -143,14 +153,20 @@ void GameServer::OnInit(Session& session, const json& data) {
         Refuse(session, "Could not verify your game. Please try again.", "INVALID_TOKEN");
         return;
     }
+    RejoinRoom(session, *ticket, *token, roomId);
+}
+
+void GameServer::RejoinRoom(Session& session, const GameTicket& ticket, const std::string& token,
+                            const std::string& roomId) {
+    const uint64_t connectionId = session.connection->Id();
     auto room = rooms.find(roomId);
     if (room == rooms.end()) {
         Refuse(session, "This match is over.", "ROOM_CLOSED");
         return;
     }
     std::shared_ptr<WsConnection> previous;
-    SendVerified(session, *ticket, *token);
-    const int seat = room->second->Rejoin(session.connection, ticket->userId, &previous);
+    SendVerified(session, ticket, token);
+    const int seat = room->second->Rejoin(session.connection, ticket.userId, &previous);
     if (seat < 0) {
         Refuse(session, "You are no longer in this match.", "NOT_IN_ROOM");
         return;

@@ -51,6 +51,9 @@ private:
 
     void OnInit(Session& session, const nlohmann::json& data);
     void Refuse(Session& session, std::string_view message, std::string_view code);
+    // A returning user takes over their seat in a live room with a new socket.
+    void RejoinRoom(Session& session, const GameTicket& ticket, const std::string& token,
+                    const std::string& roomId);
     GameRoom& WaitingRoomFor(const GameTicket& ticket);
     void SendVerified(Session& session, const GameTicket& ticket, const std::string& token);
     void RoomFinished(const std::string& roomId);

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+#include "server/rules/ludo_match.h"
 
 namespace Kelmir::Server {
 
@@ -30,6 +33,8 @@ struct GameServerConfig {
     // Late "RollDice"/"MovePawn" from the seat whose turn just ended are dropped without an error
     // for this long (a tap racing the server's timeout must not end the user's match).
     int64_t lateEventGraceMs = 1500;
+    // Set only in tests: adjusts each match's set-up (starting positions, dice) before it is made.
+    std::function<void(Rules::MatchConfig&)> prepareMatch;
     // After "GameOver" the room's sockets are closed once the clients had time to read it.
     int64_t closeAfterGameOverMs = 3000;
 };

@@ -240,7 +240,10 @@ bool Store::Migrate(std::string* error) {
     }
     for (int version = current + 1; version <= CurrentSchemaVersion; ++version) {
         Transaction tx(*db_);
-        if (!db_->ExecuteScript(Migrations[version - 1]) || !db_->Execute("DELETE FROM schema_version") ||
+        // Another process may have migrated while this one waited for the write lock.
+        if (tx.Active() && SchemaVersion() >= version) continue;
+        if (!tx.Active() || !db_->ExecuteScript(Migrations[version - 1]) ||
+            !db_->Execute("DELETE FROM schema_version") ||
             !db_->Execute("INSERT INTO schema_version (version) VALUES (?1)", {int64_t{version}}) ||
             !tx.Commit()) {
             if (error)
@@ -274,6 +277,7 @@ std::optional<UserRecord> Store::FindUserByMobile(const std::string& mobile) {
 std::optional<int64_t> Store::CreateUser(const std::string& mobile, const std::string& status,
                                          int64_t nowMs) {
     Transaction tx(*db_);
+    if (!tx.Active()) return {};
     if (!db_->Execute("INSERT INTO users (mobile, status, created_at) VALUES (?1, ?2, ?3)",
                       {mobile, status, nowMs}))
         return std::nullopt;
@@ -382,6 +386,7 @@ bool Store::Credit(int64_t userId, Bucket bucket, int64_t paise, const std::stri
                    const std::string& ref, int64_t nowMs) {
     if (paise < 0) return false;
     Transaction tx(*db_);
+    if (!tx.Active()) return {};
     return Move(userId, bucket, paise, reason, ref, nowMs) && tx.Commit();
 }
 
@@ -389,6 +394,7 @@ std::optional<FeeSplit> Store::ChargeEntry(int64_t userId, const BattleRecord& b
                                            const std::string& tokenHash, int64_t expiresAtMs, int64_t nowMs) {
     if (battle.entryFeePaise < 0) return std::nullopt;
     Transaction tx(*db_);
+    if (!tx.Active()) return {};
     WalletRecord w = Wallet(userId);
     FeeSplit split;
     int64_t due = battle.entryFeePaise;
@@ -421,6 +427,7 @@ std::optional<FeeSplit> Store::ChargeEntry(int64_t userId, const BattleRecord& b
 std::optional<GameTokenRecord> Store::RedeemToken(const std::string& tokenHash, int64_t userId,
                                                   int64_t nowMs) {
     Transaction tx(*db_);
+    if (!tx.Active()) return {};
     auto row = db_->QueryOne(
         std::string("SELECT ") + TokenColumns + " FROM game_tokens WHERE token_hash = ?1", {tokenHash});
     if (!row) return std::nullopt;
@@ -468,6 +475,7 @@ bool Store::RefundToken(const std::string& tokenHash, const GameTokenRecord& tok
 
 bool Store::RefundEntry(int64_t userId, int battleId, const std::string& reason, int64_t nowMs) {
     Transaction tx(*db_);
+    if (!tx.Active()) return {};
     auto hashRow = db_->QueryOne(
         "SELECT token_hash FROM game_tokens WHERE user_id = ?1 AND battle_id = ?2 AND redeemed = 1 AND "
         "closed = 0 "
@@ -482,6 +490,7 @@ bool Store::RefundEntry(int64_t userId, int battleId, const std::string& reason,
 
 int Store::RefundExpiredTokens(int64_t nowMs) {
     Transaction tx(*db_);
+    if (!tx.Active()) return {};
     auto rows = db_->Query(
         "SELECT token_hash FROM game_tokens WHERE redeemed = 0 AND closed = 0 AND expires_at <= ?1", {nowMs});
     int count = 0;
@@ -496,9 +505,27 @@ int Store::RefundExpiredTokens(int64_t nowMs) {
     return count;
 }
 
+int Store::VoidOpenEntries(int64_t nowMs) {
+    Transaction tx(*db_);
+    if (!tx.Active()) return -1;
+    auto rows = db_->Query("SELECT token_hash, room_id FROM game_tokens WHERE redeemed = 1 AND closed = 0");
+    int count = 0;
+    for (const auto& hashRow : rows) {
+        std::string hash = hashRow.Text(0);
+        auto row = db_->QueryOne(
+            std::string("SELECT ") + TokenColumns + " FROM game_tokens WHERE token_hash = ?1", {hash});
+        std::string reason = "voided room:" + hashRow.Text(1);
+        if (!row || !RefundToken(hash, ReadToken(*row), reason, nowMs)) return -1;
+        ++count;
+    }
+    if (!tx.Commit()) return -1;
+    return count;
+}
+
 bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
     if (settlement.roomId.empty()) return false;
     Transaction tx(*db_);
+    if (!tx.Active()) return {};
     if (!db_->Execute(
             "INSERT INTO history (room_code, game_id, battle_id, started_at, ended_at) VALUES (?1, ?2, ?3, "
             "?4, ?5)",

@@ -167,6 +167,12 @@ public:
     // Refunds tokens that expired before anyone redeemed them. Returns how many.
     int RefundExpiredTokens(int64_t nowMs);
 
+    // Refunds every entry whose token was redeemed but never settled or refunded: the rooms those
+    // players sat in lived in a service that ended without finishing them. Run at start-up, before
+    // any room exists, by the one service that serves this database. Returns how many entries it
+    // gave back, or -1 when it could not (nothing changed then).
+    int VoidOpenEntries(int64_t nowMs);
+
     // Prizes credited, statistics counted, history written and the room's tokens closed, in one
     // transaction. A room settles once; a second call is refused. Only users holding a redeemed
     // token for the room are paid, and never more than the battle's prize for their rank.

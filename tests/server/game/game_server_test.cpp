@@ -2,6 +2,8 @@
 // all on the manual clock with recording connections and the in-memory backend.
 #include "server/game/game_server.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
@@ -251,9 +253,13 @@ TEST_F(GameFixture, BadTokensAreRefusedAndClosed) {
     auto ok = Connect();
     Init(ok, 101, "good");
     EXPECT_TRUE(ok->Got("VERIFIED"));
+    // Presented again, the token buys no second seat: the new socket takes over the one seat.
     auto reuse = Connect();
     Init(reuse, 101, "good");
-    EXPECT_FALSE(reuse->open);
+    EXPECT_TRUE(reuse->open);
+    EXPECT_FALSE(ok->open);
+    EXPECT_EQ(Server().RoomCount(), 1u);
+    EXPECT_EQ(reuse->Last("RoomUpdated")["users"].size(), 1u);
 
     for (const char* bad : {R"(["Init",{}])", R"(["Init",{"user_id":"abc","token":"good"}])",
                             R"(["Init",{"user_id":[1],"token":"good"}])"}) {
@@ -289,6 +295,74 @@ TEST_F(GameFixture, ReconnectWithRoomIdRejoinsTheSameSeat) {
     Emit(back, "RollDice");
     EXPECT_NE(Match().LastDice(), 0);
     EXPECT_FALSE(back->Got("Error"));
+}
+
+// The first socket may drop before its room snapshot arrives: the client then knows no room id and
+// presents the redeemed token with room "0" again.
+TEST_F(GameFixture, DroppedBeforeTheFirstSnapshotRejoinsItsSeatWithRoomZero) {
+    auto first = Join(101);
+    const std::string room = first->Last("RoomUpdated")["roomId"];
+    first->Close();
+    DeliverCloses();
+
+    auto intruder = Connect();  // someone else's token is still refused
+    Init(intruder, 102, "tok-101");
+    EXPECT_FALSE(intruder->open);
+
+    auto back = Connect();
+    Init(back, 101, "tok-101");
+    ASSERT_TRUE(back->Got("VERIFIED"));
+    EXPECT_TRUE(back->open);
+    EXPECT_EQ(back->Last("RoomUpdated")["roomId"], room);
+    EXPECT_EQ(Server().RoomCount(), 1u);
+
+    b = Join(102);
+    Advance(config.startDelayMs);
+    auto started = back->Last("RoomUpdated");
+    EXPECT_EQ(started["roomId"], room);
+    EXPECT_EQ(started["roomState"], 2);
+    EXPECT_EQ(started["players"][0]["userId"], "101");
+
+    // A seat given up is not taken back.
+    Emit(back, "LeaveGame");
+    auto again = Connect();
+    Init(again, 101, "tok-101");
+    EXPECT_FALSE(again->open);
+}
+
+// A pawn landing on a stack of two sends both home: one PawnMove per victim, the extra one with
+// the mover already standing on the cell, so a client walks every captured pawn back.
+TEST_F(GameFixture, CapturingAStackSendsOneMoveRecordPerVictim) {
+    config.prepareMatch = [](Rules::MatchConfig& match) {
+        match.diceStack = {2, 1, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 1, 3, 4, 5, 6, 2};
+        match.placements = {{0, 0, 3}, {2, 0, 5}, {2, 1, 5}};
+        match.firstSeat = 0;
+    };
+    a = Join(101, 3);
+    b = Join(102, 3);
+    Advance(config.startDelayMs);
+    roomId = a->Last("RoomUpdated")["roomId"].get<std::string>();
+    ASSERT_EQ(a->Last("PlayerInput")["dice"], 2);
+    a->Clear();
+    Emit(a, "MovePawn", {{"pawnId", 0}});
+    auto moves = a->Named("PawnMove");
+    ASSERT_EQ(moves.size(), 2u);
+    const json& first = moves[0].data;
+    const json& second = moves[1].data;
+    EXPECT_EQ(first["pawn"]["currentIndex"], 3);
+    EXPECT_EQ(first["pawn"]["targetIndex"], 5);
+    EXPECT_EQ(second["pawn"]["currentIndex"], 5);
+    EXPECT_EQ(second["pawn"]["targetIndex"], 5);
+    std::set<int> victims;
+    for (const json* record : {&first, &second}) {
+        EXPECT_EQ((*record)["killed"]["playerId"], 2);
+        EXPECT_EQ((*record)["killed"]["currentIndex"], 5);
+        EXPECT_EQ((*record)["killed"]["targetIndex"], -1);
+        victims.insert((*record)["killed"]["pawnId"].get<int>());
+    }
+    EXPECT_EQ(victims, (std::set<int>{0, 1}));
+    EXPECT_EQ(Match().Pawns(2)[0].currentIndex, -1);
+    EXPECT_EQ(Match().Pawns(2)[1].currentIndex, -1);
 }
 
 TEST_F(GameFixture, OutOfTurnAndForbiddenMovesAreRefusedWithoutChange) {

@@ -1,0 +1,251 @@
+// ludo-server killed with SIGKILL at chosen moments of a paid match and started again on the
+// same database: every balance still equals its ledger, a fee is never taken twice, unfinished
+// matches are void with their fees back exactly once, and finished ones keep their prizes.
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "server/store/store.h"
+#include "tests/reliability/match_player.h"
+#include "tests/server/support/server_process.h"
+
+namespace Kelmir::Server::Testing {
+namespace {
+
+constexpr int QuickPaidBattle = 202;  // classic quick, two seats, ₹10
+constexpr int MovePaidBattle = 302;   // move mode, two seats, ₹10
+constexpr int64_t FeePaise = 1000;
+
+struct Books {
+    bool balanced = true;     // every bucket of every wallet equals its ledger
+    int openRedeemed = 0;     // redeemed tokens neither settled nor refunded
+    int64_t feesTaken = 0;    // -sum of ENTRY_FEE rows
+    int64_t tokenFees = 0;    // fees recorded on the tokens
+    int64_t refunds = 0;      // sum of REFUND rows
+    int64_t refundsOwed = 0;  // fees of tokens closed without a settled room
+    int settledRooms = 0;
+    std::string problems;
+};
+
+// Reads the database file directly, as an auditor would.
+Books Audit(const std::filesystem::path& dbFile) {
+    Books books;
+    std::string error;
+    auto store = Store::Open(dbFile.string(), &error);
+    if (!store) {
+        books.balanced = false;
+        books.problems = error;
+        return books;
+    }
+    Database& db = store->Db();
+    for (const auto& row : db.Query("SELECT user_id FROM wallets")) {
+        int64_t user = row.Int(0);
+        WalletRecord w = store->Wallet(user);
+        const std::pair<Bucket, int64_t> buckets[] = {{Bucket::Main, w.mainPaise},
+                                                      {Bucket::Win, w.winPaise},
+                                                      {Bucket::Bonus, w.bonusPaise},
+                                                      {Bucket::Cashback, w.cashbackPaise}};
+        for (auto [bucket, balance] : buckets) {
+            if (store->LedgerSum(user, bucket) != balance) {
+                books.balanced = false;
+                books.problems += "user " + std::to_string(user) + " " + ToString(bucket) + "; ";
+            }
+        }
+    }
+    auto one = [&](const char* sql) {
+        auto row = db.QueryOne(sql);
+        return row ? row->Int(0) : 0;
+    };
+    books.openRedeemed =
+        static_cast<int>(one("SELECT COUNT(*) FROM game_tokens WHERE redeemed = 1 AND closed = 0"));
+    books.feesTaken = -one("SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE reason = 'ENTRY_FEE'");
+    books.tokenFees =
+        one("SELECT COALESCE(SUM(from_main + from_win + from_bonus + from_cashback), 0) FROM game_tokens");
+    books.refunds = one("SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE reason = 'REFUND'");
+    books.refundsOwed = one(
+        "SELECT COALESCE(SUM(from_main + from_win + from_bonus + from_cashback), 0) FROM game_tokens t WHERE "
+        "closed = 1 AND NOT EXISTS (SELECT 1 FROM history h WHERE h.room_code = t.room_id)");
+    books.settledRooms = static_cast<int>(one("SELECT COUNT(*) FROM history"));
+    return books;
+}
+
+// afterRestart: a started service has voided whatever was left unfinished.
+void ExpectSound(const Books& books, bool afterRestart = true) {
+    EXPECT_TRUE(books.balanced) << books.problems;
+    if (afterRestart) EXPECT_EQ(books.openRedeemed, 0) << "an unfinished match kept its fees";
+    EXPECT_EQ(books.feesTaken, books.tokenFees) << "a fee was taken without its token, or twice";
+    EXPECT_EQ(books.refunds, books.refundsOwed) << "a refund was missed or paid twice";
+}
+
+// What the player's "GameOver" says it won, in paise.
+int64_t PrizeOf(const MatchPlayer& player) {
+    for (const auto& seat : player.gameOver.value("winner", nlohmann::json::array()))
+        if (seat.value("userId", "") == std::to_string(player.userId))
+            return std::llround(seat.value("winAmount", 0.0) * 100.0);
+    return 0;
+}
+
+class CrashRestart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Log::SetConsole(false);
+        options.memoryDatabase = false;
+        options.botWaitMs = 50;
+        options.extraArgs = {"--bot-delay-ms", "5", "--start-delay-ms", "50", "--dice-seed", "11"};
+        options.dataDir = std::filesystem::temp_directory_path() /
+                          ("ludo-crash-" + std::to_string(::getpid()) + "-" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(options.dataDir);
+    }
+    void TearDown() override {
+        server.reset();
+        std::filesystem::remove_all(options.dataDir);
+    }
+    void Restart() {
+        if (server) server->Kill();
+        server = std::make_unique<ServerProcess>();
+        ASSERT_TRUE(server->Start(options)) << server->Error();
+        for (auto* p : players) p->SetPort(server->Port());
+    }
+    std::filesystem::path DbFile() const { return options.dataDir / "ludo.db"; }
+
+    ServerOptions options;
+    std::unique_ptr<ServerProcess> server;
+    std::vector<MatchPlayer*> players;
+};
+
+// Kill points, as frames the first player has read: in the waiting room, right after the match
+// started, early and deep into play.
+TEST_F(CrashRestart, KilledMidMatchVoidsItAndRefundsEachFeeOnce) {
+    Restart();
+    MatchPlayer a(server->Port(), "9999999999");
+    MatchPlayer b(server->Port(), "9999999998");
+    players = {&a, &b};
+    ASSERT_TRUE(a.SignIn());
+    ASSERT_TRUE(b.SignIn());
+    int round = 0;
+    for (int killAfter : {1, 3, 12, 40, 90}) {
+        SCOPED_TRACE("kill after frame " + std::to_string(killAfter));
+        const int64_t beforeA = a.TotalPaise(), beforeB = b.TotalPaise();
+        ASSERT_TRUE(a.StartGame(QuickPaidBattle));
+        ASSERT_TRUE(b.StartGame(MovePaidBattle));
+        EXPECT_EQ(a.TotalPaise(), beforeA - FeePaise);
+        ASSERT_TRUE(a.Join());
+        ASSERT_TRUE(b.Join());
+        std::thread other([&b] { b.PlayToEnd(); });  // plays until the kill cuts it off
+        while (a.frames < killAfter && !a.over)
+            if (a.Step().empty()) break;
+        ASSERT_FALSE(a.over) << "the match ended before the kill point";
+        server->Kill();
+        other.join();
+        a.Disconnect();
+        ExpectSound(Audit(DbFile()), false);  // what the crash left: unfinished, but never unbalanced
+        Restart();
+        ++round;
+
+        Books books = Audit(DbFile());
+        ExpectSound(books);
+        EXPECT_EQ(a.TotalPaise(), beforeA) << "fee of the voided match not back";
+        // The other match may have finished before the kill (then it is settled, not voided), or
+        // its "Init" may not have reached the service: then the token was never spent and still
+        // buys the seat.
+        if (b.over) {
+            EXPECT_EQ(b.TotalPaise(), beforeB - FeePaise + PrizeOf(b));
+        } else if (b.TotalPaise() != beforeB) {
+            EXPECT_EQ(b.TotalPaise(), beforeB - FeePaise);
+            ASSERT_TRUE(b.Join());
+            EXPECT_EQ(b.Step(), "VERIFIED");
+            EXPECT_TRUE(b.PlayToEnd());
+            b.Disconnect();
+        }
+
+        // The voided room cannot be rejoined, and the spent token does not buy a second seat.
+        const std::string room = a.roomId;
+        ASSERT_TRUE(a.Join(room.empty() ? "0" : room));
+        EXPECT_EQ(a.Step(), "Error");
+        EXPECT_FALSE(a.lastError.is_null());
+        EXPECT_EQ(a.Step(), "") << "the refused socket stays open";
+        ASSERT_TRUE(a.Join("0"));
+        EXPECT_EQ(a.Step(), "Error");
+        EXPECT_EQ(a.TotalPaise(), beforeA);
+    }
+    EXPECT_EQ(round, 5);
+}
+
+TEST_F(CrashRestart, KilledAfterTheResultKeepsPrizesAndRefundsNothing) {
+    Restart();
+    MatchPlayer a(server->Port(), "9999999999");
+    players = {&a};
+    ASSERT_TRUE(a.SignIn());
+    const int64_t before = a.TotalPaise();
+    ASSERT_TRUE(a.StartGame(QuickPaidBattle));
+    ASSERT_TRUE(a.Join());
+    ASSERT_TRUE(a.PlayToEnd());
+    // The result is settled before "GameOver" goes out; the kill comes right after it.
+    server->Kill();
+    a.Disconnect();
+    Restart();
+    Books books = Audit(DbFile());
+    ExpectSound(books);
+    EXPECT_EQ(books.settledRooms, 1);
+    EXPECT_EQ(books.refunds, 0);
+    EXPECT_EQ(a.TotalPaise(), before - FeePaise + PrizeOf(a));
+}
+
+// Two services (or any two connections) on one database file charge the same account at once:
+// the write lock serialises them, so together they never spend more than the balance.
+TEST(ConcurrentEntries, TwoConnectionsNeverSpendMoreThanTheBalance) {
+    Engine::Log::SetConsole(false);
+    auto dir = std::filesystem::temp_directory_path() / ("ludo-race-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "ludo.db").string();
+    std::string error;
+    auto setup = Store::Open(path, &error);
+    ASSERT_TRUE(setup) << error;
+    BattleRecord battle;
+    battle.id = 7;
+    battle.name = "race";
+    battle.entryFeePaise = 1000;
+    battle.winAmountsPaise = {1700};
+    ASSERT_TRUE(setup->PutBattle(battle));
+    constexpr int Accounts = 20;
+    std::vector<int64_t> users;
+    for (int i = 0; i < Accounts; ++i) {
+        auto id = setup->CreateUser("90000000" + std::to_string(10 + i), "ACTIVE", 1);
+        ASSERT_TRUE(id);
+        // Room for two and a half fees: exactly two entries can be paid.
+        ASSERT_TRUE(setup->Credit(*id, Bucket::Main, 2500, "DEPOSIT", "test", 1));
+        users.push_back(*id);
+    }
+    std::atomic<int> paid{0};
+    auto charge = [&](int worker) {
+        std::string openError;
+        auto store = Store::Open(path, &openError);
+        ASSERT_TRUE(store) << openError;
+        for (int round = 0; round < 3; ++round)
+            for (int64_t user : users) {
+                std::string hash =
+                    "w" + std::to_string(worker) + "-" + std::to_string(user) + "-" + std::to_string(round);
+                if (store->ChargeEntry(user, battle, hash, 1'000'000, 2)) ++paid;
+            }
+    };
+    std::thread first(charge, 1), second(charge, 2);
+    first.join();
+    second.join();
+    EXPECT_EQ(paid.load(), 2 * Accounts);
+    for (int64_t user : users) {
+        EXPECT_EQ(setup->Wallet(user).mainPaise, 500);
+        EXPECT_EQ(setup->LedgerSum(user, Bucket::Main), 500);
+    }
+    setup.reset();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace Kelmir::Server::Testing

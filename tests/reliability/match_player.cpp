@@ -1,0 +1,87 @@
+// MatchPlayer: REST through the loopback client, the game socket through WsTestClient.
+#include "tests/reliability/match_player.h"
+
+#include <cmath>
+
+#include "tests/server/support/loopback_http.h"
+
+namespace Kelmir::Server::Testing {
+
+using Json = nlohmann::json;
+
+Json MatchPlayer::Post(const std::string& op, const Json& body) {
+    HeaderList headers;
+    if (!sessionToken.empty()) headers.emplace_back("Authorization", sessionToken);
+    auto response = LoopbackPost(port, "/api/v1/" + op, body.dump(), headers);
+    Json envelope = Json::parse(response.body, nullptr, false);
+    return envelope.is_object() ? envelope : Json::object();
+}
+
+bool MatchPlayer::SignIn() {
+    if (!Post("auth/login", {{"mobile", mobile}}).value("success", false)) return false;
+    auto outbox = Json::parse(LoopbackGet(port, "/dev/otp?mobile=" + mobile).body, nullptr, false);
+    if (!outbox.is_object() || !outbox.contains("data")) return false;
+    Json verified = Post("auth/verify-otp", {{"mobile", mobile}, {"otp", outbox["data"]["otp"]}});
+    if (!verified.value("success", false)) return false;
+    sessionToken = verified["data"].value("auth_token", "");
+    Json profile = Post("profile/details");
+    userId = profile.value("data", Json::object()).value("id", int64_t{0});
+    return !sessionToken.empty() && userId > 0;
+}
+
+bool MatchPlayer::StartGame(int battleId) {
+    Json start = Post("game/start", {{"battle_id", std::to_string(battleId)}});
+    if (!start.value("success", false)) return false;
+    gameToken = start["data"].value("token", "");
+    roomId.clear();
+    seat = -1;
+    roomState = -1;
+    over = false;
+    return !gameToken.empty();
+}
+
+int64_t MatchPlayer::TotalPaise() {
+    Json wallet = Post("wallet/details");
+    if (!wallet.value("success", false)) return -1;
+    return std::llround(wallet["data"].value("total_balance", -1.0) * 100.0);
+}
+
+bool MatchPlayer::Join(const std::string& room) {
+    lastError = Json();
+    if (!socket.Connect(port, "/game")) return false;
+    return socket.Emit(
+        "Init",
+        {{"user_id", std::to_string(userId)}, {"room_id", room}, {"token", gameToken}, {"room_size", 2}});
+}
+
+std::string MatchPlayer::Step(int timeoutMs) {
+    auto event = socket.Next(timeoutMs);
+    if (!event) return "";
+    ++frames;
+    auto& [name, data] = *event;
+    if (!data.is_object()) return name;
+    if (name == "Error") lastError = data;
+    if (name == "RoomUpdated") {
+        roomId = data.value("roomId", roomId);
+        roomState = data.value("roomState", roomState);
+        for (const auto& player : data.value("players", Json::array()))
+            if (player.value("userId", "") == std::to_string(userId)) seat = player.value("playerId", -1);
+    }
+    const bool mine = data.value("currentPlayerId", -2) == seat && seat >= 0;
+    if (name == "PlayerTurn" && mine) socket.Emit("RollDice", Json::object());
+    if (name == "PlayerInput" && mine && !data.value("pawns", Json::array()).empty())
+        socket.Emit("MovePawn", {{"pawnId", data["pawns"][0]["pawnId"]}});
+    if (name == "GameOver") {
+        over = true;
+        gameOver = data;
+    }
+    return name;
+}
+
+bool MatchPlayer::PlayToEnd(int maxFrames) {
+    for (int i = 0; i < maxFrames && !over; ++i)
+        if (Step().empty()) return false;
+    return over;
+}
+
+}  // namespace Kelmir::Server::Testing
