@@ -24,6 +24,7 @@ public:
     // Issues a single-use game token for the ticket's user.
     void AddGameToken(const std::string& token, const GameTicket& ticket);
     void AddSession(const std::string& token, int64_t userId);
+    void RemoveSession(const std::string& token) { sessions.erase(token); }
     void AddBattle(const BattleSummary& battle) { battles.push_back(battle); }
 
     std::optional<GameTicket> RedeemGameToken(std::string_view token, std::string_view userId) override;

@@ -83,6 +83,7 @@ void LobbyServer::OnInit(Client& client, const json& data) {
         return;
     }
     client.userId = userId;
+    client.session = *token;
     scheduler.Cancel(client.initTimer);
     client.initTimer = 0;
     SendSnapshot(client);
@@ -127,8 +128,21 @@ void LobbyServer::SendSnapshot(Client& client) {
     client.connection->Send(SnapshotFrame());
 }
 
+void LobbyServer::DropSignedOut() {
+    for (auto& [id, client] : clients) {
+        if (!client.userId || backend.UserForSessionToken(client.session) == client.userId) continue;
+        Log::Info("Lobby: the session of connection " + std::to_string(id) + " ended; closing");
+        client.connection->Send(OutboundFrame(
+            "Error", ErrorRecord("Your session has expired. Please log in again.", "UNAUTHORIZED_ACCESS")));
+        client.connection->Close();
+        client.userId.reset();
+        client.session.clear();
+    }
+}
+
 void LobbyServer::Broadcast() {
     lastBroadcastMs = scheduler.NowMs();
+    DropSignedOut();
     bool any = false;
     for (const auto& [id, client] : clients) any = any || client.userId.has_value();
     if (!any) return;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "server/core/game_backend.h"
 #include "server/core/scheduler.h"
@@ -48,6 +49,7 @@ private:
     struct Client {
         std::shared_ptr<WsConnection> connection;
         std::optional<int64_t> userId;
+        std::string session;  // held to check it is still signed in; never logged
         FloodGuard flood;
         Scheduler::TimerId initTimer = 0;
     };
@@ -55,6 +57,8 @@ private:
     void OnInit(Client& client, const nlohmann::json& data);
     void SendSnapshot(Client& client);
     void Broadcast();
+    // Clients whose session was logged out since their "Init" are told so and closed.
+    void DropSignedOut();
     void Poll();
     std::string SnapshotFrame();
     void Drop(uint64_t id);

@@ -94,6 +94,25 @@ TEST_F(LobbyFixture, SnapshotOnChangeAndAtLeastEveryInterval) {
     EXPECT_FALSE(anonymous->Got("Data"));           // only verified connections hear snapshots
 }
 
+TEST_F(LobbyFixture, LoggedOutSessionHearsNoMoreSnapshots) {
+    backend.AddSession("session-b", 8);
+    auto leaving = Open(1);
+    auto staying = Open(2);
+    Say(leaving, R"(["Init",{"token":"session-a"}])");
+    Say(staying, R"(["Init",{"token":"session-b"}])");
+    leaving->Clear();
+    staying->Clear();
+
+    backend.RemoveSession("session-a");  // "auth/logout"
+    counts.waitingByBattle[12] = 3;
+    server.Refresh();
+    EXPECT_FALSE(leaving->Got("Data"));
+    EXPECT_EQ(leaving->Last("Error")["error"], "UNAUTHORIZED_ACCESS");
+    EXPECT_FALSE(leaving->open);
+    EXPECT_EQ(staying->Named("Data").size(), 1u);
+    EXPECT_EQ(server.OnlineUsers(), 1);
+}
+
 TEST_F(LobbyFixture, PingPongAndBadFrames) {
     auto c = Open(1);
     Say(c, R"(["Ping",{"sTime":638400000000000000}])");
