@@ -1,0 +1,44 @@
+// KelmirInputField: cancel-safe editing.
+#include "client/ui_toolkit/kelmir_input_field.h"
+
+namespace Kelmir::UI::Utilities {
+
+void KelmirInputField::Start() {
+    InputField::Start();
+    if (listening) return;
+    listening = true;
+    Engine::Ref<KelmirInputField> self(this);
+    onValueChanged.AddListener([self](const std::string& text) {
+        if (self) self->OnValueChange(text);
+    });
+    onEndEdit.AddListener([self](const std::string& text) {
+        if (self) self->OnEditEnd(text);
+    });
+}
+
+void KelmirInputField::Update() {
+    InputField::Update();
+    if (isFocused() && Engine::Input::GetKeyDown(Engine::KeyCode::Escape)) {
+        OnKeyboardStatusChanged(Engine::TouchScreenKeyboard::Status::Canceled);
+        DeactivateInputField();
+    }
+}
+
+void KelmirInputField::OnValueChange(const std::string& text) {
+    oldEditText = editText;
+    editText = text;
+}
+
+void KelmirInputField::OnKeyboardStatusChanged(Engine::TouchScreenKeyboard::Status status) {
+    if (status == Engine::TouchScreenKeyboard::Status::Canceled) keepOldTextInField = true;
+}
+
+void KelmirInputField::OnEditEnd(const std::string&) {
+    if (!keepOldTextInField || oldEditText.empty()) return;
+    editText = oldEditText;
+    keepOldTextInField = false;
+    // Without notifying: the restored text is not a new edit.
+    SetTextWithoutNotify(oldEditText);
+}
+
+}  // namespace Kelmir::UI::Utilities
