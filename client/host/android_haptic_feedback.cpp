@@ -1,0 +1,43 @@
+// Vibration through the host's vibrator service.
+#include "client/host/android_haptic_feedback.h"
+
+#include "client/backend/session_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+
+namespace Kelmir::Native {
+
+AndroidHapticFeedback* AndroidHapticFeedback::Instance() {
+    if (instance) return instance;
+    auto* object = Engine::GameObject::Create(ObjectName);
+    if (!object) return nullptr;
+    object->AddComponent<AndroidHapticFeedback>();
+    return instance;
+}
+
+void AndroidHapticFeedback::Awake() {
+    if (instance && instance != this) {
+        Engine::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    registered = true;
+    if (!gameObject()->Parent()) Engine::DontDestroyOnLoad(gameObject());
+    auto* channel = HostChannel::Current();
+    vibrator = channel ? channel->GetSystemService("vibrator") : nullptr;
+}
+
+void AndroidHapticFeedback::OnDestroy() {
+    if (registered && instance == this) instance = nullptr;
+}
+
+void AndroidHapticFeedback::Vibrate(std::int64_t milliseconds) {
+    if (!Networking::Session::SessionManager::GetInstance().IsHapticOn() || !vibrator) return;
+    vibrator->Call("vibrate", {milliseconds});
+}
+
+void AndroidHapticFeedback::CancelVibration() {
+    if (vibrator) vibrator->Call("cancel", {});
+}
+
+}  // namespace Kelmir::Native

@@ -1,0 +1,213 @@
+// The host bridge: outgoing calls by method name, incoming answers by message name.
+#include "client/host/native_platform_communicator.h"
+
+#include "client/shell/generic_popup.h"
+#include "engine/core/device.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+
+namespace Kelmir::Native {
+
+using Engine::Log;
+
+namespace {
+
+const char* YesNo(bool value) {
+    return value ? "True" : "False";
+}
+
+template <class Record>
+std::shared_ptr<Record> Read(const std::string& text, const char* what) {
+    std::string error;
+    auto parsed = Record::FromJson(text, &error);
+    if (!parsed) {
+        Log::Error(std::string(what) + " could not be read: " + error);
+        return nullptr;
+    }
+    return std::make_shared<Record>(std::move(*parsed));
+}
+
+}  // namespace
+
+NativePlatformCommunicator* NativePlatformCommunicator::EnsureInstance() {
+    if (Instance) return Instance;
+    auto* object = Engine::GameObject::Create(ObjectName);
+    if (!object) return nullptr;
+    object->AddComponent<NativePlatformCommunicator>();
+    return Instance;
+}
+
+void NativePlatformCommunicator::ResetSlots() {
+    deviceDetails.reset();
+    DeviceDetailsCallback = nullptr;
+    BaseConfigCallback = nullptr;
+    UserLocationCallback = nullptr;
+    OnOTPReceivedCallback = nullptr;
+    OnCashfreeWebAddMoneyCallback = nullptr;
+}
+
+void NativePlatformCommunicator::Awake() {
+    if (Instance && Instance != this) {
+        Engine::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    registered = true;
+    if (!gameObject()->Parent()) Engine::DontDestroyOnLoad(gameObject());
+    HostMessages::Register(gameObject()->name, this);
+}
+
+void NativePlatformCommunicator::OnDestroy() {
+    if (!registered) return;
+    HostMessages::Unregister(this);
+    if (Instance == this) Instance = nullptr;
+}
+
+void NativePlatformCommunicator::CallHost(std::string_view method, const HostArguments& args) {
+    auto* channel = HostChannel::Current();
+    if (!channel) {
+        Log::Error("NativePlatformCommunicator : no host for " + std::string(method));
+        return;
+    }
+    channel->Call(method, args);
+}
+
+void NativePlatformCommunicator::GetBaseConfig(BaseConfigHandler callback) {
+    BaseConfigCallback = std::move(callback);
+    CallHost("GetBaseConfig", {});
+}
+
+void NativePlatformCommunicator::GetDeviceDetails(DeviceDetailsHandler callback) {
+    DeviceDetailsCallback = std::move(callback);
+    CallHost("GetFCMToken", {});
+}
+
+void NativePlatformCommunicator::GetUserLocation(UserLocationHandler callback) {
+    UserLocationCallback = std::move(callback);
+    Log::Info(std::string("GetUserLocation : ") + YesNo(static_cast<bool>(UserLocationCallback)));
+    CallHost("GetUserLocation", {});
+}
+
+void NativePlatformCommunicator::ListenForOTP(OTPHandler otpCallback) {
+    OnOTPReceivedCallback = std::move(otpCallback);
+    Log::Info("ListenForOTP");
+    CallHost("StartSMSRetrieverClient", {});
+}
+
+void NativePlatformCommunicator::LaunchCashfreeWeb(const std::string& url, WebPaymentHandler callback) {
+    OnCashfreeWebAddMoneyCallback = std::move(callback);
+    Log::Info("LaunchCashfree : order_id = " + url);
+    CallHost("LaunchWebPaymentView", {url});
+}
+
+void NativePlatformCommunicator::InstallApk(const std::string& path) {
+    CallHost("InstallApk", {HostActivity{}, path});
+}
+
+void NativePlatformCommunicator::OpenSupportTicketChat(int ticketId, const std::string& userId,
+                                                       const std::string& token, const std::string& message) {
+    Log::Info("OpenSupportTicketChat");
+    CallHost("OpenSupportTicketChat", {std::int32_t{ticketId}, userId, token, message});
+}
+
+void NativePlatformCommunicator::OpenAppSettings() {
+    CallHost("OpenAppSettings", {});
+}
+
+void NativePlatformCommunicator::GetUserMediaPermission() {
+    CallHost("GetUserMediaPermission", {});
+}
+
+void NativePlatformCommunicator::LogFirebaseAnalytics(const std::string& eventName,
+                                                      const std::string& eventData) {
+    // No user or session identifier goes to analytics.
+    CallHost("LogFirebaseAnalytics", {std::monostate{}, std::monostate{}, eventName, eventData});
+}
+
+void NativePlatformCommunicator::SetBaseConfig(const std::string& text) {
+    Log::Warning("SetBaseConfig from Native : " + text + " : " +
+                 YesNo(static_cast<bool>(BaseConfigCallback)));
+    auto config = Read<Models::BaseConfigData>(text, "SetBaseConfig");
+    if (!config) return;
+    auto callback = std::move(BaseConfigCallback);
+    BaseConfigCallback = nullptr;
+    if (callback) callback(config);
+}
+
+void NativePlatformCommunicator::DeviceDetailsReceived(const std::string& text) {
+    // The push token is a credential: it is masked in the log.
+    Log::Warning("DeviceDetailsReceived data from Native : " + Log::MaskCredentials(text));
+    auto details = Read<Models::DeviceDetails>(text, "DeviceDetailsReceived");
+    if (!details) return;
+    if (details->udid.empty()) details->udid = Engine::Device::UniqueIdentifier();
+    details->platform = "android";
+    deviceDetails = details;
+    if (DeviceDetailsCallback) {
+        auto callback = DeviceDetailsCallback;  // the slot keeps it
+        callback(details);
+    }
+}
+
+void NativePlatformCommunicator::UserLocationReceived(const std::string& text) {
+    Log::Warning("UserLocationStateReceived from Native : " + text);
+    auto location = Read<Models::UserLocationData>(text, "UserLocationReceived");
+    if (!location) return;
+    auto callback = std::move(UserLocationCallback);
+    UserLocationCallback = nullptr;
+    if (callback) callback(location);
+}
+
+void NativePlatformCommunicator::UserLocationDenied(const std::string&) {
+    // The location callback stays waiting: granting the permission later still answers it.
+    auto* popupTemplate = UI::Popup::GenericPopup::Instance;
+    if (!popupTemplate) {
+        Log::Error("UserLocationDenied : no popup template to ask for the permission");
+        return;
+    }
+    auto* popup = popupTemplate->Build("Permission Required",
+                                       "Please enable location permission for this app in the Settings to "
+                                       "continue using the application.",
+                                       false);
+    if (!popup) return;
+    popup->SetYesButton("Go to settings", [] { OpenAppSettings(); })->ShowPopup(true);
+}
+
+void NativePlatformCommunicator::OTPReceived(const std::string& code) {
+    // The code itself is never logged.
+    if (OnOTPReceivedCallback) {
+        auto callback = OnOTPReceivedCallback;
+        callback(code);
+    }
+}
+
+void NativePlatformCommunicator::WebViewAddMoneyResponse(const std::string& text) {
+    Log::Info("cashfree WebViewAddMoneyResponse : response = " + text);
+    auto response = Read<CFWebPaymentResponse>(text, "WebViewAddMoneyResponse");
+    if (!response) return;
+    if (OnCashfreeWebAddMoneyCallback) {
+        auto callback = OnCashfreeWebAddMoneyCallback;
+        callback(*response);
+    }
+}
+
+bool NativePlatformCommunicator::OnHostMessage(std::string_view method, const std::string& argument) {
+    using Handler = void (NativePlatformCommunicator::*)(const std::string&);
+    static const std::pair<std::string_view, Handler> handlers[] = {
+        {"SetBaseConfig", &NativePlatformCommunicator::SetBaseConfig},
+        {"DeviceDetailsReceived", &NativePlatformCommunicator::DeviceDetailsReceived},
+        {"UserLocationReceived", &NativePlatformCommunicator::UserLocationReceived},
+        {"UserLocationDenied", &NativePlatformCommunicator::UserLocationDenied},
+        {"OTPReceived", &NativePlatformCommunicator::OTPReceived},
+        {"WebViewAddMoneyResponse", &NativePlatformCommunicator::WebViewAddMoneyResponse},
+    };
+    for (const auto& [name, handler] : handlers) {
+        if (name == method) {
+            (this->*handler)(argument);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace Kelmir::Native

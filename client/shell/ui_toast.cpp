@@ -1,0 +1,69 @@
+// The shared toast.
+#include "client/shell/ui_toast.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+
+namespace Kelmir::UI {
+
+using Engine::Log;
+
+void UIToast::Awake() {
+    if (self && self != this) {
+        Engine::Destroy(gameObject());
+        return;
+    }
+    self = this;
+    registered = true;
+}
+
+void UIToast::OnDestroy() {
+    if (registered && self == this) self = nullptr;
+}
+
+void UIToast::Start() {
+    // A toast shown before the first frame is left alone rather than parked over it.
+    if (shownOnce) return;
+    if (anims) anims->Play("UIToastHidden");
+    if (messageTxt) messageTxt->text.clear();
+    gameObject()->SetActive(false);
+}
+
+void UIToast::ShowWith(Engine::Gfx::Color color, const std::string& message) {
+    if (!self) {
+        Log::Warning("UIToast : no toast to show \"" + message + "\"");
+        return;
+    }
+    if (self->bgImage) self->bgImage->color = color;
+    self->Show(message);
+}
+
+void UIToast::ShowError(const std::string& message) {
+    ShowWith(self ? self->ErrorBgColor : Engine::Gfx::Color{}, message);
+}
+
+void UIToast::ShowSuccess(const std::string& message) {
+    ShowWith(self ? self->SuccessBgColor : Engine::Gfx::Color{}, message);
+}
+
+void UIToast::ShowWarning(const std::string& message) {
+    ShowWith(self ? self->WarningBgColor : Engine::Gfx::Color{}, message);
+}
+
+void UIToast::Show(const std::string& message) {
+    shownOnce = true;
+    if (hideRoutine) StopRoutine(hideRoutine);
+    if (messageTxt) messageTxt->text = message;
+    gameObject()->SetActive(true);
+    gameObject()->SetAsLastSibling();
+    if (anims) anims->Play("UIShowToast");
+    hideRoutine = StartRoutine(HideTimer());
+}
+
+Engine::Routine UIToast::HideTimer() {
+    co_await Engine::WaitForSeconds(VisibleSeconds);
+    // The object stays active with its text; the next toast replaces it.
+    if (anims) anims->Play("UIHideToast");
+}
+
+}  // namespace Kelmir::UI

@@ -1,0 +1,429 @@
+// The desktop host's answers.
+#include "desktop/desktop_host.h"
+
+#include <curl/curl.h>
+#include <openssl/evp.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/device.h"
+#include "engine/core/log.h"
+#include "engine/core/main_thread_queue.h"
+
+extern char** environ;
+
+namespace Kelmir::Desktop {
+
+using Engine::Log;
+using Json = nlohmann::json;
+
+namespace {
+
+struct HttpResult {
+    long status = 0;
+    std::string body;
+    std::string error;
+};
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+    auto* out = static_cast<std::string*>(user);
+    if (out->size() + size * count > 1 << 20) return 0;  // the answers here are small
+    out->append(data, size * count);
+    return size * count;
+}
+
+HttpResult Http(const std::string& method, const std::string& url, const std::string& body, long timeoutMs) {
+    HttpResult result;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.error = "no HTTP client";
+        return result;
+    }
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
+    if (method == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    }
+    CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK)
+        result.error = curl_easy_strerror(code);
+    else
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return result;
+}
+
+std::string UrlEncode(const std::string& text) {
+    std::string out;
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+const std::string* TextArg(const Native::HostArguments& args, size_t index) {
+    if (index >= args.size()) return nullptr;
+    return std::get_if<std::string>(&args[index]);
+}
+
+// Sleeps in small steps so that a stop request is seen quickly.
+bool SleepUnlessStopped(const std::atomic<bool>& stop, int ms) {
+    for (int waited = 0; waited < ms && !stop.load(); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return !stop.load();
+}
+
+}  // namespace
+
+struct DesktopHost::Vibrator : Native::HostService {
+    std::vector<long long> vibrations;
+    void Call(std::string_view method, const Native::HostArguments& args) override {
+        if (method == "vibrate") {
+            long long ms = 0;
+            if (!args.empty()) {
+                if (auto* v = std::get_if<std::int64_t>(&args[0])) ms = *v;
+                if (auto* v = std::get_if<std::int32_t>(&args[0])) ms = *v;
+            }
+            vibrations.push_back(ms);
+            Log::Info("Vibrate " + std::to_string(ms) + " ms");
+        } else if (method == "cancel") {
+            Log::Info("Vibration cancelled");
+        }
+    }
+};
+
+namespace {
+
+// Opens the page in the system browser; reports started and finished loading.
+class DesktopWebView : public Native::HostWebView {
+public:
+    explicit DesktopWebView(std::function<void(const std::string&)> open) : open(std::move(open)) {}
+    ~DesktopWebView() override { *alive = false; }
+    void SetMargins(int, int, int, int) override {}
+    void SetVisibility(bool) override {}
+    void LoadURL(const std::string& url) override {
+        auto token = alive;
+        Engine::MainThreadQueue::Post([this, token, url] {
+            if (!*token) return;
+            if (onStarted) onStarted(url);
+            open(url);
+            if (*token && onFinished) onFinished(url);
+        });
+    }
+
+private:
+    std::function<void(const std::string&)> open;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+}  // namespace
+
+DesktopHost::DesktopHost(DesktopHostConfig configuration)
+    : config(std::move(configuration)),
+      vibrator(config.hasVibrator ? std::make_unique<Vibrator>() : nullptr) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    openExternal = [](const std::string& url) {
+        // No shell: the address is one argument of xdg-open.
+        const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+            Log::Warning("The browser could not be opened; open this address by hand: " + url);
+            return;
+        }
+        // Reaped on a side thread so no zombie is left behind.
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    };
+}
+
+DesktopHost::~DesktopHost() {
+    stopping->store(true);
+    for (auto& worker : workers)
+        if (worker.joinable()) worker.join();
+}
+
+const std::vector<long long>& DesktopHost::Vibrations() const {
+    static const std::vector<long long> none;
+    return vibrator ? vibrator->vibrations : none;
+}
+
+Native::HostService* DesktopHost::GetSystemService(std::string_view name) {
+    if (name == "vibrator") return vibrator.get();
+    return nullptr;
+}
+
+void DesktopHost::OpenURL(const std::string& url) {
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        Log::Warning("Only web addresses open in the browser");
+        return;
+    }
+    if (config.headless) {
+        Log::Info("Browser (headless, not opened): " + url);
+        return;
+    }
+    Log::Info("Opening in the browser: " + url);
+    if (openExternal) openExternal(url);
+}
+
+std::unique_ptr<Native::HostWebView> DesktopHost::CreateWebView() {
+    return std::make_unique<DesktopWebView>([this](const std::string& url) { OpenURL(url); });
+}
+
+void DesktopHost::Answer(const std::string& method, const std::string& argument) {
+    Native::HostMessages::Send(receiverName, method, argument);
+}
+
+std::string DesktopHost::LoopbackOrigin(const std::string& url) {
+    static const std::string scheme = "http://";
+    if (url.rfind(scheme, 0) != 0) return {};
+    size_t end = url.find_first_of("/?#", scheme.size());
+    std::string authority =
+        url.substr(scheme.size(), end == std::string::npos ? std::string::npos : end - scheme.size());
+    if (authority.find('@') != std::string::npos) return {};
+    std::string host = authority.substr(0, authority.rfind(':'));
+    if (authority.find(':') == std::string::npos) host = authority;
+    if (host != "127.0.0.1" && host != "localhost" && host != "[::1]") return {};
+    return scheme + authority;
+}
+
+void DesktopHost::StartWorker(std::function<void(const std::atomic<bool>&)> work) {
+    auto stop = stopping;
+    workers.emplace_back([stop, work = std::move(work)] { work(*stop); });
+}
+
+void DesktopHost::Call(std::string_view method, const Native::HostArguments& args) {
+    if (method == "GetBaseConfig") {
+        Json out{{"baseUrl", config.baseUrl},
+                 {"isLogsEnabled", config.isLogsEnabled},
+                 {"environment", config.environment},
+                 {"appType", config.appType}};
+        Answer("SetBaseConfig", out.dump());
+    } else if (method == "GetFCMToken") {
+        utsname info{};
+        std::string system = uname(&info) == 0 ? info.sysname : "unknown";
+        std::string machine = uname(&info) == 0 ? info.machine : "unknown";
+        Json out{{"platform", "desktop"},    {"brand", system},
+                 {"model", machine},         {"device", "desktop"},
+                 {"manufacturer", "Kelmir"}, {"udid", Engine::Device::UniqueIdentifier()},
+                 {"fcm_token", ""}};
+        Answer("DeviceDetailsReceived", out.dump());
+    } else if (method == "GetUserLocation") {
+        if (config.locationDenied) {
+            Answer("UserLocationDenied", "denied");
+        } else {
+            Json out{{"state", config.locationState},
+                     {"longitude", config.longitude},
+                     {"latitude", config.latitude}};
+            Answer("UserLocationReceived", out.dump());
+        }
+    } else if (method == "StartSMSRetrieverClient") {
+        StartOtpPolling();
+    } else if (method == "LaunchWebPaymentView") {
+        const std::string* url = TextArg(args, 0);
+        LaunchCheckout(url ? *url : std::string());
+    } else if (method == "InstallApk") {
+        const std::string* path = TextArg(args, 1);
+        InstallPackage(path ? *path : std::string());
+    } else if (method == "OpenSupportTicketChat") {
+        // The arguments carry the session token: none of them is logged.
+        Log::Warning("OpenSupportTicketChat : the desktop has no native support chat; use the support page");
+    } else if (method == "OpenAppSettings") {
+        Log::Warning(
+            "OpenAppSettings : on the desktop the location comes from the host configuration "
+            "(\"locationDenied\", --location STATE)");
+    } else if (method == "GetUserMediaPermission") {
+        Log::Info("GetUserMediaPermission : the desktop needs no permission for pictures");
+    } else if (method == "LogFirebaseAnalytics") {
+        const std::string* name = TextArg(args, 2);
+        const std::string* data = TextArg(args, 3);
+        AppendAnalytics(name ? *name : "", data ? *data : "");
+    } else {
+        Log::Warning("Desktop host: unknown call " + std::string(method));
+    }
+}
+
+void DesktopHost::StartOtpPolling() {
+    std::string number = verifyingNumber ? verifyingNumber() : std::string();
+    std::string origin = LoopbackOrigin(config.baseUrl);
+    if (!config.devOtpOutbox || origin.empty()) {
+        Log::Warning("StartSMSRetrieverClient : no SMS on the desktop; enter the code by hand");
+        return;
+    }
+    if (number.empty()) {
+        Log::Warning("StartSMSRetrieverClient : no number is being verified");
+        return;
+    }
+    // A newer request supersedes an older poll.
+    int generation = ++*otpGeneration;
+    auto current = otpGeneration;
+    std::string url = origin + "/dev/otp?mobile=" + UrlEncode(number);
+    std::string receiver = receiverName;
+    int pollMs = std::max(20, config.otpPollMs), timeoutMs = config.otpTimeoutMs;
+    StartWorker([=](const std::atomic<bool>& stop) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!stop.load() && current->load() == generation && std::chrono::steady_clock::now() < deadline) {
+            auto answer = Http("GET", url, "", 5000);
+            if (answer.status == 200) {
+                auto json = Json::parse(answer.body, nullptr, false);
+                if (json.is_object() && json.value("success", false) && json.contains("data") &&
+                    json["data"].is_object()) {
+                    auto otp = json["data"].value("otp", Json());
+                    std::string code = otp.is_string()   ? otp.get<std::string>()
+                                       : otp.is_number() ? std::to_string(otp.get<long long>())
+                                                         : std::string();
+                    if (!code.empty()) {
+                        Native::HostMessages::Send(receiver, "OTPReceived", code);
+                        return;
+                    }
+                }
+            }
+            if (!SleepUnlessStopped(stop, pollMs)) return;
+        }
+        if (!stop.load() && current->load() == generation)
+            Log::Warning("StartSMSRetrieverClient : no code arrived; enter it by hand");
+    });
+}
+
+void DesktopHost::LaunchCheckout(const std::string& url) {
+    auto post = [receiver = receiverName](const std::string& status, const std::string& message) {
+        Json out{{"message", message}, {"txStatus", status}};
+        Native::HostMessages::Send(receiver, "WebViewAddMoneyResponse", out.dump());
+    };
+    if (url.empty()) {
+        post("FAILED", "No checkout address");
+        return;
+    }
+    if (!config.headless) {
+        OpenURL(url);
+        post("PENDING",
+             "Complete the payment in your browser; your wallet shows it once the payment is confirmed");
+        return;
+    }
+    if (LoopbackOrigin(url).empty()) {
+        post("FAILED", "Headless, only the development checkout on this machine can be completed");
+        return;
+    }
+    StartWorker([url, post](const std::atomic<bool>& stop) {
+        auto answer = Http("POST", url, "{}", 10000);
+        if (stop.load()) return;
+        if (!answer.error.empty() || answer.status >= 400 || answer.status == 0) {
+            post("FAILED",
+                 "The development checkout did not answer: " +
+                     (answer.error.empty() ? "HTTP " + std::to_string(answer.status) : answer.error));
+            return;
+        }
+        auto json = Json::parse(answer.body, nullptr, false);
+        const Json* outcome = nullptr;
+        if (json.is_object() && json.contains("txStatus"))
+            outcome = &json;
+        else if (json.is_object() && json.contains("data") && json["data"].is_object() &&
+                 json["data"].contains("txStatus"))
+            outcome = &json["data"];
+        if (!outcome || !(*outcome)["txStatus"].is_string()) {
+            post("FAILED", "The development checkout gave no payment outcome");
+            return;
+        }
+        std::string message = outcome->contains("message") && (*outcome)["message"].is_string()
+                                  ? (*outcome)["message"].get<std::string>()
+                                  : std::string();
+        post((*outcome)["txStatus"].get<std::string>(), message);
+    });
+}
+
+std::string DesktopHost::FileSha256(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    if (!ctx || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(ctx);
+        return {};
+    }
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        EVP_DigestUpdate(ctx, buffer, static_cast<size_t>(in.gcount()));
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(ctx, digest, &length);
+    EVP_MD_CTX_free(ctx);
+    std::string hex;
+    static const char* digits = "0123456789abcdef";
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += digits[digest[i] >> 4];
+        hex += digits[digest[i] & 15];
+    }
+    return hex;
+}
+
+void DesktopHost::InstallPackage(const std::string& path) {
+    auto refuse = [](const std::string& why) { Log::Error("InstallApk : update not installed: " + why); };
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return refuse("no package at " + path);
+    if (config.updateSha256.empty())
+        return refuse("no trusted digest is configured for updates (updateSha256)");
+    std::string expected = config.updateSha256;
+    for (auto& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string actual = FileSha256(path);
+    if (actual.empty()) return refuse("the package cannot be read");
+    if (actual != expected) return refuse("the package's SHA-256 does not match the trusted digest");
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    if (!(magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F'))
+        return refuse("the package is not a program for this desktop");
+    std::filesystem::path target = config.installPath;
+    if (target.empty()) target = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (target.empty()) return refuse("the program's own path is unknown");
+    // Copy beside the target, then rename over it: the old program stays whole until the swap.
+    std::filesystem::path staged = target;
+    staged += ".update";
+    std::filesystem::copy_file(path, staged, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return refuse("cannot write " + staged.string() + ": " + ec.message());
+    ::chmod(staged.c_str(), 0755);
+    std::filesystem::rename(staged, target, ec);
+    if (ec) {
+        std::filesystem::remove(staged, ec);
+        return refuse("cannot replace " + target.string());
+    }
+    Log::Warning("InstallApk : update installed as " + target.string() + "; restart the program to use it");
+}
+
+void DesktopHost::AppendAnalytics(const std::string& eventName, const std::string& eventData) {
+    std::filesystem::path file = config.analyticsFile;
+    if (file.empty()) file = Engine::Device::DataPath() / "analytics.jsonl";
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::app);
+    if (!out) {
+        Log::Error("LogFirebaseAnalytics : cannot write " + file.string());
+        return;
+    }
+    std::time_t now = std::time(nullptr);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    out << Json{{"time", stamp}, {"event", eventName}, {"data", eventData}}.dump() << "\n";
+}
+
+}  // namespace Kelmir::Desktop

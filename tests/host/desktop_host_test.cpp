@@ -1,0 +1,243 @@
+// The desktop host: its answers, the code outbox of a real reference service on loopback, the
+// headless checkout, update verification and the analytics file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "desktop/desktop_host.h"
+#include "engine/core/device.h"
+#include "engine/core/main_thread_queue.h"
+#include "tests/server/support/loopback_http.h"
+#include "tests/server/support/server_process.h"
+#include "tests/support/core/log_recorder.h"
+#include "tests/support/core/temp_dir.h"
+#include "tests/support/core/test_app.h"
+#include "tests/support/net/test_http_server.h"
+#include "tests/support/net/wait_for.h"
+
+namespace Kelmir::Desktop {
+namespace {
+
+using Json = nlohmann::json;
+
+// Collects what the host posts to the bridge's object.
+struct Receiver : Native::IHostMessageReceiver {
+    Receiver() { Native::HostMessages::Register("NativePlatformCommunicator", this); }
+    ~Receiver() override { Native::HostMessages::Unregister(this); }
+    bool OnHostMessage(std::string_view method, const std::string& argument) override {
+        messages.emplace_back(std::string(method), argument);
+        return true;
+    }
+    std::vector<std::pair<std::string, std::string>> messages;
+};
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    Testing::TestApp app;
+    Testing::LogRecorder log;
+    Receiver receiver;
+};
+
+TEST_F(DesktopHostTest, AnswersConfigurationDeviceAndLocationFromItsSettings) {
+    DesktopHostConfig config;
+    std::string error;
+    const char* argv[] = {"ludo-client", "--base-url", "http://127.0.0.1:9/api/v1/",
+                          "--app-type",  "ps",         "--logs",
+                          "off",         "--location", "Goa"};
+    ASSERT_TRUE(config.ApplyArgs(9, argv, &error)) << error;
+    DesktopHost host(config);
+    host.Call("GetBaseConfig", {});
+    host.Call("GetFCMToken", {});
+    host.Call("GetUserLocation", {});
+    Engine::MainThreadQueue::Drain();
+
+    ASSERT_EQ(receiver.messages.size(), 3u);
+    EXPECT_EQ(receiver.messages[0].first, "SetBaseConfig");
+    auto base = Json::parse(receiver.messages[0].second);
+    EXPECT_EQ(base["baseUrl"], "http://127.0.0.1:9/api/v1/");
+    EXPECT_EQ(base["appType"], "ps");
+    EXPECT_EQ(base["isLogsEnabled"], false);
+    EXPECT_EQ(receiver.messages[1].first, "DeviceDetailsReceived");
+    EXPECT_EQ(Json::parse(receiver.messages[1].second)["udid"], Engine::Device::UniqueIdentifier());
+    EXPECT_EQ(receiver.messages[2].first, "UserLocationReceived");
+    EXPECT_EQ(Json::parse(receiver.messages[2].second)["state"], "Goa");
+}
+
+TEST_F(DesktopHostTest, ConfigFileIsReadAndFlagsWin) {
+    Testing::TempDir dir;
+    auto file = dir.Path() / "host.json";
+    std::ofstream(file) << R"({"baseUrl":"http://127.0.0.1:1/","locationDenied":true,"appType":"ps"})";
+    DesktopHostConfig config;
+    std::string error;
+    std::string path = file.string();
+    const char* argv[] = {"ludo-client", "--app-type", "web", "--config", path.c_str()};
+    ASSERT_TRUE(config.ApplyArgs(5, argv, &error)) << error;
+    EXPECT_EQ(config.baseUrl, "http://127.0.0.1:1/");
+    EXPECT_TRUE(config.locationDenied);
+    EXPECT_EQ(config.appType, "web");
+
+    std::ofstream(file) << R"({"otpPollMs":"soon"})";
+    EXPECT_FALSE(DesktopHostConfig{}.LoadFile(file, &error));
+    EXPECT_NE(error.find("otpPollMs"), std::string::npos);
+
+    DesktopHost host(config);
+    host.Call("GetUserLocation", {});
+    Engine::MainThreadQueue::Drain();
+    ASSERT_EQ(receiver.messages.size(), 1u);
+    EXPECT_EQ(receiver.messages[0].first, "UserLocationDenied");
+}
+
+TEST(DesktopHostOriginTest, OnlyPlainHttpOnThisMachineCounts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://127.0.0.1:8080/api/v1/", "http://127.0.0.1:8080"},
+        {"http://localhost/x", "http://localhost"},
+        {"https://127.0.0.1:8080/", ""},
+        {"http://example.com/api/", ""},
+        {"http://127.0.0.1.example.com/", ""},
+        {"http://user@127.0.0.1:80/", ""},
+    };
+    for (auto [url, origin] : cases) EXPECT_EQ(DesktopHost::LoopbackOrigin(url), origin) << url;
+}
+
+TEST_F(DesktopHostTest, CodeComesFromTheReferenceServiceOutbox) {
+    Server::Testing::ServerProcess server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    auto login =
+        Server::Testing::LoopbackPost(server.Port(), "/api/v1/auth/login", R"({"mobile":"9999999999"})");
+    ASSERT_EQ(login.status, 200) << login.body;
+    auto outbox = Server::Testing::LoopbackGet(server.Port(), "/dev/otp?mobile=9999999999");
+    ASSERT_EQ(outbox.status, 200) << outbox.body;
+    std::string code = Json::parse(outbox.body)["data"]["otp"].get<std::string>();
+
+    DesktopHostConfig config;
+    config.baseUrl = server.ApiBase();
+    config.otpPollMs = 50;
+    config.otpTimeoutMs = 10000;
+    DesktopHost host(config);
+    host.verifyingNumber = [] { return std::string("9999999999"); };
+    host.Call("StartSMSRetrieverClient", {});
+    ASSERT_TRUE(Testing::WaitFor([&] { return !receiver.messages.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(receiver.messages[0], (std::pair<std::string, std::string>{"OTPReceived", code}));
+    EXPECT_FALSE(log.Contains(code));
+}
+
+TEST_F(DesktopHostTest, CodeIsNeverFetchedFromAnotherMachine) {
+    DesktopHostConfig config;
+    config.baseUrl = "https://api.example.com/api/v1/";
+    DesktopHost host(config);
+    host.verifyingNumber = [] { return std::string("9999999999"); };
+    host.Call("StartSMSRetrieverClient", {});
+    Testing::DrainFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(receiver.messages.empty());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "enter the code by hand"));
+}
+
+TEST_F(DesktopHostTest, HeadlessCheckoutReportsTheDevelopmentCheckoutsOutcome) {
+    Testing::TestHttpServer checkout;
+    checkout.Enqueue({200, {}, R"({"success":true,"data":{"txStatus":"SUCCESS","message":"Paid"}})"});
+    checkout.Enqueue({200, {}, R"({"success":false,"msg":"Unknown operation"})"});
+    DesktopHostConfig config;
+    config.headless = true;
+    DesktopHost host(config);
+    std::vector<std::string> opened;
+    host.openExternal = [&](const std::string& url) { opened.push_back(url); };
+
+    host.Call("LaunchWebPaymentView", {checkout.Url("/dev/checkout/7")});
+    ASSERT_TRUE(Testing::WaitFor([&] { return receiver.messages.size() == 1; }));
+    host.Call("LaunchWebPaymentView", {checkout.Url("/dev/checkout/8")});
+    ASSERT_TRUE(Testing::WaitFor([&] { return receiver.messages.size() == 2; }));
+    host.Call("LaunchWebPaymentView", {std::string("https://payments.example.com/order/9")});
+    ASSERT_TRUE(Testing::WaitFor([&] { return receiver.messages.size() == 3; }));
+
+    auto outcome = [&](size_t i) { return Json::parse(receiver.messages[i].second); };
+    EXPECT_EQ(receiver.messages[0].first, "WebViewAddMoneyResponse");
+    EXPECT_EQ(outcome(0)["txStatus"], "SUCCESS");
+    EXPECT_EQ(outcome(0)["message"], "Paid");
+    EXPECT_EQ(outcome(1)["txStatus"], "FAILED");
+    EXPECT_EQ(outcome(2)["txStatus"], "FAILED");
+    EXPECT_EQ(checkout.RequestCount(), 2);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(DesktopHostTest, WindowedCheckoutOpensTheBrowserAndReportsItPending) {
+    DesktopHostConfig config;
+    DesktopHost host(config);
+    std::vector<std::string> opened;
+    host.openExternal = [&](const std::string& url) { opened.push_back(url); };
+    host.Call("LaunchWebPaymentView", {std::string("https://payments.example.com/order/9")});
+    host.OpenURL("file:///etc/passwd");
+    Engine::MainThreadQueue::Drain();
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://payments.example.com/order/9"}));
+    ASSERT_EQ(receiver.messages.size(), 1u);
+    EXPECT_EQ(Json::parse(receiver.messages[0].second)["txStatus"], "PENDING");
+}
+
+TEST_F(DesktopHostTest, UpdateIsInstalledOnlyWhenItsDigestMatches) {
+    Testing::TempDir dir;
+    auto package = dir.Path() / "apk.apk";
+    std::ofstream(package, std::ios::binary) << "\x7f"
+                                                "ELF new program";
+    auto notProgram = dir.Path() / "text.apk";
+    std::ofstream(notProgram, std::ios::binary) << "plain text";
+    auto target = dir.Path() / "ludo-client";
+    std::ofstream(target, std::ios::binary) << "old program";
+
+    auto install = [&](const std::string& digest, const std::filesystem::path& file) {
+        DesktopHostConfig config;
+        config.updateSha256 = digest;
+        config.installPath = target;
+        DesktopHost host(config);
+        host.Call("InstallApk", {Native::HostActivity{}, file.string()});
+        std::ifstream in(target, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::string good = DesktopHost::FileSha256(package);
+    ASSERT_EQ(good.size(), 64u);
+
+    EXPECT_EQ(install("", package), "old program");
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "no trusted digest"));
+    EXPECT_EQ(install(std::string(64, '0'), package), "old program");
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "does not match"));
+    EXPECT_EQ(install(DesktopHost::FileSha256(notProgram), notProgram), "old program");
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "not a program"));
+    EXPECT_EQ(install(good, dir.Path() / "missing.apk"), "old program");
+
+    EXPECT_EQ(install(good, package),
+              "\x7f"
+              "ELF new program");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR);
+}
+
+TEST_F(DesktopHostTest, AnalyticsEventsAreAppendedAndVibrationsLogged) {
+    Testing::TempDir dir;
+    DesktopHostConfig config;
+    config.analyticsFile = dir.Path() / "events" / "analytics.jsonl";
+    DesktopHost host(config);
+    host.Call("LogFirebaseAnalytics",
+              {std::monostate{}, std::monostate{}, std::string("LOGIN_VALIDATED"), std::string("Karnataka")});
+    host.Call("LogFirebaseAnalytics",
+              {std::monostate{}, std::monostate{}, std::string("SHOW_PAGE"), std::string("HOME")});
+    std::ifstream in(config.analyticsFile);
+    std::string first, second;
+    ASSERT_TRUE(std::getline(in, first) && std::getline(in, second));
+    EXPECT_EQ(Json::parse(first)["event"], "LOGIN_VALIDATED");
+    EXPECT_EQ(Json::parse(first)["data"], "Karnataka");
+    EXPECT_EQ(Json::parse(second)["event"], "SHOW_PAGE");
+
+    ASSERT_NE(host.GetSystemService("vibrator"), nullptr);
+    host.GetSystemService("vibrator")->Call("vibrate", {std::int64_t{20}});
+    EXPECT_EQ(host.Vibrations(), (std::vector<long long>{20}));
+    EXPECT_TRUE(log.Contains("Vibrate 20 ms"));
+
+    host.Call("OpenSupportTicketChat",
+              {std::int32_t{0}, std::string("42"), std::string("tok-secret"), std::string()});
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "no native support chat"));
+    EXPECT_FALSE(log.Contains("tok-secret"));
+}
+
+}  // namespace
+}  // namespace Kelmir::Desktop
