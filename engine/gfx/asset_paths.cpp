@@ -7,9 +7,21 @@ namespace Kelmir::Engine::Gfx {
 
 namespace {
 
-std::filesystem::path FromEnvOr(const char* variable, const char* fallback) {
+// An installed program keeps its art beside it: <prefix>/bin/<program> and
+// <prefix>/share/kelmir-ludo/<folder>. Empty when the program does not run from such a prefix.
+std::filesystem::path Installed(const char* folder) {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    std::filesystem::path dir = exe.parent_path().parent_path() / "share" / "kelmir-ludo" / folder;
+    return std::filesystem::is_directory(dir, ec) ? dir : std::filesystem::path();
+}
+
+std::filesystem::path FromEnvOr(const char* variable, const char* fallback, const char* installedFolder) {
     const char* value = std::getenv(variable);
-    return (value && *value) ? std::filesystem::path(value) : std::filesystem::path(fallback);
+    if (value && *value) return std::filesystem::path(value);
+    std::filesystem::path installed = Installed(installedFolder);
+    return installed.empty() ? std::filesystem::path(fallback) : installed;
 }
 
 std::filesystem::path Under(const std::filesystem::path& root, std::string_view relative) {
@@ -21,10 +33,10 @@ std::filesystem::path Under(const std::filesystem::path& root, std::string_view 
 }  // namespace
 
 std::filesystem::path AssetPaths::Root() {
-    return FromEnvOr("LUDO_ASSETS_DIR", LUDO_ASSETS_DIR);
+    return FromEnvOr("LUDO_ASSETS_DIR", LUDO_ASSETS_DIR, "assets");
 }
 std::filesystem::path AssetPaths::GeneratedRoot() {
-    return FromEnvOr("LUDO_GENERATED_ASSETS_DIR", LUDO_GENERATED_ASSETS_DIR);
+    return FromEnvOr("LUDO_GENERATED_ASSETS_DIR", LUDO_GENERATED_ASSETS_DIR, "generated");
 }
 std::filesystem::path AssetPaths::Asset(std::string_view relative) {
     return Under(Root(), relative);

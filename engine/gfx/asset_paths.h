@@ -1,5 +1,6 @@
 // Where the program finds its art and generated sounds. The source tree's assets/ folder and the build
-// tree's generated assets are compiled in; LUDO_ASSETS_DIR and LUDO_GENERATED_ASSETS_DIR override them.
+// tree's generated assets are compiled in; an installed program uses <prefix>/share/kelmir-ludo/assets
+// and .../generated instead; LUDO_ASSETS_DIR and LUDO_GENERATED_ASSETS_DIR override both.
 #pragma once
 
 #include <filesystem>

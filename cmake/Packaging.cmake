@@ -1,0 +1,39 @@
+# The release: the client, the reference service and their assets in one Debian package
+# (scripts/package, or `cpack -G DEB` in a build tree). Installed programs find their art under
+# <prefix>/share/kelmir-ludo (see engine/gfx/asset_paths.cpp).
+include(GNUInstallDirs)
+set(LUDO_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/kelmir-ludo)
+
+if(TARGET ludo-server)
+  install(TARGETS ludo-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET ludo-client)
+  install(TARGETS ludo-client RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+# Art and the font map; the generators and the headers compiled into the program stay behind.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${LUDO_SHARE_DIR}/assets
+  PATTERN "tools" EXCLUDE
+  PATTERN "gen" EXCLUDE
+  PATTERN "style" EXCLUDE
+  PATTERN "README.md" EXCLUDE)
+# Sounds are synthesised at build time into the build tree.
+if(TARGET sounds)
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/sounds/ DESTINATION ${LUDO_SHARE_DIR}/generated/sounds
+    FILES_MATCHING PATTERN "*.wav")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kelmir-ludo)
+set(CPACK_PACKAGE_VENDOR Kelmir)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Kelmir Ludo: online Ludo client and its reference service")
+set(CPACK_PACKAGE_DESCRIPTION
+    "The Kelmir Ludo desktop client (ludo-client) and the reference service it talks to (ludo-server: REST, lobby and game sockets on SQLite), with the game's art and sounds.")
+set(CPACK_PACKAGE_CONTACT "Kelmir Ludo developers <ludo-dev@kelmir.invalid>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # SDL2, SQLite, OpenSSL, curl ... as the linked libraries say
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-inter")  # texts resolve to the system's Inter fonts
+set(CPACK_STRIP_FILES ON)
+include(CPack)
