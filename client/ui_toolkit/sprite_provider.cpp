@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 
+#include <string>
+
 namespace Kelmir::UI {
 
 using Engine::Log;
@@ -20,6 +22,37 @@ void SpriteProvider::Awake() {
 
 void SpriteProvider::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+}
+
+SpriteProvider* SpriteProvider::EnsureInstance() {
+    if (Instance) return Instance;
+    auto* object = Engine::GameObject::Create("SpriteProvider");
+    if (!object) return nullptr;
+    auto* provider = object->AddComponent<SpriteProvider>();
+    // A soft grey head-and-shoulders on a light disc: the picture of nobody in particular.
+    const int size = 128;
+    auto placeholder = std::make_shared<Engine::Gfx::Image>(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = static_cast<float>(x) - 63.5f, dy = static_cast<float>(y) - 63.5f;
+            if (dx * dx + dy * dy > 64.0f * 64.0f) continue;
+            float hx = dx, hy = static_cast<float>(y) - 48.0f;
+            float by = static_cast<float>(y) - 118.0f;
+            bool head = hx * hx + hy * hy < 22.0f * 22.0f;
+            bool body = dx * dx + by * by < 44.0f * 44.0f;
+            placeholder->SetPixel(
+                x, y, head || body ? Engine::Gfx::Color::Rgb(0xB9B3CC) : Engine::Gfx::Color::Rgb(0xEDEAF5));
+        }
+    provider->DefaultPlaceHolder = Engine::Sprite::FromImage(std::move(placeholder));
+    for (int i = 1; i <= 8; ++i)
+        provider->avatars.push_back(
+            Engine::Sprite::FromAsset("avatars/avatar_" + std::to_string(i) + ".svg"));
+    provider->DepositIcon = Engine::Sprite::FromAsset("icons/transactions/deposit.svg");
+    provider->WithdrawalIcon = Engine::Sprite::FromAsset("icons/transactions/withdraw.svg");
+    provider->EntryIcon = Engine::Sprite::FromAsset("icons/transactions/entry.svg");
+    provider->WinningIcon = Engine::Sprite::FromAsset("icons/transactions/win.svg");
+    provider->BonusIcon = Engine::Sprite::FromAsset("icons/transactions/bonus.svg");
+    return provider;
 }
 
 Engine::Sprite SpriteProvider::GetAvatarSprite(int index) const {

@@ -30,6 +30,9 @@ public:
     Engine::Sprite WinningIcon;
     Engine::Sprite BonusIcon;
 
+    // The registered provider, or a new surviving one with the game's own pictures.
+    static SpriteProvider* EnsureInstance();
+
     // The avatar at `index`, or DefaultPlaceHolder when the index is outside the set.
     Engine::Sprite GetAvatarSprite(int index) const;
 

@@ -1,0 +1,27 @@
+// Registration of the sign-in pages.
+#include "client/onboarding/onboarding_pages.h"
+
+#include "client/onboarding/app_update_page.h"
+#include "client/onboarding/complete_profile_page.h"
+#include "client/onboarding/login_page.h"
+#include "client/onboarding/splash_page.h"
+#include "client/onboarding/verify_otp_page.h"
+#include "client/shell/page_registry.h"
+#include "client/ui_toolkit/sprite_provider.h"
+
+namespace Kelmir::UI {
+
+void RegisterOnboardingPages() {
+    PageRegistry::Register(
+        UIPageType::SPLASH, [](Engine::GameObject* p) { return SplashPage::Create(p); }, false);
+    PageRegistry::Register(UIPageType::LOGIN, [](Engine::GameObject* p) { return LoginPage::Create(p); });
+    PageRegistry::Register(UIPageType::VERIFYOTP,
+                           [](Engine::GameObject* p) { return VerifyOTPPage::Create(p); });
+    PageRegistry::Register(UIPageType::COMPLETEPROFILE,
+                           [](Engine::GameObject* p) { return CompleteProfilePage::Create(p); });
+    // The update offer is left only through its own buttons, so a forced update cannot be skipped.
+    PageRegistry::Register(
+        UIPageType::APPUPDATE, [](Engine::GameObject* p) { return AppUpdatePage::Create(p); }, false);
+}
+
+}  // namespace Kelmir::UI

@@ -1,0 +1,243 @@
+// VerifyOTPPage: the code entry, verification, resend countdown and routing.
+#include "client/onboarding/verify_otp_page.h"
+
+#include "client/backend/api_manager.h"
+#include "client/backend/data_models/root_response.h"
+#include "client/backend/profile_status.h"
+#include "client/backend/session_manager.h"
+#include "client/host/native_platform_communicator.h"
+#include "client/onboarding/onboarding_style.h"
+#include "client/shell/app_scene_manager.h"
+#include "client/shell/auth_view_controller.h"
+#include "client/shell/generic_popup.h"
+#include "client/shell/ui_loading_screen.h"
+#include "client/shell/ui_toast.h"
+#include "engine/core/log.h"
+
+namespace Kelmir::UI {
+
+using Engine::Log;
+using Networking::APIManager;
+using Networking::Session::ProfileStatus;
+using Networking::Session::SessionManager;
+namespace Models = Networking::DataModels;
+
+namespace {
+
+void HideLoading() {
+    if (UILoadingScreen::Instance) UILoadingScreen::Instance->Hide();
+}
+
+void LogRefusal(const Models::RootResponse<Models::VerifyOTPResponse>* r) {
+    Log::Error("Success: status = " + std::string(r && r->success ? "True" : "False") +
+               " err =" + (r ? r->err_code : std::string()) + "  message = " + (r ? r->msg : std::string()));
+}
+
+}  // namespace
+
+std::string VerifyOTPPage::CountdownText(int seconds) {
+    return "Resend OTP in <b><color=#FFC700>" + std::to_string(seconds) + " Sec</color> </b> ";
+}
+
+void VerifyOTPPage::Show() {
+    UIPageBase::Show();
+    setOtpData();
+}
+
+void VerifyOTPPage::Start() {
+    UIPageBase::Start();
+    setOtpData();
+}
+
+std::string VerifyOTPPage::RequestedMobile() const {
+    const auto& request = SessionManager::GetInstance().OTPLoginRequest();
+    return request ? request->mobile : std::string();
+}
+
+void VerifyOTPPage::setOtpData() {
+    Engine::Ref<VerifyOTPPage> self(this);
+    Native::NativePlatformCommunicator::ListenForOTP([self](const std::string& otp) {
+        if (self) self->OnOtpCallback(otp);
+    });
+    if (mobileText)
+        mobileText->SetText("We have sent 4 Digit verification code\nto your mobile number<b>+91 " +
+                            RequestedMobile() + " </b>");
+    if (otpInp) otpInp->SetText("");
+    if (countdown) StopRoutine(countdown);
+    if (IsActiveAndEnabled()) countdown = StartRoutine(ResendCountdown());
+}
+
+void VerifyOTPPage::SetResendText(const std::string& text) {
+    if (!resendButton) return;
+    if (auto* label = resendButton->GetComponentInChildren<Engine::Text>(true)) label->SetText(text);
+}
+
+Engine::Routine VerifyOTPPage::ResendCountdown() {
+    SetResendText("Resend OTP");
+    if (resendButton) resendButton->interactable = false;
+    for (int i = 0; i < ResendSeconds; ++i) {
+        SetResendText(CountdownText(ResendSeconds - i));
+        co_await Engine::WaitForSeconds(1);
+    }
+    if (resendButton) resendButton->interactable = true;
+    SetResendText("Resend OTP");
+}
+
+void VerifyOTPPage::OnOtpCallback(const std::string& otp) {
+    if (otpInp) otpInp->SetText(otp);
+    if (IsActiveAndEnabled()) StartRoutine(VerifyAfterSecond());
+}
+
+Engine::Routine VerifyOTPPage::VerifyAfterSecond() {
+    co_await Engine::WaitForSeconds(1);
+    OnVerifyOTPButtonClick();
+}
+
+void VerifyOTPPage::OnVerifyOTPButtonClick() {
+    if (!APIManager::Instance) return;
+    if (UILoadingScreen::Instance) UILoadingScreen::Instance->Show();
+    auto& session = SessionManager::GetInstance();
+    Models::VerifyOTP request;
+    request.otp = otpInp ? otpInp->text() : std::string();
+    request.mobile = RequestedMobile();
+    if (const auto& device = session.DeviceDetails()) request.fcm_token = device->fcm_token;
+    if (const auto& location = session.LocationData()) {
+        request.state = location->state;
+        request.latitude = location->latitude;
+        request.longitude = location->longitude;
+    }
+    Engine::Ref<VerifyOTPPage> self(this);
+    APIManager::Instance->VerifyOTP(
+        request,
+        [self](const std::string& text) {
+            HideLoading();
+            auto response = Models::RootResponse<Models::VerifyOTPResponse>::FromJson(text);
+            if (!response || !response->success || !response->data) {
+                UIToast::ShowError(response ? response->msg : std::string());
+                LogRefusal(response ? &*response : nullptr);
+                return;
+            }
+            auto data = std::make_shared<Models::VerifyOTPResponse>(std::move(*response->data));
+            SessionManager::GetInstance().SetOTPLoginData(data);
+            if (data->state_info.restricted && Popup::GenericPopup::Instance) {
+                if (auto* popup = Popup::GenericPopup::Instance->Build("Location Blocked",
+                                                                       data->state_info.msg, false)) {
+                    popup
+                        ->SetYesButton("Okay",
+                                       [self, data] {
+                                           if (self) self->processLogin(data);
+                                       })
+                        ->ShowPopup(true);
+                    return;
+                }
+            }
+            if (self) self->processLogin(data);
+        },
+        [](const std::string& message) {
+            HideLoading();
+            Log::Error(message);
+            UIToast::ShowError(message);
+        });
+}
+
+void VerifyOTPPage::processLogin(const std::shared_ptr<Models::VerifyOTPResponse>& data) {
+    if (!data) return;
+    if (data->status == ProfileStatus::Created) {
+        if (AuthViewController::Instance) AuthViewController::Instance->ShowPage(UIPageType::COMPLETEPROFILE);
+        return;
+    }
+    if (data->status != ProfileStatus::Active) {
+        UIToast::ShowError("This account is blocked.");
+        return;
+    }
+    SessionManager::GetInstance().SetCompleteProfileData(data);
+    if (AuthViewController::Instance) AuthViewController::Instance->Hide();
+    if (UILoadingScreen::Instance) UILoadingScreen::Instance->Show("Loading...");
+    SceneManagement::AppSceneManager::LoadMainUIScene();
+}
+
+void VerifyOTPPage::OnResendOTPButton() {
+    if (!APIManager::Instance) return;
+    if (UILoadingScreen::Instance) UILoadingScreen::Instance->Show();
+    auto request = std::make_shared<Models::OTPLogin>();
+    request->mobile = RequestedMobile();
+    SessionManager::GetInstance().SetPreOTPData(request);
+    Engine::Ref<VerifyOTPPage> self(this);
+    APIManager::Instance->OTPLogin(
+        *request,
+        [self](const std::string& text) {
+            HideLoading();
+            auto response = Models::RootResponse<>::FromJson(text);
+            if (response && response->success) {
+                UIToast::ShowSuccess(response->msg);
+                if (self) self->setOtpData();
+                return;
+            }
+            std::string msg = response ? response->msg : std::string();
+            UIToast::ShowError(msg);
+            Log::Error("Success: status = False err =" + (response ? response->err_code : std::string()) +
+                       "  message = " + msg);
+        },
+        [](const std::string& message) {
+            HideLoading();
+            UIToast::ShowError(message);
+        });
+}
+
+VerifyOTPPage* VerifyOTPPage::Create(Engine::GameObject* parent) {
+    using namespace OnboardingStyle;
+    using Engine::UiFactory;
+    auto* root = PageRoot(parent, "VerifyOTPPage");
+    Title(root, 150, "Verify your number");
+
+    auto* card = CardPanel(root, "OtpCard", 400, 640);
+    auto* heading = Label(card, "Heading", "Enter the code", 48, 38, Ink);
+    heading->bold = true;
+    auto* line = UiFactory::CreateText(card, "MobileText", "", 28, Muted);
+    line->alignment = Engine::TextAnchor::UpperLeft;
+    line->raycastTarget = false;
+    line->rectTransform()->Place({0.5f, 1}, {0, -104}, {608, 96});
+
+    auto* otp = Input(card, "OtpInput", "4 digit code", 220);
+    otp->contentType = Engine::InputField::ContentType::IntegerNumber;
+    otp->keyboardType = Engine::KeyboardType::NumberPad;
+    otp->characterLimit = 4;
+    if (auto* text = otp->textComponent.get()) {
+        text->alignment = Engine::TextAnchor::MiddleCenter;
+        text->fontSize = 48;
+    }
+
+    auto* verify = PrimaryButton(card, "VerifyOTPButton", "Verify", 356);
+    auto* resend = UiFactory::CreateButton(card, "ResendButton", "Resend OTP", Card);
+    UiFactory::Rect(resend->gameObject())->Place({0.5f, 1}, {0, -484}, {608, 88});
+    if (auto* label = resend->GetComponentInChildren<Engine::Text>()) {
+        label->color = Purple;
+        label->fontSize = 30;
+    }
+    auto* back = UiFactory::CreateButton(root, "BackButton", "<", Purple);
+    UiFactory::Rect(back->gameObject())->Place({0, 1}, {16, -24}, {88, 88});
+
+    auto* page = root->AddComponent<VerifyOTPPage>();
+    page->otpInp = otp;
+    page->resendButton = resend;
+    page->mobileText = line;
+    Engine::Ref<VerifyOTPPage> ref(page);
+    verify->onClick.AddListener(
+        [ref] {
+            if (ref) ref->OnVerifyOTPButtonClick();
+        },
+        "VerifyOTPPage.OnVerifyOTPButtonClick");
+    resend->onClick.AddListener(
+        [ref] {
+            if (ref) ref->OnResendOTPButton();
+        },
+        "VerifyOTPPage.OnResendOTPButton");
+    back->onClick.AddListener(
+        [] {
+            if (AuthViewController::Instance) AuthViewController::Instance->HideTopPage();
+        },
+        "VerifyOTPPage.OnBackButton");
+    return page;
+}
+
+}  // namespace Kelmir::UI
