@@ -1,0 +1,88 @@
+// The battle result screen.
+#include "client/match_screens/result_screen.h"
+
+#include "client/match/game_ids.h"
+#include "client/match/ludo_data_manager.h"
+#include "client/match_screens/match_feedback.h"
+#include "client/shell/app_scene_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+
+namespace Kelmir::Ludo::Gameplay::UI {
+
+using Data::LudoDataManager;
+using Networking::DataModels::GameIds;
+
+void ResultScreen::OnEnable() {
+    // Once only: the screen hides and shows itself, and a second entry would hear everything twice.
+    if (listening) return;
+    listening = true;
+    LudoDataManager::AddDataListener(this);
+}
+
+void ResultScreen::OnDestroy() {
+    if (listening) LudoDataManager::RemoveListener(this);
+    listening = false;
+}
+
+const Data::User* ResultScreen::FindUser(const std::string& userId) {
+    for (const auto& user : LudoDataManager::Users())
+        if (user.userId.str() == userId) return &user;
+    return nullptr;
+}
+
+const Data::Player* ResultScreen::OwnEntry(const std::vector<Data::Player>& winner) {
+    for (const auto& entry : winner)
+        if (entry.playerId == LudoDataManager::SelfPlayerId()) return &entry;
+    return nullptr;
+}
+
+const Data::Player* ResultScreen::OpponentEntry(const std::vector<Data::Player>& winner) {
+    for (const auto& entry : winner)
+        if (entry.playerId != LudoDataManager::SelfPlayerId()) return &entry;
+    return nullptr;
+}
+
+void ResultScreen::OnRoomUpdated(const Data::GameRoom& room) {
+    if (room.roomState == Data::RoomState::STARTING || room.roomState == Data::RoomState::STARTED)
+        gameObject()->SetActive(false);
+}
+
+void ResultScreen::OnGameover(const Data::Gameover& gameover) {
+    const std::string& mode = LudoDataManager::GameId();
+    if (mode == GameIds::ludo_tournament) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    gameObject()->SetActive(true);
+    const bool scores = mode == GameIds::ludo_move;
+    for (auto& element : scoreElements)
+        if (element) element->SetActive(scores);
+
+    const Data::Player* own = OwnEntry(gameover.winner);
+    const Data::Player* opponent = OpponentEntry(gameover.winner);
+    const Data::Player* entries[] = {own, opponent};
+    for (size_t i = 0; i < 2 && i < playerUIs.size(); ++i) {
+        if (!entries[i] || !playerUIs[i]) continue;
+        if (const auto* user = FindUser(entries[i]->userId.str())) playerUIs[i]->SetData(*user);
+        playerUIs[i]->SetResult(entries[i]->winAmount, entries[i]->score, entries[i]->winIndex == 1);
+    }
+    if (!own) Engine::Log::Error("ResultScreen : no result for the own seat");
+    const bool won = own && own->winIndex == 1;
+    for (auto& element : winElements)
+        if (element) element->SetActive(won);
+    for (auto& element : loseElements)
+        if (element) element->SetActive(!won);
+    if (animator) animator->SetBool("IsWinner", won);
+    if (won) PlaySound(AudioClipType::GAMEOVER_WINNER, true);
+}
+
+void ResultScreen::OnHomeButton() {
+    SceneManagement::AppSceneManager::UnloadLudoGamePlayScene(true);
+}
+
+void ResultScreen::OnReturnToBattleButton() {
+    SceneManagement::AppSceneManager::UnloadLudoGamePlayScene(false);
+}
+
+}  // namespace Kelmir::Ludo::Gameplay::UI

@@ -1,0 +1,48 @@
+// ResultScreen: the outcome of a battle (modes "1", "2", "3") with both players' places, scores
+// and prizes, and the way back to the lobby. TournamentResultScreen is the tournament's form.
+// It hides itself whenever a match starts and shows itself only from a game-over record.
+// Ownership: a component of the screen object of the gameplay scene. It joins the match state
+// store the first time it is enabled and leaves it when destroyed, so it hears the game over
+// while hidden. Thread safety: main thread only.
+#pragma once
+#include <vector>
+
+#include "client/match/i_ludo_data.h"
+#include "client/match_screens/result_player_ui.h"
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace Kelmir::Ludo::Gameplay::UI {
+
+class ResultScreen : public Engine::Component, public Data::ILudoData {
+    ENGINE_REFS(ResultScreen, animator, playerUIs, winElements, loseElements, scoreElements)
+
+public:
+    Engine::Ref<Engine::Animator> animator;
+    // Element 0 the user, element 1 the opponent.
+    std::vector<Engine::Ref<ResultPlayerUI>> playerUIs;
+    std::vector<Engine::Ref<Engine::GameObject>> winElements;
+    std::vector<Engine::Ref<Engine::GameObject>> loseElements;
+    std::vector<Engine::Ref<Engine::GameObject>> scoreElements;
+
+    void OnRoomUpdated(const Data::GameRoom& room) override;
+    void OnGameover(const Data::Gameover& gameover) override;
+    void OnHomeButton();
+    void OnReturnToBattleButton();
+
+    // The stored user with `userId`, or null.
+    static const Data::User* FindUser(const std::string& userId);
+    // The first entry of the own seat / of another seat, or null.
+    static const Data::Player* OwnEntry(const std::vector<Data::Player>& winner);
+    static const Data::Player* OpponentEntry(const std::vector<Data::Player>& winner);
+
+protected:
+    void OnEnable() override;
+    void OnDestroy() override;
+
+private:
+    bool listening = false;
+};
+
+}  // namespace Kelmir::Ludo::Gameplay::UI
