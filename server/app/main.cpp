@@ -55,7 +55,7 @@ void Usage() {
            "  --bot-wait-ms N   wait before empty seats get bots (0 = no bots)\n"
            "  --bot-delay-ms N  bots act after N ms (default: 700..1600, like a person)\n"
            "  --start-delay-ms N  from a full room to the first turn (default 3000)\n"
-           "  --dice-seed N     repeatable dice and bots, for tests and load runs only\n"
+           "  --dice-seed N     repeatable dice and bots (with --dev only: tests and load runs)\n"
            "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT)\n"
            "  --current-version V        the app version clients should run (default 1.0.0)\n"
            "  --supported-versions A,B   older versions that may keep playing (default none)\n"
@@ -165,6 +165,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     Options& o = *options;
+    if (o.diceSeed && !o.dev) {
+        // Dice anyone can foresee have no place where money is at stake.
+        std::cerr << "ludo-server: --dice-seed needs --dev\n";
+        return 2;
+    }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);

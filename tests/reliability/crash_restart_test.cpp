@@ -77,7 +77,9 @@ Books Audit(const std::filesystem::path& dbFile) {
 // afterRestart: a started service has voided whatever was left unfinished.
 void ExpectSound(const Books& books, bool afterRestart = true) {
     EXPECT_TRUE(books.balanced) << books.problems;
-    if (afterRestart) EXPECT_EQ(books.openRedeemed, 0) << "an unfinished match kept its fees";
+    if (afterRestart) {
+        EXPECT_EQ(books.openRedeemed, 0) << "an unfinished match kept its fees";
+    }
     EXPECT_EQ(books.feesTaken, books.tokenFees) << "a fee was taken without its token, or twice";
     EXPECT_EQ(books.refunds, books.refundsOwed) << "a refund was missed or paid twice";
 }

@@ -1,6 +1,7 @@
 // MatchPlayer: REST through the loopback client, the game socket through WsTestClient.
 #include "tests/reliability/match_player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/server/support/loopback_http.h"
@@ -21,9 +22,12 @@ bool MatchPlayer::SignIn() {
     if (!Post("auth/login", {{"mobile", mobile}}).value("success", false)) return false;
     auto outbox = Json::parse(LoopbackGet(port, "/dev/otp?mobile=" + mobile).body, nullptr, false);
     if (!outbox.is_object() || !outbox.contains("data")) return false;
-    Json verified = Post("auth/verify-otp", {{"mobile", mobile}, {"otp", outbox["data"]["otp"]}});
+    const std::string code = outbox["data"].value("otp", "");
+    secrets.push_back(code);
+    Json verified = Post("auth/verify-otp", {{"mobile", mobile}, {"otp", code}});
     if (!verified.value("success", false)) return false;
     sessionToken = verified["data"].value("auth_token", "");
+    secrets.push_back(sessionToken);
     Json profile = Post("profile/details");
     userId = profile.value("data", Json::object()).value("id", int64_t{0});
     return !sessionToken.empty() && userId > 0;
@@ -33,6 +37,7 @@ bool MatchPlayer::StartGame(int battleId) {
     Json start = Post("game/start", {{"battle_id", std::to_string(battleId)}});
     if (!start.value("success", false)) return false;
     gameToken = start["data"].value("token", "");
+    secrets.push_back(gameToken);
     roomId.clear();
     seat = -1;
     roomState = -1;
@@ -76,6 +81,21 @@ std::string MatchPlayer::Step(int timeoutMs) {
         gameOver = data;
     }
     return name;
+}
+
+std::string MatchPlayer::LeakedInto(const std::string& log) const {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (const std::string& secret : secrets) {
+        if (secret.empty()) continue;
+        const bool number = std::all_of(secret.begin(), secret.end(), digit);
+        for (size_t at = log.find(secret); at != std::string::npos; at = log.find(secret, at + 1)) {
+            if (!number) return secret;
+            const bool digitBefore = at > 0 && digit(log[at - 1]);
+            const bool digitAfter = at + secret.size() < log.size() && digit(log[at + secret.size()]);
+            if (!digitBefore && !digitAfter) return secret;
+        }
+    }
+    return "";
 }
 
 bool MatchPlayer::PlayToEnd(int maxFrames) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -33,11 +34,15 @@ public:
     // Steps until the match is over, the socket ends, or maxFrames were read.
     bool PlayToEnd(int maxFrames = 20000);
     void Disconnect() { socket.Close(); }
+    // The first credential of this player (session token, any game token, any one-time code) that
+    // appears in `log`, or "" when none does. Codes count only as whole numbers.
+    std::string LeakedInto(const std::string& log) const;
 
     uint16_t port;
     std::string mobile;
     std::string sessionToken;
     std::string gameToken;
+    std::vector<std::string> secrets;  // every credential this player was handed
     int64_t userId = 0;
     std::string roomId;  // from the first snapshot
     int seat = -1;

@@ -64,10 +64,14 @@ bool WsTestClient::Connect(uint16_t port, const std::string& path, int timeoutMs
 }
 
 bool WsTestClient::Emit(const std::string& name, const nlohmann::json& data) {
+    return SendRaw(nlohmann::json::array({name, data}).dump());
+}
+
+bool WsTestClient::SendRaw(const std::string& text, bool binary) {
     if (!impl_->open) return false;
     beast::error_code ec;
     bool done = false;
-    std::string text = nlohmann::json::array({name, data}).dump();
+    impl_->socket->binary(binary);
     impl_->socket->async_write(boost::asio::buffer(text), [&](beast::error_code e, size_t) {
         ec = e;
         done = true;

@@ -23,6 +23,8 @@ public:
 
     bool Connect(uint16_t port, const std::string& path, int timeoutMs = 5000);
     bool Emit(const std::string& name, const nlohmann::json& data);
+    // Sends text as one frame, as it is (hostile peers); binary sends a binary frame instead.
+    bool SendRaw(const std::string& text, bool binary = false);
     // The next event, or empty when the socket closed, broke or stayed silent past the limit.
     std::optional<std::pair<std::string, nlohmann::json>> Next(int timeoutMs = 10000);
     bool Open() const;
