@@ -1,0 +1,33 @@
+// Identity (Aadhaar) and tax-account (PAN) verification state of the user.
+#pragma once
+
+#include <string>
+
+#include "engine/json/json_record.h"
+
+namespace Kelmir::Networking::DataModels {
+
+struct KycDetails {
+    int id = 0;
+    int user_id = 0;
+    std::string aadhaar_no;
+    std::string aadhaar_name;
+    std::string aadhaar_dob;
+    std::string aadhaar_gender;
+    std::string aadhaar_address;
+    std::string aadhaar_state;
+    std::string aadhaar_photo;
+    std::string aadhaar_request_id;
+    std::string aadhaar_status;
+    std::string pan_no;
+    std::string pan_name;
+    std::string pan_status;
+    std::string status;
+    bool show_aadhaar_ui = false;
+    bool show_pan_ui = false;
+    JSON_FIELDS(KycDetails, id, user_id, aadhaar_no, aadhaar_name, aadhaar_dob, aadhaar_gender,
+                aadhaar_address, aadhaar_state, aadhaar_photo, aadhaar_request_id, aadhaar_status, pan_no,
+                pan_name, pan_status, status, show_aadhaar_ui, show_pan_ui)
+};
+
+}  // namespace Kelmir::Networking::DataModels

@@ -1,0 +1,27 @@
+// One row of the transaction history; a "-" in `amount` marks a debit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "client/backend/data_models/transaction_detail_item.h"
+
+namespace Kelmir::Networking::DataModels {
+
+struct TransactionInfo {
+    std::string trans_type;
+    std::string trans_name;
+    std::string item_type;
+    std::string item_description;
+    std::string status;
+    std::string amount;
+    std::string created_at;
+    std::string invoice_link;
+    int transaction_id = 0;
+    bool show_support_btn = false;
+    std::vector<TransactionDetailItem> items;
+    JSON_FIELDS(TransactionInfo, trans_type, trans_name, item_type, item_description, status, amount,
+                created_at, invoice_link, transaction_id, show_support_btn, items)
+};
+
+}  // namespace Kelmir::Networking::DataModels
