@@ -28,7 +28,7 @@ enum class AudioClipType {
 
 std::string_view ToString(AudioClipType type);
 
-using Clip = UI::Audio::Clip<AudioClipType>;
+using Clip = ::Kelmir::UI::Audio::Clip<AudioClipType>;
 
 class LudoAudioManager : public Engine::Component {
     ENGINE_REFS(LudoAudioManager, bgMusic)

@@ -16,6 +16,7 @@ void UILoadingScreen::Awake() {
     }
     Instance = this;
     registered = true;
+    if (hideOnAwake) gameObject()->SetActive(false);
 }
 
 void UILoadingScreen::OnDestroy() {

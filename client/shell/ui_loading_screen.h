@@ -17,6 +17,8 @@ public:
     inline static UILoadingScreen* Instance = nullptr;
 
     Engine::Ref<Engine::Text> LoadingText;
+    // Built active so that it registers when it wakes, then hidden at once.
+    bool hideOnAwake = true;
 
     // Caption "Loading...".
     void Show();
