@@ -1,0 +1,15 @@
+// ILobbyData: receives every lobby snapshot while registered with the lobby socket
+// (LobbySocketManager::AddDataListener). Called on the main thread.
+#pragma once
+
+#include "client/match/lobby_data.h"
+
+namespace Kelmir::Networking {
+
+class ILobbyData {
+public:
+    virtual ~ILobbyData() = default;
+    virtual void OnLobbyData(const DataModels::LobbyData& data) = 0;
+};
+
+}  // namespace Kelmir::Networking
