@@ -1,0 +1,642 @@
+// The match screens as the gameplay scene builds them, driven through the match state store on
+// the manual clock: panels and mode layouts, the turn banner, dice states, scores, the turn
+// countdown and game clock, upcoming dice, chat bubbles, matchmaking, results, the settings
+// popup and the no-internet overlay.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/backend/session_manager.h"
+#include "client/match/controller/base_game_controller.h"
+#include "client/match/ludo_data_manager.h"
+#include "client/match_screens/match_screens_builder.h"
+#include "client/match_screens/number_text.h"
+#include "client/shell/generic_popup.h"
+#include "client/shell/ludo_audio_manager.h"
+#include "client/ui_toolkit/oscillate.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/ui_factory.h"
+#include "tests/support/core/test_app.h"
+
+namespace {
+
+using namespace Kelmir;
+using Engine::GameObject;
+using Engine::SceneManager;
+using Ludo::Data::GameRoom;
+using Ludo::Data::LudoDataManager;
+using Ludo::Data::Player;
+using Ludo::Data::RoomState;
+using Ludo::Data::User;
+using Ludo::Gameplay::AudioClipType;
+using Ludo::Gameplay::BaseGameController;
+using Ludo::Gameplay::LudoAudioManager;
+using Ludo::Gameplay::UI::DiceState;
+using Ludo::Gameplay::UI::FormatNumber;
+using Ludo::Gameplay::UI::GameplayPlayerUI;
+using Ludo::Gameplay::UI::MatchScreens;
+using Networking::Session::SessionManager;
+namespace Models = Networking::DataModels;
+
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// Writes down what the screens ask of the controller.
+class RecordingController : public BaseGameController {
+    ENGINE_REFS(RecordingController)
+
+public:
+    void ReadyForTheGame(Networking::Init init) override {
+        Calls().push_back("ready:" + init.user_id.str() + ":" + init.room_id.str() + ":" +
+                          std::to_string(init.room_size) + ":" + init.socket_url.str());
+    }
+    void OnRollDice() override { Calls().push_back("roll"); }
+    void OnChatButton(int index, int from, int to) override {
+        Calls().push_back("chat:" + std::to_string(index) + ":" + std::to_string(from) + ":" +
+                          std::to_string(to));
+    }
+    void OnLeaveRoom() override { Calls().push_back("leave"); }
+};
+
+User MakeUser(const std::string& id, const std::string& name) {
+    User user;
+    user.userId = id;
+    user.username = name;
+    user.profilePicture = "";
+    return user;
+}
+
+Player MakePlayer(const std::string& userId, int seat, int lives = 3, int score = 0) {
+    Player player;
+    player.userId = userId;
+    player.playerId = seat;
+    player.lives = lives;
+    player.score = score;
+    return player;
+}
+
+GameRoom MakeRoom(RoomState state, const std::string& gameId, int users, int players) {
+    GameRoom room;
+    room.roomId = "R1";
+    room.roomState = state;
+    room.gameId = gameId;
+    room.roomSize = 2;
+    room.entryFee = "10";
+    room.winAmounts = {15, 2.5f};
+    const User all[] = {MakeUser("9", "Bot"), MakeUser("7", "Asha")};
+    for (int i = 0; i < users; ++i) room.users.push_back(all[i]);
+    if (players >= 1) room.players.push_back(MakePlayer("9", 0, 3));
+    if (players >= 2) room.players.push_back(MakePlayer("7", 2, 2));
+    room.diceStack = {1, 2, 3};
+    return room;
+}
+
+Ludo::Data::PlayerTurn MakeTurn(int seat, const std::string& message, int ownScore = 0, int otherScore = 0) {
+    Ludo::Data::PlayerTurn turn;
+    turn.currentPlayerId = seat;
+    turn.startTime = 1000;
+    turn.endTime = 16000;
+    turn.message = message;
+    turn.gameTimer = 61000;
+    // Seat 2 is the user (see MakeRoom): its entry is players[1].
+    turn.players = {MakePlayer("9", 0, 3, otherScore), MakePlayer("7", 2, 1, ownScore)};
+    return turn;
+}
+
+class MatchScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Calls().clear();
+        app = std::make_unique<Testing::TestApp>();
+        auto& session = SessionManager::GetInstance();
+        auto user = std::make_shared<Models::VerifyOTPResponse>();
+        user->id = 7;
+        user->username = "Asha";
+        session.SetCompleteProfileData(user);
+        auto wallet = std::make_shared<Models::WalletDetailsResponse>();
+        wallet->total_balance = 120.5f;
+        session.SetWalletdata(wallet);
+        start = std::make_shared<Models::StartBattleGameData>();
+        start->battle_info.room_size = 2;
+        start->battle_info.game_id = 1;
+        start->room_id = "0";
+        start->socket_url = "ws://127.0.0.1:1/game";
+        session.SetStartBattleData(start);
+        session.SetIsGameSound(true);
+        session.SetIsGameMusic(true);
+        LudoDataManager::SetSelfUserId("7");
+        SceneManager::RegisterScene("Ludo", [this](Engine::Scene&) { Build(); });
+        SceneManager::LoadScene("Ludo");
+        app->StepFrames(2);
+    }
+
+    void TearDown() override {
+        app.reset();
+        LudoDataManager::ClearAllListeners();
+    }
+
+    void Build() {
+        auto* audioObject = GameObject::Create("LudoAudioManager");
+        auto* music = audioObject->AddComponent<Engine::AudioSource>();
+        music->clip = Engine::AudioSource::LoadGeneratedSound("music_loop");
+        music->loop = true;
+        audio = audioObject->AddComponent<LudoAudioManager>();
+        audio->bgMusic = music;
+        for (auto [type, name] :
+             {std::pair{AudioClipType::TIMERENDING, "timer_tick"},
+              std::pair{AudioClipType::GAMEOVER_WINNER, "win"}, std::pair{AudioClipType::EMOJISR, "emoji"}}) {
+            Ludo::Gameplay::Clip clip;
+            clip.key = type;
+            clip.clip = Engine::AudioSource::LoadGeneratedSound(name);
+            audio->clips.push_back(clip);
+        }
+        GameObject::Create("Controller")->AddComponent<RecordingController>();
+        BuildPopupTemplate();
+        screens = Ludo::Gameplay::UI::BuildMatchScreens();
+    }
+
+    // The shared popup template the scene flow normally provides.
+    void BuildPopupTemplate() {
+        if (UI::Popup::GenericPopup::Instance) return;
+        auto* holder = Engine::UiFactory::CreateCanvas("PopupHolder", 100);
+        auto* root = Engine::UiFactory::CreateObject(holder, "GenericPopup");
+        auto* title = Engine::UiFactory::CreateText(root, "Title", "");
+        auto* message = Engine::UiFactory::CreateText(root, "Message", "");
+        auto* yes = Engine::UiFactory::CreateButton(root, "YesButton", "Okay");
+        auto* no = Engine::UiFactory::CreateButton(root, "NoButton", "Cancel");
+        auto* popup = root->AddComponent<UI::Popup::GenericPopup>();
+        popup->title = title;
+        popup->message = message;
+        popup->yesButton = yes;
+        popup->yesButtonTitle = yes->gameObject()->Find("Text")->GetComponent<Engine::Text>();
+        popup->noButton = no;
+        popup->noButtonTitle = no->gameObject()->Find("Text")->GetComponent<Engine::Text>();
+    }
+
+    bool Playing(AudioClipType type) const {
+        for (const auto& clip : audio->clips)
+            if (clip.key == type) return clip.source && clip.source->isPlaying();
+        return false;
+    }
+
+    // A started two-seat room in `mode` with the user in seat 2.
+    void StartRoom(const std::string& mode) {
+        LudoDataManager::SetRoomData(MakeRoom(RoomState::STARTED, mode, 2, 2));
+    }
+
+    std::string TextOf(const Engine::Ref<Engine::Text>& text) const { return text ? text->text : "<none>"; }
+
+    GameplayPlayerUI& Self() { return *screens.gameplay->_selfPlayer; }
+    GameplayPlayerUI& Opponent() { return *screens.gameplay->_opponentPlayer; }
+
+    std::unique_ptr<Testing::TestApp> app;
+    std::shared_ptr<Models::StartBattleGameData> start;
+    MatchScreens screens;
+    LudoAudioManager* audio = nullptr;
+    Ludo::Data::LudoDataManager store;
+};
+
+TEST(NumberTextTest, ShortestFixedForm) {
+    EXPECT_EQ(FormatNumber(10), "10");
+    EXPECT_EQ(FormatNumber(12.5f), "12.5");
+    EXPECT_EQ(FormatNumber(1000000), "1000000");
+    EXPECT_EQ(FormatNumber(-0.0f), "0");
+}
+
+TEST_F(MatchScreensTest, PanelsWaitForEverySeatWhileRoomDetailsShowAtOnce) {
+    LudoDataManager::SetRoomData(MakeRoom(RoomState::STARTING, "1", 2, 1));
+    EXPECT_EQ(TextOf(screens.gameplay->_prizePoolText), "17.5");
+    EXPECT_EQ(TextOf(screens.gameplay->roomCodeText), "#R1");
+    EXPECT_EQ(TextOf(Self().username), "");
+    EXPECT_TRUE(screens.gameplay->prizePoolObj->ActiveSelf());
+
+    StartRoom("1");
+    EXPECT_EQ(TextOf(Self().username), "Asha");
+    EXPECT_EQ(TextOf(Opponent().username), "Bot");
+    // Seat 2 moves second; its life marks follow its own entry (2 lives).
+    EXPECT_EQ(TextOf(Self().moverText), "2nd Mover");
+    EXPECT_EQ(TextOf(Opponent().moverText), "1st Mover");
+    EXPECT_TRUE(Self().lifeImages[1]->ActiveSelf());
+    EXPECT_FALSE(Self().lifeImages[2]->ActiveSelf());
+    EXPECT_TRUE(screens.gameplay->emojiBtn->ActiveSelf());
+    EXPECT_FALSE(screens.gameplay->tournamentObject->ActiveSelf());
+}
+
+TEST_F(MatchScreensTest, TournamentWithOneUserShowsOnlyTheOwnPanel) {
+    LudoDataManager::SetRoomData(MakeRoom(RoomState::STARTED, "4", 1, 1));
+    EXPECT_EQ(TextOf(Self().username), "Bot");  // the only user listed
+    EXPECT_FALSE(Opponent().gameObject()->ActiveSelf());
+    EXPECT_FALSE(screens.gameplay->emojiBtn->ActiveSelf());
+    EXPECT_FALSE(screens.gameplay->chatBtn->ActiveSelf());
+    EXPECT_TRUE(screens.gameplay->tournamentObject->ActiveSelf());
+    EXPECT_TRUE(screens.gameplay->diceMovesObj->ActiveSelf());
+    EXPECT_EQ(TextOf(screens.gameplay->movesText), "3");
+    EXPECT_FALSE(screens.gameplay->prizePoolObj->ActiveSelf());
+
+    auto turn = MakeTurn(2, "");
+    turn.topScore = 42;
+    turn.topScoreUsername = "Ravi";
+    store.SetTurnData(turn);
+    EXPECT_EQ(TextOf(screens.gameplay->scoreToBeatText),
+              "42<size=80%><font=\"Outfit\\Outfit-Regular SDF\"><color=#000000> <voffset=0.1em> Ravi");
+    turn.topScoreUsername = "";
+    turn.topScoreMessage = "Be the first to set a score";
+    store.SetTurnData(turn);
+    EXPECT_EQ(TextOf(screens.gameplay->scoreToBeatText), "Be the first to set a score");
+}
+
+TEST_F(MatchScreensTest, MoveModeNeverShowsTheCounterOrTheList) {
+    StartRoom("3");
+    EXPECT_TRUE(screens.gameplay->gameTimeObject->gameObject()->ActiveSelf());
+    auto hidden = [&] {
+        return !screens.gameplay->diceMovesObj->ActiveSelf() &&
+               !screens.gameplay->upcomingDiceUI->gameObject()->ActiveSelf() &&
+               !screens.gameplay->prizePoolObj->ActiveSelf();
+    };
+    EXPECT_TRUE(hidden());
+    Ludo::Data::PlayerInput input;
+    input.currentPlayerId = 2;
+    input.dice = 4;
+    input.diceStack = {5, 6};
+    store.SetInputData(input);
+    EXPECT_TRUE(hidden());
+    Ludo::Data::PawnMove move;
+    move.currentPlayerId = 2;
+    move.dice = 4;
+    store.SetPawnMoveData(move);
+    EXPECT_TRUE(hidden());
+    EXPECT_TRUE(screens.gameplay->gameTimeObject->gameObject()->ActiveSelf());
+}
+
+TEST_F(MatchScreensTest, TurnBannerHoldsThreeSecondsFromTheLatestMessage) {
+    StartRoom("1");
+    auto& anims = *screens.gameplay->turnMessageAnim;
+    const int hiddenAtStart = anims.PlayCount("UIHideTurnMessage");
+    store.SetTurnData(MakeTurn(2, "Your turn"));
+    EXPECT_EQ(TextOf(screens.gameplay->turnMessage), "Your turn");
+    app->StepFrames(120);  // 2 s
+    store.SetTurnData(MakeTurn(0, "Bot's turn"));
+    store.SetTurnData(MakeTurn(2, ""));  // an empty message changes nothing
+    EXPECT_EQ(TextOf(screens.gameplay->turnMessage), "Bot's turn");
+    app->StepFrames(174);  // 2.9 s after the second message
+    EXPECT_EQ(anims.PlayCount("UIHideTurnMessage"), hiddenAtStart);
+    app->StepFrames(12);
+    EXPECT_EQ(anims.PlayCount("UIHideTurnMessage"), hiddenAtStart + 1);
+}
+
+TEST_F(MatchScreensTest, RolledDiceKeepsItsStateUntilTheNextIdle) {
+    StartRoom("1");
+    store.SetTurnData(MakeTurn(2, ""));
+    EXPECT_EQ(Self().diceState, DiceState::Idle);
+    EXPECT_TRUE(Self().diceButton->interactable);
+    EXPECT_EQ(Opponent().diceState, DiceState::NoAction);
+
+    Self().OnRollDiceButton();
+    EXPECT_EQ(Calls().back(), "roll");
+    EXPECT_FALSE(Self().diceButton->interactable);
+    app->StepFrames(1);
+    EXPECT_TRUE(Self().diceAnimator->IsRolling());
+
+    Self().SetDiceState(DiceState::NoAction);
+    EXPECT_EQ(Self().diceState, DiceState::Roll);
+    Ludo::Data::PlayerInput input;
+    input.currentPlayerId = 2;
+    input.dice = 5;
+    store.SetInputData(input);
+    app->StepFrames(1);
+    EXPECT_TRUE(Self().diceAnimator->animator->IsInState("Face5"));
+    EXPECT_EQ(Self().diceState, DiceState::Roll);
+
+    store.SetTurnData(MakeTurn(0, ""));
+    EXPECT_EQ(Self().diceState, DiceState::Roll);  // a rolled dice ignores NoAction
+    store.SetTurnData(MakeTurn(2, ""));
+    EXPECT_EQ(Self().diceState, DiceState::Idle);
+    EXPECT_TRUE(Self().diceButton->interactable);
+}
+
+TEST_F(MatchScreensTest, MoveModeNeverLetsTheUserRoll) {
+    StartRoom("3");
+    store.SetTurnData(MakeTurn(2, ""));
+    EXPECT_EQ(Self().diceState, DiceState::Idle);
+    EXPECT_FALSE(Self().diceButton->interactable);
+}
+
+TEST_F(MatchScreensTest, ScoreChangesShowTheirDifference) {
+    StartRoom("3");
+    struct Case {
+        int from, to;
+        const char* diff;
+        const char* clip;
+    };
+    for (const Case& c : {Case{12, 9, "-3", "ScoreDownAnim"}, Case{0, 5, "+5", "ScoreUpAnim"}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        Self().score = c.from;
+        Self().scoreDiffText->text = "";
+        Self().scoreUpDownAnim->ClearPlayed();
+        Self().SetScore(c.to);
+        EXPECT_EQ(TextOf(Self().scoreDiffText), c.diff);
+        EXPECT_EQ(Self().scoreUpDownAnim->PlayCount(c.clip), 1);
+        EXPECT_EQ(TextOf(Self().scoreText), std::to_string(c.to));
+    }
+    Self().scoreUpDownAnim->ClearPlayed();
+    Self().SetScore(5);
+    EXPECT_TRUE(Self().scoreUpDownAnim->Played().empty());
+
+    StartRoom("1");
+    Self().scorePanel->SetActive(true);
+    Self().SetScore(8);
+    EXPECT_FALSE(Self().scorePanel->ActiveSelf());
+}
+
+TEST_F(MatchScreensTest, TurnCountdownWarnsInItsLastSecondsAndHidesAfterZero) {
+    auto& timer = *Self().turnTimer;
+    timer.Show(true, 15000);
+    app->StepFrames(1);
+    EXPECT_EQ(TextOf(timer.timerLbl), "15");
+    EXPECT_FALSE(Playing(AudioClipType::TIMERENDING));
+    ASSERT_TRUE(app->RunUntil([&] { return timer._remainingTime < 5000; }, 1200));
+    app->StepFrames(1);
+    EXPECT_EQ(TextOf(timer.timerLbl), "4");
+    EXPECT_TRUE(Playing(AudioClipType::TIMERENDING));
+    ASSERT_TRUE(app->RunUntil([&] { return !timer.gameObject()->ActiveSelf(); }, 600));
+    EXPECT_EQ(timer._remainingTime, 0);
+    EXPECT_EQ(timer.timerImage->fillAmount, 0);
+}
+
+TEST_F(MatchScreensTest, GameClockTurnsRedAndPulsesAtZero) {
+    auto& clock = *screens.gameplay->gameTimeObject;
+    clock.Show(true);
+    app->StepFrames(1);
+    const auto colour = clock.timerLbl->color;
+    clock.UpdateTimer(61000);
+    app->StepFrames(1);
+    EXPECT_EQ(TextOf(clock.timerLbl), "01:01");
+    clock.UpdateTimer(0);
+    app->StepFrames(2);
+    EXPECT_EQ(TextOf(clock.timerLbl), "00:00");
+    EXPECT_EQ(clock.timerLbl->color.g, 0);
+    EXPECT_EQ(clock.timerLbl->color.r, 1);
+    EXPECT_TRUE(clock.oscillater->isPlaying);
+    app->StepFrames(30);
+    EXPECT_EQ(TextOf(clock.timerLbl), "00:00");
+    clock.UpdateTimer(5000);
+    EXPECT_FALSE(clock.oscillater->isPlaying);
+    EXPECT_EQ(clock.timerLbl->color.g, colour.g);
+}
+
+TEST_F(MatchScreensTest, SevenUpcomingDiceShowSixUntilOpened) {
+    auto& list = *screens.gameplay->upcomingDiceUI;
+    list.gameObject()->SetActive(true);
+    app->StepFrames(1);
+    list.SetData({1, 2, 3, 4, 5, 6, 2});
+    ASSERT_EQ(list.contents.size(), 7u);
+    auto shown = [&] {
+        int n = 0;
+        for (auto& item : list.contents) n += item->ActiveSelf();
+        return n;
+    };
+    EXPECT_EQ(shown(), 6);
+    EXPECT_EQ(list.contents[6]->GetComponentInChildren<Engine::Text>(true)->text, "2");
+    list.OnViewAllButton();
+    EXPECT_EQ(shown(), 7);
+    EXPECT_EQ(list.GetComponent<Engine::RectTransform>()->Height(), 150);
+    EXPECT_FALSE(list.viewAllBtn->gameObject()->ActiveSelf());
+    list.OnCloseButton();
+    EXPECT_EQ(shown(), 6);
+    EXPECT_EQ(list.GetComponent<Engine::RectTransform>()->Height(), 86);
+
+    // A list that is not on screen is left as it is.
+    list.gameObject()->SetActive(false);
+    list.SetData({1});
+    EXPECT_EQ(list.contents.size(), 7u);
+}
+
+TEST_F(MatchScreensTest, ASecondChatItemReplacesTheFirstOnThatPanel) {
+    StartRoom("1");
+    auto bubbles = [](GameplayPlayerUI& panel) {
+        int n = 0;
+        for (auto* child : panel.emojiChatPlace->Children()) n += !child->IsDestroying();
+        return n;
+    };
+    LudoDataManager::SetChatData({0, 2, 0});  // an emoji from the user
+    EXPECT_EQ(bubbles(Self()), 1);
+    EXPECT_TRUE(Playing(AudioClipType::EMOJISR));
+    const int phrase = Ludo::Gameplay::UI::EmojiCount();
+    LudoDataManager::SetChatData({phrase, 2, 0});
+    app->StepFrames(1);
+    ASSERT_EQ(bubbles(Self()), 1);
+    auto* copy = Self().emojiChatPlace->Child(0);
+    auto* label = copy->GetComponentInChildren<Engine::Text>(true);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, Ludo::Gameplay::UI::ChatPhrases()[0]);
+    EXPECT_NEAR(label->fontSize, 26, 0.01);
+    EXPECT_NEAR(copy->GetComponent<Engine::RectTransform>()->Width(), 300, 0.01);
+    EXPECT_EQ(bubbles(Opponent()), 0);
+
+    // An index outside the list (from another client) shows nothing.
+    LudoDataManager::SetChatData({99, 0, 2});
+    LudoDataManager::SetChatData({-1, 0, 2});
+    EXPECT_EQ(bubbles(Opponent()), 0);
+
+    screens.gameplay->emojiPopup->SetActive(true);
+    screens.gameplay->OnEmojiButton(3);
+    EXPECT_EQ(Calls().back(), "chat:3:2:2");
+    EXPECT_FALSE(screens.gameplay->emojiPopup->ActiveSelf());
+}
+
+TEST_F(MatchScreensTest, MatchmakingStartsTheMatchAndFindsBothPlayersAtOnce) {
+    ASSERT_FALSE(Calls().empty());
+    EXPECT_EQ(Calls().front(), "ready:7:0:2:ws://127.0.0.1:1/game");
+    auto& mm = *screens.matchMaking;
+    EXPECT_EQ(TextOf(mm._infoText), "Establishing Connection...");
+    EXPECT_EQ(TextOf(mm._walletAmountText), "<size=48><voffset=10><sprite=0/></voffset></size> 120.5");
+    EXPECT_TRUE(mm.battlePanel->ActiveSelf());
+    EXPECT_FALSE(mm.tournamentPanel->ActiveSelf());
+    EXPECT_TRUE(audio->bgMusic->isPlaying());
+
+    LudoDataManager::SetRoomData(MakeRoom(RoomState::STARTING, "1", 2, 0));
+    EXPECT_EQ(TextOf(mm._infoText), "Opponent Found, Match Starting Shortly...");
+    EXPECT_TRUE(mm.animator->GetBool("MatchFound"));
+    EXPECT_EQ(TextOf(mm._opponentPlayer->username), "Bot");
+    EXPECT_EQ(TextOf(mm._selfPlayer->betAmount), "<size=36><voffset=10></voffset></size>  10");
+    // The found animation ends by taking the screen away.
+    ASSERT_TRUE(app->RunUntil([&] { return !mm.gameObject()->ActiveSelf(); }, 600));
+}
+
+TEST_F(MatchScreensTest, MatchmakingShowsTheSearchWithOneUser) {
+    auto& mm = *screens.matchMaking;
+    LudoDataManager::SetRoomData(MakeRoom(RoomState::WAITING, "1", 1, 0));
+    EXPECT_EQ(TextOf(mm._infoText), "Searching for your opponent...");
+    EXPECT_FALSE(mm.animator->GetBool("MatchFound"));
+}
+
+TEST_F(MatchScreensTest, TournamentMatchmakingIsFoundWithOneUserOnly) {
+    start->game_id = "4";
+    auto& mm = *screens.matchMaking;
+    LudoDataManager::SetRoomData(MakeRoom(RoomState::WAITING, "4", 2, 0));
+    EXPECT_FALSE(mm.animator->GetBool("MatchFound"));
+    EXPECT_EQ(TextOf(mm._tournamentPlayer->betAmount), "<size=36><voffset=10></voffset></size>  10");
+    LudoDataManager::SetRoomData(MakeRoom(RoomState::WAITING, "4", 1, 0));
+    EXPECT_TRUE(mm.animator->GetBool("MatchFound"));
+}
+
+Ludo::Data::Gameover MakeGameover(int ownPlace, float ownWin, float otherWin) {
+    Ludo::Data::Gameover over;
+    Player other = MakePlayer("9", 0, 3, 40);
+    other.winIndex = ownPlace == 1 ? 2 : 1;
+    other.winAmount = otherWin;
+    Player own = MakePlayer("7", 2, 3, 25);
+    own.winIndex = ownPlace;
+    own.winAmount = ownWin;
+    over.winner = {other, own};
+    return over;
+}
+
+TEST_F(MatchScreensTest, BattleResultShowsTheLoss) {
+    StartRoom("1");
+    EXPECT_FALSE(screens.result->gameObject()->ActiveSelf());
+    store.SetGameoverData(MakeGameover(2, 0, 12.5f));
+    auto& result = *screens.result;
+    ASSERT_TRUE(result.gameObject()->ActiveSelf());
+    EXPECT_FALSE(screens.tournamentResult->gameObject()->ActiveSelf());
+    EXPECT_FALSE(result.animator->GetBool("IsWinner"));
+    EXPECT_TRUE(result.loseElements[0]->ActiveSelf());
+    EXPECT_FALSE(result.winElements[0]->ActiveSelf());
+    EXPECT_FALSE(Playing(AudioClipType::GAMEOVER_WINNER));
+    EXPECT_EQ(TextOf(result.playerUIs[0]->username), "Asha");
+    EXPECT_EQ(TextOf(result.playerUIs[1]->username), "Bot");
+    EXPECT_FALSE(result.playerUIs[0]->winElemetns[0]->ActiveSelf());
+    EXPECT_TRUE(result.playerUIs[1]->winElemetns[0]->ActiveSelf());
+    EXPECT_EQ(TextOf(result.playerUIs[1]->winAmountText),
+              "<size=36><voffset=10><sprite=0/></voffset></size> 12.5");
+    for (auto& element : result.scoreElements) EXPECT_FALSE(element->ActiveSelf());
+}
+
+TEST_F(MatchScreensTest, BattleResultShowsTheWinWithScoresInMoveMode) {
+    StartRoom("3");
+    store.SetGameoverData(MakeGameover(1, 18, 0));
+    auto& result = *screens.result;
+    EXPECT_TRUE(result.animator->GetBool("IsWinner"));
+    EXPECT_TRUE(result.winElements[0]->ActiveSelf());
+    EXPECT_FALSE(result.loseElements[0]->ActiveSelf());
+    EXPECT_TRUE(Playing(AudioClipType::GAMEOVER_WINNER));
+    EXPECT_EQ(TextOf(result.playerUIs[0]->scoreText), "25");
+    for (auto& element : result.scoreElements) EXPECT_TRUE(element->ActiveSelf());
+    // The next match's start hides it again.
+    StartRoom("3");
+    EXPECT_FALSE(result.gameObject()->ActiveSelf());
+}
+
+TEST_F(MatchScreensTest, TournamentResultWithoutABestScorerShowsTheUserAsBest) {
+    LudoDataManager::SetRoomData(MakeRoom(RoomState::STARTED, "4", 2, 2));
+    auto over = MakeGameover(2, 0, 0);
+    store.SetGameoverData(over);
+    auto& result = *screens.tournamentResult;
+    ASSERT_TRUE(result.gameObject()->ActiveSelf());
+    EXPECT_FALSE(screens.result->gameObject()->ActiveSelf());
+    EXPECT_TRUE(Playing(AudioClipType::GAMEOVER_WINNER));  // in every case
+    EXPECT_EQ(TextOf(result.topScoreUsername), "Asha");
+    EXPECT_EQ(TextOf(result.topScore), "25");
+    EXPECT_EQ(TextOf(result.playerUI->scoreText), "25");
+
+    over.topScoreUsername = "Ravi";
+    over.topScore = 90;
+    store.SetGameoverData(over);
+    EXPECT_EQ(TextOf(result.topScoreUsername), "Ravi");
+    EXPECT_EQ(TextOf(result.topScore), "90");
+}
+
+// The newest popup on the shared stack.
+UI::Popup::GenericPopup* TopPopup() {
+    auto& popups = UI::Popup::PopupBox::popups;
+    return popups.empty() ? nullptr : dynamic_cast<UI::Popup::GenericPopup*>(popups.back().get());
+}
+
+TEST_F(MatchScreensTest, QuittingSendsLeaveBeforeTheSceneGoes) {
+    Engine::ListenerId unloaded =
+        SceneManager::onSceneUnloaded.AddListener([](Engine::Scene&) { Calls().push_back("unloaded"); });
+    screens.settings->OnQuitButton();
+    app->StepFrames(1);
+    auto* popup = TopPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->title->text, "Do you want to quit from Battle?");
+    EXPECT_EQ(popup->noButtonTitle->text, "Stay In");
+    popup->OnNoButton();
+    app->StepFrames(1);
+    EXPECT_NE(SceneManager::GetSceneByName("Ludo"), nullptr);
+    EXPECT_EQ(Calls().back().rfind("ready", 0), 0u);
+
+    screens.settings->OnQuitButton();
+    app->StepFrames(1);
+    popup = TopPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->OnYesButton();
+    app->StepFrames(2);
+    EXPECT_EQ(SceneManager::GetSceneByName("Ludo"), nullptr);
+    ASSERT_GE(Calls().size(), 2u);
+    EXPECT_EQ(Calls()[Calls().size() - 2], "leave");
+    EXPECT_EQ(Calls().back(), "unloaded");
+    SceneManager::onSceneUnloaded.RemoveListener(unloaded);
+}
+
+TEST_F(MatchScreensTest, ReportShowsItsDialogAndSendsNothing) {
+    screens.settings->OnReportMatchButton();
+    app->StepFrames(1);
+    auto* popup = TopPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->title->text, "Report");
+    EXPECT_NE(popup->message->text.find("with this match.\n\nYou can report"), std::string::npos);
+    EXPECT_EQ(popup->yesButtonTitle->text, "Report");
+    popup->OnYesButton();
+    EXPECT_EQ(Calls().size(), 1u);  // only the join
+}
+
+TEST_F(MatchScreensTest, SoundSwitchSilencesEffectsAndRestartsTheMusic) {
+    audio->Play(AudioClipType::EMOJISR, true);
+    ASSERT_TRUE(Playing(AudioClipType::EMOJISR));
+    auto& settings = *screens.settings;
+    settings.gameObject()->SetActive(true);  // opening applies the stored switches
+    app->StepFrames(1);
+    EXPECT_FALSE(Playing(AudioClipType::EMOJISR));
+    EXPECT_TRUE(audio->bgMusic->isPlaying());
+    EXPECT_TRUE(settings.soundOnBtn->isOn());
+
+    settings.OnSoundToggle(false);
+    EXPECT_FALSE(SessionManager::GetInstance().IsGameSound());
+    EXPECT_FALSE(settings.soundOnBtn->isOn());
+    audio->Play(AudioClipType::EMOJISR, true);
+    EXPECT_FALSE(Playing(AudioClipType::EMOJISR));
+    settings.OnMusicToggle(false);
+    EXPECT_FALSE(audio->bgMusic->isPlaying());
+    settings.OnMusicToggle(true);
+    EXPECT_TRUE(audio->bgMusic->isPlaying());
+    settings.OnHapticToggle(false);
+    EXPECT_FALSE(SessionManager::GetInstance().IsHapticOn());
+    settings.OnHapticToggle(true);
+}
+
+TEST_F(MatchScreensTest, NoInternetOverlayOffersWaitingAndQuitsWhileDisconnected) {
+    auto& overlay = *screens.noInternet;
+    overlay.gameObject()->SetActive(true);
+    EXPECT_TRUE(overlay.AlertPopup->ActiveSelf());
+    EXPECT_FALSE(overlay.ReconnectingPopup->ActiveSelf());
+    overlay.OnRetryButton();
+    EXPECT_FALSE(overlay.AlertPopup->ActiveSelf());
+    EXPECT_TRUE(overlay.ReconnectingPopup->ActiveSelf());
+    // Shown again by the next reconnect: back to the alert.
+    overlay.gameObject()->SetActive(false);
+    overlay.gameObject()->SetActive(true);
+    EXPECT_TRUE(overlay.AlertPopup->ActiveSelf());
+
+    overlay.OnQuitButton();
+    app->StepFrames(2);
+    EXPECT_EQ(Calls().back(), "leave");
+    EXPECT_EQ(SceneManager::GetSceneByName("Ludo"), nullptr);
+}
+
+}  // namespace
