@@ -246,6 +246,7 @@ TEST_F(APIManagerTest, RepeatRules) {
         std::string expectedFailure;
     };
     const std::string refusedSession = R"({"success":false,"msg":"no","err_code":"UNAUTHORIZED_ACCESS"})";
+    const std::string huge(APIManager::MaxResponseBytes + 1, 'x');
     const std::string declined = R"({"success":false,"msg":"Insufficient balance","err_code":"LOW_BALANCE"})";
     std::vector<Case> cases = {
         {"server error three times, its envelope never handed on",
@@ -267,6 +268,11 @@ TEST_F(APIManagerTest, RepeatRules) {
         {"blank bodies, then an answer", {Answer(200, " "), Answer(200, "\n"), Answer(200, Ok)}, 3, 1, ""},
         {"declined operation is delivered once", {Answer(200, declined)}, 1, 1, ""},
         {"a body that is not an envelope is delivered once", {Answer(200, "<html>oops</html>")}, 1, 1, ""},
+        {"a body over the size limit counts as a failed attempt",
+         {Answer(200, huge), Answer(200, huge), Answer(200, huge)},
+         3,
+         0,
+         "Response too large"},
     };
     int seen = 0;
     for (auto& c : cases) {
