@@ -1,0 +1,23 @@
+// LudoBoardBuilder: lays out the board of the gameplay scene — the four board pictures, the 72
+// cell tiles, the yard places of seats 0 and 2, the goal places and one pawn template per seat
+// with its clips and step timing — and wires them into a LudoBoardManager. The board is 9.6
+// world units across, centred on the origin, cell 0.64 units wide.
+// Thread safety: main thread only (it creates scene objects).
+#pragma once
+
+#include "client/board/ludo_board_manager.h"
+#include "engine/core/game_object.h"
+
+namespace Kelmir::Ludo::Gameplay {
+
+class LudoBoardBuilder {
+public:
+    static constexpr float BoardWorldSize = 9.6f;
+    static constexpr float CellWorldSize = BoardWorldSize / 15.0f;
+
+    // The board under `parent` (a root of the scene being built when null). The manager listens
+    // to the match state store from the moment its object is active.
+    static LudoBoardManager* Build(Engine::GameObject* parent = nullptr);
+};
+
+}  // namespace Kelmir::Ludo::Gameplay
