@@ -67,8 +67,13 @@ function(ludo_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} boost_beast_src GTest::gtest GTest::gtest_main GTest::gmock ludo_warnings Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE LUDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" LUDO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABEL};${T_LABELS}" DISCOVERY_TIMEOUT 60
-                       DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+  # Labels go on after discovery: a list passed through PROPERTIES loses all but its first item.
+  set(labels ${T_LABEL} ${T_LABELS})
+  set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+  file(WRITE "${labels_file}"
+       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()
 
 # ludo_fuzz(NAME SOURCES ... DEPS ...): a libFuzzer target, built only with LUDO_FUZZ.
