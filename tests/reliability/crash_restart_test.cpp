@@ -199,6 +199,42 @@ TEST_F(CrashRestart, KilledAfterTheResultKeepsPrizesAndRefundsNothing) {
     EXPECT_EQ(a.TotalPaise(), before - FeePaise + PrizeOf(a));
 }
 
+// Two services on one database file, each asked for entries of one account from its own thread
+// as fast as they answer: the account runs dry exactly, never below zero.
+TEST_F(CrashRestart, TwoServicesOnOneDatabaseNeverSpendMoreThanTheBalance) {
+    Restart();
+    ServerProcess second;
+    ASSERT_TRUE(second.Start(options)) << second.Error();
+    MatchPlayer viaFirst(server->Port(), "9999999999");
+    ASSERT_TRUE(viaFirst.SignIn());
+    MatchPlayer viaSecond(second.Port(), "9999999999");
+    viaSecond.sessionToken = viaFirst.sessionToken;  // the same session, valid on both
+    viaSecond.userId = viaFirst.userId;
+    const int64_t before = viaFirst.TotalPaise();
+    std::atomic<int> paid{0};
+    auto drain = [&paid](MatchPlayer& player) {
+        for (int refusedInARow = 0; refusedInARow < 3;) {
+            if (player.StartGame(QuickPaidBattle)) {
+                ++paid;
+                refusedInARow = 0;
+            } else {
+                ++refusedInARow;
+            }
+        }
+    };
+    std::thread one(drain, std::ref(viaFirst)), two(drain, std::ref(viaSecond));
+    one.join();
+    two.join();
+    const int64_t after = viaFirst.TotalPaise();
+    EXPECT_GE(after, 0);
+    EXPECT_LT(after, FeePaise) << "entries were refused while the balance still covered one";
+    EXPECT_EQ(before - after, paid.load() * FeePaise);
+    Books books = Audit(DbFile());
+    EXPECT_TRUE(books.balanced) << books.problems;
+    EXPECT_EQ(books.feesTaken, books.tokenFees);
+    second.Stop();
+}
+
 // Two services (or any two connections) on one database file charge the same account at once:
 // the write lock serialises them, so together they never spend more than the balance.
 TEST(ConcurrentEntries, TwoConnectionsNeverSpendMoreThanTheBalance) {
