@@ -55,7 +55,7 @@ LudoToken* MakeTemplate(GameObject* parent, int seat) {
 
     auto* sprite = object->AddComponent<Engine::SpriteRenderer>();
     sprite->sprite = Engine::Sprite::FromAsset(std::string("pawns/pawn_") + Style::SeatNames[seat] + ".svg");
-    sprite->size = {0.48f, 0.6f};
+    sprite->size = {0.54f, 0.68f};
 
     GameObject* label = GameObject::Create("Score", object);
     Place(label, {0, 0.42f});

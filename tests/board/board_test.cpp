@@ -13,6 +13,8 @@
 #include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/sprite_renderer.h"
 #include "tests/support/core/log_recorder.h"
 #include "tests/support/core/test_app.h"
 
@@ -291,6 +293,29 @@ TEST_F(BoardTest, TapsChooseTheNearestSelectablePawnWithinReach) {
     board->OnBoardPress(yard);
     board->OnBoardRelease(yard);
     EXPECT_EQ(controller->selected, (std::vector<int>{1, 2}));
+}
+
+TEST_F(BoardTest, AFingerOnTheBoardPictureReachesTheChoiceThroughTheCamera) {
+    auto* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->AddComponent<Kelmir::Engine::Transform>();
+    auto* camera = cameraObject->AddComponent<Kelmir::Engine::Camera>();
+    camera->orthographicSize = 9.6f;
+    Kelmir::Engine::EventSystem events;
+    Start(2, {-1, 40, -1, -1}, {-1, -1, -1, -1});
+    Input(2, {40});
+    ASSERT_EQ(board->activeTokens.size(), 1u);
+
+    const Vec2 onCell = camera->WorldToScreenPoint(Cell(40));
+    // A finger that slides more than 0.5 world units is a drag, not a choice.
+    const float halfUnit = 0.6f * camera->View().UnitsToCanvas();
+    events.PointerDown(onCell);
+    events.PointerMove({onCell.x + halfUnit, onCell.y});
+    events.PointerUp(onCell);
+    EXPECT_TRUE(controller->selected.empty());
+
+    events.Tap({onCell.x + 3, onCell.y - 3});
+    EXPECT_EQ(controller->selected, std::vector<int>{1});
+    EXPECT_TRUE(log.Contains(LogLevel::Plain, "LudoBoard was clicked within drag threshold."));
 }
 
 TEST_F(BoardTest, AHopFromTheYardTakesThreeStepsWithASoundEach) {

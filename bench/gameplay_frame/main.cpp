@@ -1,0 +1,155 @@
+// bench_gameplay_frame: frame time of the board mid-match — 16 pawns (4 seats, some sharing
+// cells), 2 of them always hopping — headless (software renderer), beside the 8.3 ms budget of
+// 120 frames a second, and the process's resident memory at that point.
+//   bench_gameplay_frame [frames] [screenshot.png]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "client/board/ludo_board_builder.h"
+#include "client/match/ludo_data_manager.h"
+#include "engine/core/app.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/gfx/renderer.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/sprite_renderer.h"
+#include "engine/ui/transform.h"
+#include "engine/ui/ui_painter.h"
+
+using namespace Kelmir;
+using namespace Kelmir::Engine;
+using Ludo::Data::LudoDataManager;
+
+namespace {
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+Ludo::Data::Player Seat(int seat, std::vector<int> cells) {
+    Ludo::Data::Player p;
+    p.playerId = seat;
+    p.userId = std::to_string(100 + seat);
+    for (int n = 0; n < 4; ++n) {
+        Ludo::Data::Pawn pawn(seat, n);
+        pawn.currentIndex = pawn.targetIndex = cells[static_cast<size_t>(n)];
+        p.pawns.push_back(pawn);
+    }
+    return p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+    const std::filesystem::path screenshot = argc > 2 ? argv[2] : "";
+    auto data = std::filesystem::temp_directory_path() / "bench_gameplay_frame";
+    Log::SetConsole(false);
+    App::Options options;
+    options.dataPath = data;
+    options.logToFile = false;
+    App app(options);
+    auto renderer = Gfx::Renderer::CreateHeadless();
+    if (!renderer) {
+        std::fprintf(stderr, "bench_gameplay_frame: no renderer\n");
+        return 1;
+    }
+    UiPainter painter(*renderer);
+    EventSystem events;
+    app.onDraw = [&] { painter.DrawFrame(); };
+
+    auto* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->AddComponent<Transform>();
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->orthographicSize = 9.6f;
+    camera->clearBackground = true;
+    auto* board = Ludo::Gameplay::LudoBoardBuilder::Build();
+    app.StepFrames(1);
+
+    // A match in full swing: pawns in yards, on the track, sharing cells, in columns and goals.
+    Ludo::Data::GameRoom room;
+    room.roomId = "bench";
+    room.roomState = Ludo::Data::RoomState::STARTED;
+    room.roomSize = 4;
+    for (int s = 0; s < 4; ++s) {
+        Ludo::Data::User user;
+        user.userId = std::to_string(100 + s);
+        room.users.push_back(user);
+    }
+    room.players = {Seat(0, {-1, 5, 20, 54}), Seat(1, {20, 33, 44, 60}), Seat(2, {-1, -1, 33, -2}),
+                    Seat(3, {8, 47, 20, -2})};
+    LudoDataManager::SetSelfUserId("100");
+    LudoDataManager::SetRoomData(room);
+    LudoDataManager store;
+    app.StepFrames(2);
+
+    // Two pawns hop back and forth for the whole run.
+    int hop = 0;
+    auto startHops = [&] {
+        const bool out = hop++ % 2 == 0;
+        for (auto [seat, pawnId, from, to] : {std::tuple{0, 1, 5, 11}, std::tuple{3, 1, 47, 51}}) {
+            Ludo::Data::PawnMove move;
+            move.pawn = Ludo::Data::Pawn(seat, pawnId);
+            move.pawn.currentIndex = out ? from : to;
+            move.pawn.targetIndex = out ? to : from;
+            if (!out) {
+                // Walk backwards like a captured pawn so both directions are measured.
+                for (const auto& token : board->tokens)
+                    if (token->TokenInfo().Equals(move.pawn)) {
+                        token->SetTokenData(move.pawn);
+                        token->MoveReverse();
+                    }
+                continue;
+            }
+            store.SetPawnMoveData(move);
+        }
+    };
+
+    auto measure = [&] {
+        std::vector<double> times;
+        times.reserve(static_cast<size_t>(frames));
+        for (int i = 0; i < frames; ++i) {
+            if (i % 150 == 0) startHops();
+            auto t0 = std::chrono::steady_clock::now();
+            app.RunFrame(1.0 / 120.0);
+            auto t1 = std::chrono::steady_clock::now();
+            times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        std::sort(times.begin(), times.end());
+        return times;
+    };
+    auto report = [&](const char* what, const std::vector<double>& times) {
+        double sum = 0;
+        for (double t : times) sum += t;
+        const double mean = sum / static_cast<double>(times.size());
+        std::printf("  %-28s mean %6.2f ms/frame  median %6.2f  p95 %6.2f  max %6.2f  (budget 8.33 ms: %s)\n",
+                    what, mean, times[times.size() / 2], times[times.size() * 95 / 100], times.back(),
+                    mean <= 1000.0 / 120 ? "within" : "over");
+    };
+
+    std::printf("gameplay_frame: %d frames, board with 16 pawns, 2 hopping, headless 720x1280\n", frames);
+    report("whole frame, software draw", measure());
+    std::printf("  resident memory mid-match: %.1f MiB\n", static_cast<double>(ResidentKiB()) / 1024.0);
+    if (!screenshot.empty()) {
+        app.RunFrame(1.0 / 120.0);
+        std::printf("  screenshot %s: %s\n", screenshot.string().c_str(),
+                    renderer->SavePng(screenshot) ? "written" : "failed");
+    }
+    // The engine's and the board's own share, without the software rasteriser.
+    app.onDraw = nullptr;
+    report("frame without drawing", measure());
+
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    return 0;
+}
