@@ -6,6 +6,7 @@
 #include "client/backend/api_manager.h"
 #include "client/host/android_haptic_feedback.h"
 #include "client/host/native_platform_communicator.h"
+#include "client/match_screens/ludo_gameplay_scene.h"
 #include "client/onboarding/onboarding_pages.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/auth_view_controller.h"
@@ -278,16 +279,7 @@ void BuildLudoScene(Engine::Scene&) {
         manager->clips.push_back(clip);
     }
 
-    auto* canvas = UiFactory::CreateCanvas("LudoCanvas");
-    auto* bg = canvas->AddComponent<Engine::Image>();
-    bg->color = Color::Rgb(Purple);
-    auto* label = UiFactory::CreateText(canvas, "Title", "Ludo", 48, Color::Rgb(0xFFFFFF));
-    label->alignment = Engine::TextAnchor::MiddleCenter;
-    label->rectTransform()->Place({0.5f, 0.5f}, {0, 80}, {600, 100});
-    auto* home = UiFactory::CreateButton(canvas, "HomeButton", "Home", Color::Rgb(Gold));
-    UiFactory::Rect(home->gameObject())->Place({0.5f, 0.5f}, {0, -80}, {320, 88});
-    home->onClick.AddListener([] { SceneManagement::AppSceneManager::UnloadLudoGamePlayScene(true); },
-                              "LudoScene.OnHomeButton");
+    Ludo::Gameplay::UI::BuildLudoGameplayContent();
 }
 
 }  // namespace
