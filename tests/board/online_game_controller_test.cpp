@@ -20,6 +20,11 @@
 #include "tests/support/net/test_web_socket_server.h"
 #include "tests/support/net/wait_for.h"
 
+#if __has_include("client/ui_toolkit/network_indicator.h")
+#include "client/ui_toolkit/network_indicator.h"
+#define LUDO_HAS_NETWORK_INDICATOR 1
+#endif
+
 namespace {
 
 using Kelmir::Engine::Device;
@@ -274,6 +279,9 @@ TEST_F(OnlineGameControllerTest, LatencyReadsMinusOneWithinAFrameOfLosingTheNetw
     Device::SetNetworkOverride(false);
     app.StepFrames(1);
     EXPECT_EQ(OnlineGameController::latency, -1);
+#ifdef LUDO_HAS_NETWORK_INDICATOR
+    EXPECT_EQ(Kelmir::GamePlay::Utilities::NetworkIndicator::Latency, -1);
+#endif
 
     Device::SetNetworkOverride(true);
     const auto sent = OnlineGameController::NowTicks() - 150 * 10000;  // 150 ms ago
@@ -281,6 +289,9 @@ TEST_F(OnlineGameControllerTest, LatencyReadsMinusOneWithinAFrameOfLosingTheNetw
     ASSERT_TRUE(WaitFor([&] { return OnlineGameController::latency != -1; }));
     EXPECT_GE(OnlineGameController::latency, 150.0);
     EXPECT_LT(OnlineGameController::latency, 150.0 + 60000.0);
+#ifdef LUDO_HAS_NETWORK_INDICATOR
+    EXPECT_EQ(Kelmir::GamePlay::Utilities::NetworkIndicator::Latency, OnlineGameController::latency);
+#endif
 }
 
 TEST_F(OnlineGameControllerTest, UserActionsBecomeEvents) {
