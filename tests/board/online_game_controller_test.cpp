@@ -178,6 +178,17 @@ TEST_F(OnlineGameControllerTest, JoinsWithInitAndRegistersOneFramePlusATenthLate
     ASSERT_TRUE(WaitFor([&] { return store.seen.size() == 1; }));
 }
 
+TEST_F(OnlineGameControllerTest, AClosedConnectionLosesItsHandlersOneSecondLater) {
+    JoinAndRegister();
+    // The close notification alone, with reconnects off, so nothing reopens meanwhile.
+    socket->shouldReconnect = false;
+    socket->OnDisonnect(1006, "");
+    app.StepSeconds(0.9);
+    EXPECT_EQ(socket->events.Count(), 9u);
+    app.StepSeconds(0.2);
+    EXPECT_EQ(socket->events.Count(), 0u);
+}
+
 TEST_F(OnlineGameControllerTest, RecordsBeforeTheFirstSnapshotFollowItOneSecondLaterInArrivalOrder) {
     JoinAndRegister();
     SendHeld(Turn(2), 1);
