@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "client/backend/api_manager.h"
-#include "client/backend/data_models/root_response.h"
 #include "client/backend/data_models/profile_details_response.h"
+#include "client/backend/data_models/root_response.h"
 #include "client/backend/session_manager.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/onboarding/onboarding_style.h"
@@ -16,6 +16,7 @@
 #include "client/ui_toolkit/image_downloader.h"
 #include "client/ui_toolkit/input_field_extra_ui.h"
 #include "client/ui_toolkit/keyboard_input_field_manager.h"
+#include "client/ui_toolkit/sprite_provider.h"
 #include "engine/core/log.h"
 #include "engine/ui/event_system.h"
 
@@ -181,12 +182,16 @@ CompleteProfilePage* CompleteProfilePage::Create(Engine::GameObject* parent) {
     ring->type = Engine::ImageType::Rounded;
     ring->cornerRadius = 100;
     ring->rectTransform()->Place({0.5f, 1}, {0, -32}, {200, 200});
-    auto* picture = UiFactory::CreateImage(ring->gameObject(), "ProfileImage", Field);
-    picture->type = Engine::ImageType::Rounded;
-    picture->cornerRadius = 92;
+    auto* disc = UiFactory::CreateImage(ring->gameObject(), "PictureDisc", Field);
+    disc->type = Engine::ImageType::Rounded;
+    disc->cornerRadius = 92;
+    disc->raycastTarget = false;
+    disc->rectTransform()->Stretch(8, 8, 8, 8);
+    auto* picture = UiFactory::CreateImage(disc->gameObject(), "ProfileImage");
     picture->preserveAspect = true;
     picture->raycastTarget = false;
-    picture->rectTransform()->Stretch(8, 8, 8, 8);
+    picture->rectTransform()->Stretch(20, 20, 20, 20);
+    if (SpriteProvider::Instance) picture->sprite = SpriteProvider::Instance->DefaultPlaceHolder;
 
     auto* gallery = UiFactory::CreateButton(card, "SelectProfilePicButton", "Gallery", Purple);
     UiFactory::Rect(gallery->gameObject())->Place({0.5f, 1}, {-150, -248}, {280, 80});

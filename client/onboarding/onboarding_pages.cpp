@@ -13,7 +13,13 @@ namespace Kelmir::UI {
 
 void RegisterOnboardingPages() {
     PageRegistry::Register(
-        UIPageType::SPLASH, [](Engine::GameObject* p) { return SplashPage::Create(p); }, false);
+        UIPageType::SPLASH,
+        [](Engine::GameObject* p) {
+            // The fallback pictures every page loads through live from the first page on.
+            SpriteProvider::EnsureInstance();
+            return SplashPage::Create(p);
+        },
+        false);
     PageRegistry::Register(UIPageType::LOGIN, [](Engine::GameObject* p) { return LoginPage::Create(p); });
     PageRegistry::Register(UIPageType::VERIFYOTP,
                            [](Engine::GameObject* p) { return VerifyOTPPage::Create(p); });

@@ -4,6 +4,7 @@
 #include "client/onboarding/onboarding_style.h"
 #include "client/ui_toolkit/sprite_provider.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 
 namespace Kelmir::UI {
 
@@ -14,16 +15,23 @@ void UIAvatarChooser::Choose(int avatarId) {
     onAvatarChosen.Invoke(avatarId, sprite);
 }
 
-UIAvatarChooser* UIAvatarChooser::Create(Engine::GameObject* parent) {
+void UIAvatarChooser::Open() {
+    Fill();
+    gameObject()->SetActive(true);
+}
+
+void UIAvatarChooser::Fill() {
     using namespace OnboardingStyle;
     using Engine::UiFactory;
-    auto* shade = UiFactory::CreateImage(parent, "AvatarPopup", Engine::Gfx::Color{0, 0, 0, 0.6f});
-    shade->rectTransform()->Stretch();
-    auto* chooser = shade->gameObject()->AddComponent<UIAvatarChooser>();
-    auto* card = CardPanel(shade->gameObject(), "AvatarCard", 360, 560);
-    Label(card, "Heading", "Choose an avatar", 40, 36, Ink)->bold = true;
-    Engine::Ref<UIAvatarChooser> ref(chooser);
-    int count = SpriteProvider::Instance ? static_cast<int>(SpriteProvider::Instance->avatars.size()) : 0;
+    auto* card = grid.get();
+    if (filled || !card) return;
+    if (!SpriteProvider::Instance) {
+        Engine::Log::Warning("UIAvatarChooser: no sprite provider, no avatars to offer");
+        return;
+    }
+    filled = true;
+    Engine::Ref<UIAvatarChooser> ref(this);
+    int count = static_cast<int>(SpriteProvider::Instance->avatars.size());
     for (int i = 0; i < count && i < 12; ++i) {
         auto* button = UiFactory::CreateButton(card, "Avatar" + std::to_string(i), "", Field);
         UiFactory::Rect(button->gameObject())
@@ -42,6 +50,18 @@ UIAvatarChooser* UIAvatarChooser::Create(Engine::GameObject* parent) {
             },
             "UIAvatarChooser.OnAvatar" + std::to_string(i));
     }
+}
+
+UIAvatarChooser* UIAvatarChooser::Create(Engine::GameObject* parent) {
+    using namespace OnboardingStyle;
+    using Engine::UiFactory;
+    auto* shade = UiFactory::CreateImage(parent, "AvatarPopup", Engine::Gfx::Color{0, 0, 0, 0.6f});
+    shade->rectTransform()->Stretch();
+    auto* chooser = shade->gameObject()->AddComponent<UIAvatarChooser>();
+    auto* card = CardPanel(shade->gameObject(), "AvatarCard", 360, 560);
+    Label(card, "Heading", "Choose an avatar", 40, 36, Ink)->bold = true;
+    chooser->grid = card;
+    Engine::Ref<UIAvatarChooser> ref(chooser);
     auto* close = UiFactory::CreateButton(card, "CloseButton", "Close", Purple);
     UiFactory::Rect(close->gameObject())->Place({0.5f, 0}, {0, 32}, {300, 88});
     close->onClick.AddListener(

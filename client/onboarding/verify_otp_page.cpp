@@ -85,7 +85,9 @@ Engine::Routine VerifyOTPPage::ResendCountdown() {
 
 void VerifyOTPPage::OnOtpCallback(const std::string& otp) {
     if (otpInp) otpInp->SetText(otp);
-    if (IsActiveAndEnabled()) StartRoutine(VerifyAfterSecond());
+    // A code delivered twice (the host may hand the same SMS over again) verifies once.
+    if (autoVerify) StopRoutine(autoVerify);
+    if (IsActiveAndEnabled()) autoVerify = StartRoutine(VerifyAfterSecond());
 }
 
 Engine::Routine VerifyOTPPage::VerifyAfterSecond() {

@@ -45,6 +45,7 @@ private:
     void SetResendText(const std::string& text);
     std::string RequestedMobile() const;
     Engine::RoutineHandle countdown;
+    Engine::RoutineHandle autoVerify;
 };
 
 }  // namespace Kelmir::UI

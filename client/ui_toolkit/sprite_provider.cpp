@@ -29,6 +29,9 @@ SpriteProvider* SpriteProvider::EnsureInstance() {
     auto* object = Engine::GameObject::Create("SpriteProvider");
     if (!object) return nullptr;
     auto* provider = object->AddComponent<SpriteProvider>();
+    // Registered at once: inside a scene builder the object wakes only after the build.
+    Instance = provider;
+    Engine::SceneManager::DontDestroyOnLoad(object);
     // A soft grey head-and-shoulders on a light disc: the picture of nobody in particular.
     const int size = 128;
     auto placeholder = std::make_shared<Engine::Gfx::Image>(size, size);

@@ -1,0 +1,282 @@
+// The sign-in path end to end: the headless client driven over the automation driver against the
+// reference service on loopback. Screenshots of each page go to <build>/screenshots/onboarding.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "server/store/store.h"
+#include "tests/server/support/server_process.h"
+#include "tests/support/core/temp_dir.h"
+#include "tests/support/driver/driver_client.h"
+
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+using Kelmir::Server::Testing::ServerOptions;
+using Kelmir::Server::Testing::ServerProcess;
+using Kelmir::Testing::DriverClient;
+
+const std::filesystem::path Shots = std::filesystem::path(LUDO_BINARY_DIR) / "screenshots" / "onboarding";
+
+class SignInE2E : public ::testing::Test {
+protected:
+    // The service's current version is the client's own unless a test says otherwise.
+    void StartServer(ServerOptions options = {}, bool currentIsClient = true) {
+        if (currentIsClient)
+            options.extraArgs.insert(options.extraArgs.end(), {"--current-version", LUDO_APP_VERSION});
+        options.memoryDatabase = false;
+        options.dataDir = dir.Path() / "server";
+        ASSERT_TRUE(server.Start(options)) << server.Error();
+    }
+
+    // One client run on the shared data directory.
+    void Launch(DriverClient& client, const std::string& location = "Maharashtra") {
+        std::filesystem::create_directories(Shots);
+        ASSERT_TRUE(client.Launch(
+            LUDO_BINARY_DIR "/client/app/ludo-client",
+            {"--clock", "manual", "--data-dir", (dir.Path() / "client").string(), "--screenshot-dir",
+             Shots.string(), "--base-url", server.ApiBase(), "--location", location}))
+            << client.LastError();
+    }
+
+    static json Call(DriverClient& client, json command) {
+        json answer = client.Call(command);
+        EXPECT_TRUE(answer.value("ok", false)) << command.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    static bool Active(DriverClient& client, const json& target) {
+        json cmd = target;
+        cmd["cmd"] = "active";
+        json a = client.Call(cmd);
+        return a.value("ok", false) && a.value("active", false);
+    }
+    static std::string Text(DriverClient& client, const json& target) {
+        json cmd = target;
+        cmd["cmd"] = "text";
+        return client.Call(cmd).value("text", "");
+    }
+    // Steps frames until `done` holds. Loopback I/O runs in real time beside the manual clock,
+    // so the loop also yields briefly; the watchdog fails the wait after 20 s.
+    static bool StepUntil(DriverClient& client, const std::function<bool()>& done) {
+        auto limit = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < limit) {
+            if (!client.Call({{"cmd", "step"}, {"frames", 3}}).value("ok", false)) return false;
+            if (done()) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+    static bool MainSceneLoaded(DriverClient& client) {
+        json a = client.Call({{"cmd", "find"}, {"path", "Main/MainCanvas"}});
+        return a.value("found", false);
+    }
+    static void Shot(DriverClient& client, const std::string& name) {
+        Call(client, {{"cmd", "step"}, {"frames", 20}});  // let toasts and layouts settle
+        Call(client, {{"cmd", "screenshot"}, {"path", name}});
+    }
+
+    // Fresh start → get started → login → code from the SMS outbox → verified.
+    void SignInToCodePage(DriverClient& client, const std::string& mobile, const std::string& shotPrefix) {
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Active(client, {{"ref", "SplashPage.GetStartedButton"}});
+        }));
+        if (!shotPrefix.empty()) Shot(client, shotPrefix + "splash.png");
+        Call(client, {{"cmd", "tap"}, {"handler", "SplashPage.OnGetStarted"}});
+        ASSERT_TRUE(StepUntil(client, [&] { return Active(client, {{"ref", "LoginPage.mobileNumber"}}); }));
+        Call(client, {{"cmd", "type"}, {"ref", "LoginPage.mobileNumber"}, {"text", mobile}});
+        Call(client, {{"cmd", "toggle"}, {"ref", "LoginPage.acceptToggle"}});
+        Call(client, {{"cmd", "toggle"}, {"ref", "LoginPage.tncToggle"}});
+        if (!shotPrefix.empty()) Shot(client, shotPrefix + "login.png");
+        Call(client, {{"cmd", "tap"}, {"handler", "LoginPage.OnOTPSignInButtonClick"}});
+        ASSERT_TRUE(StepUntil(client, [&] { return Active(client, {{"ref", "VerifyOTPPage.otpInp"}}); }));
+        // The host reads the code from the outbox and the page verifies it a second later.
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Text(client, {{"ref", "VerifyOTPPage.otpInp"}}).size() == 4;
+        }));
+        EXPECT_NE(Text(client, {{"ref", "VerifyOTPPage.mobileText"}}).find("+91 " + mobile),
+                  std::string::npos);
+        if (!shotPrefix.empty()) Call(client, {{"cmd", "screenshot"}, {"path", shotPrefix + "code.png"}});
+    }
+
+    Kelmir::Testing::TempDir dir;
+    ServerProcess server;
+};
+
+TEST_F(SignInE2E, NewPlayerSignsInCompletesTheProfileAndComesBackWithTheStoredLogin) {
+    StartServer();
+    {
+        DriverClient client;
+        Launch(client);
+        SignInToCodePage(client, "9876500011", "");
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Active(client, {{"ref", "CompleteProfilePage.userName"}});
+        }));
+        // A blank user name is refused before anything is sent.
+        Call(client, {{"cmd", "type"}, {"ref", "CompleteProfilePage.userName"}, {"text", "   "}});
+        Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnSubmitButtonClick"}});
+        Call(client, {{"cmd", "step"}, {"frames", 2}});
+        EXPECT_EQ(Text(client, {{"ref", "UIToast.messageTxt"}}), "Please enter a unique username");
+
+        Call(client, {{"cmd", "type"},
+                      {"ref", "CompleteProfilePage.userName"},
+                      {"text", "player42"},
+                      {"clear", true}});
+        Call(client, {{"cmd", "type"}, {"ref", "CompleteProfilePage.fullName"}, {"text", "Asha Rao"}});
+        Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnChooseAvatarButtonClick"}});
+        Call(client, {{"cmd", "tap"}, {"handler", "UIAvatarChooser.OnAvatar2"}});
+        Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnSubmitButtonClick"}});
+        ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
+        EXPECT_EQ(client.Shutdown(), 0);
+    }
+    {
+        // The second start validates the stored login and goes straight to the lobby.
+        DriverClient client;
+        Launch(client);
+        ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
+        EXPECT_FALSE(Active(client, {{"ref", "LoginPage.mobileNumber"}}));
+        EXPECT_EQ(client.Shutdown(), 0);
+    }
+    // The stored session was exchanged for a fresh one by the login check.
+    std::string error;
+    auto store = Kelmir::Server::Store::Open((dir.Path() / "server" / "ludo.db").string(), &error);
+    ASSERT_TRUE(store) << error;
+    auto revoked = store->Db().QueryOne(
+        "SELECT COUNT(*) FROM sessions s JOIN users u ON u.id = s.user_id WHERE u.mobile = ?1 AND s.revoked "
+        "= 1",
+        {std::string("9876500011")});
+    ASSERT_TRUE(revoked);
+    EXPECT_EQ(revoked->Int(0), 1);
+}
+
+TEST_F(SignInE2E, PagesOfTheSignInPathAsTheyLook) {
+    StartServer();
+    DriverClient client;
+    Launch(client);
+    SignInToCodePage(client, "9876500012", "onboarding_");
+    ASSERT_TRUE(StepUntil(client, [&] { return Active(client, {{"ref", "CompleteProfilePage.userName"}}); }));
+    Call(client, {{"cmd", "type"}, {"ref", "CompleteProfilePage.userName"}, {"text", "meera7"}});
+    Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnChooseAvatarButtonClick"}});
+    Call(client, {{"cmd", "tap"}, {"handler", "UIAvatarChooser.OnAvatar4"}});
+    Shot(client, "onboarding_complete_profile.png");
+    for (const char* name : {"onboarding_splash.png", "onboarding_login.png", "onboarding_code.png",
+                             "onboarding_complete_profile.png"})
+        EXPECT_TRUE(std::filesystem::exists(Shots / name)) << name;
+    EXPECT_EQ(client.Shutdown(), 0);
+}
+
+TEST_F(SignInE2E, RestrictedRegionShowsThePopupThenTheLobby) {
+    StartServer({.extraArgs = {"--restricted-states", "Sikkim"}});
+    DriverClient client;
+    Launch(client, "Sikkim");
+    SignInToCodePage(client, "9999999999", "");  // a seeded, active account
+    ASSERT_TRUE(StepUntil(client, [&] {
+        return Text(client, {{"ref", "GenericPopup.title"}}) == "Location Blocked";
+    }));
+    EXPECT_FALSE(MainSceneLoaded(client));
+    Call(client, {{"cmd", "tap"}, {"handler", "GenericPopup.OnYesButton"}});
+    ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
+    EXPECT_EQ(client.Shutdown(), 0);
+}
+
+TEST_F(SignInE2E, BlockedAccountKeepsItsTokenAndOnlySeesTheToast) {
+    StartServer();
+    {
+        DriverClient client;
+        Launch(client);
+        SignInToCodePage(client, "9999999998", "");
+        ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
+        EXPECT_EQ(client.Shutdown(), 0);
+    }
+    {
+        // The service blocks the account while its session is still stored on the device.
+        std::string error;
+        auto store = Kelmir::Server::Store::Open((dir.Path() / "server" / "ludo.db").string(), &error);
+        ASSERT_TRUE(store) << error;
+        ASSERT_TRUE(store->Db().Execute("UPDATE users SET status = 'BLOCKED' WHERE mobile = ?1",
+                                        {std::string("9999999998")}));
+    }
+    for (int run = 0; run < 2; ++run) {
+        // Both starts validate the stored login: the token was kept after the first refusal.
+        DriverClient client;
+        Launch(client);
+        ASSERT_TRUE(
+            StepUntil(client,
+                      [&] {
+                          return Text(client, {{"ref", "UIToast.messageTxt"}}) == "This account is blocked.";
+                      }))
+            << "run " << run;
+        Call(client, {{"cmd", "step"}, {"frames", 30}});
+        EXPECT_FALSE(MainSceneLoaded(client));
+        EXPECT_FALSE(Active(client, {{"ref", "LoginPage.mobileNumber"}}));
+        EXPECT_EQ(client.Shutdown(), 0);
+    }
+}
+
+TEST_F(SignInE2E, ForcedUpdateHasNoLaterButton) {
+    StartServer({}, false);  // the service's version (1.0.0) is newer and ours is not supported
+    DriverClient client;
+    Launch(client);
+    ASSERT_TRUE(StepUntil(client, [&] { return Active(client, {{"ref", "AppUpdatePage.updatePopup"}}); }));
+    EXPECT_FALSE(Active(client, {{"ref", "AppUpdatePage.laterButton"}}));
+    // The back key cannot leave a forced update.
+    Call(client, {{"cmd", "key"}, {"key", "back"}});
+    Call(client, {{"cmd", "step"}, {"frames", 5}});
+    EXPECT_TRUE(Active(client, {{"ref", "AppUpdatePage.updatePopup"}}));
+    EXPECT_EQ(client.Shutdown(), 0);
+}
+
+TEST_F(SignInE2E, OptionalUpdateDownloadsOnlyAPackageThatMatchesItsDigest) {
+    auto statics = dir.Path() / "static";
+    std::filesystem::create_directories(statics);
+    auto writePackage = [&](const std::string& bytes) {
+        std::ofstream(statics / "ludo.apk", std::ios::binary | std::ios::trunc) << bytes;
+    };
+    writePackage(std::string(200000, 'k'));
+    StartServer({.extraArgs = {"--static-dir", statics.string(), "--current-version", "9.9.9",
+                               "--supported-versions", LUDO_APP_VERSION}},
+                false);
+    auto package = dir.Path() / "client" / "apk.apk";
+    {
+        // The package changes after its digest was published: the download is refused.
+        DriverClient client;
+        Launch(client);
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Active(client, {{"ref", "AppUpdatePage.laterButton"}});
+        }));
+        writePackage(std::string(200000, 'x'));
+        Call(client, {{"cmd", "tap"}, {"handler", "AppUpdatePage.OnUpdateButton"}});
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Text(client, {{"ref", "UIToast.messageTxt"}}) ==
+                   "The downloaded update could not be verified, Kindly retry.";
+        }));
+        EXPECT_FALSE(std::filesystem::exists(package));
+        EXPECT_FALSE(Active(client, {{"ref", "AppUpdatePage.installPopup"}}));
+        EXPECT_EQ(client.Shutdown(), 0);
+    }
+    {
+        // A package that matches is written and offered for installation. The optional offer
+        // was just made, so it waits 24 hours unless the stored prompt time is older.
+        std::filesystem::remove(dir.Path() / "client" / "player_prefs");
+        DriverClient client;
+        Launch(client);
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Active(client, {{"ref", "AppUpdatePage.laterButton"}});
+        }));
+        Call(client, {{"cmd", "tap"}, {"handler", "AppUpdatePage.OnUpdateButton"}});
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Active(client, {{"ref", "AppUpdatePage.installPopup"}});
+        }));
+        ASSERT_TRUE(std::filesystem::exists(package));
+        EXPECT_EQ(std::filesystem::file_size(package), 200000u);
+        EXPECT_EQ(Text(client, {{"ref", "AppUpdatePage.progressText"}}), "100 %");
+        EXPECT_EQ(client.Shutdown(), 0);
+    }
+}
+
+}  // namespace
