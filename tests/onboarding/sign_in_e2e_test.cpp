@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/store/store.h"
 #include "tests/server/support/server_process.h"
@@ -36,13 +37,15 @@ protected:
     }
 
     // One client run on the shared data directory.
-    void Launch(DriverClient& client, const std::string& location = "Maharashtra") {
+    void Launch(DriverClient& client, const std::string& location = "Maharashtra",
+                const std::vector<std::string>& extra = {}) {
         std::filesystem::create_directories(Shots);
-        ASSERT_TRUE(client.Launch(
-            LUDO_BINARY_DIR "/client/app/ludo-client",
-            {"--clock", "manual", "--data-dir", (dir.Path() / "client").string(), "--screenshot-dir",
-             Shots.string(), "--base-url", server.ApiBase(), "--location", location}))
-            << client.LastError();
+        std::vector<std::string> args = {
+            "--clock",          "manual",       "--data-dir", (dir.Path() / "client").string(),
+            "--screenshot-dir", Shots.string(), "--base-url", server.ApiBase(),
+            "--location",       location};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(client.Launch(LUDO_BINARY_DIR "/client/app/ludo-client", args)) << client.LastError();
     }
 
     static json Call(DriverClient& client, json command) {
@@ -216,6 +219,42 @@ TEST_F(SignInE2E, BlockedAccountKeepsItsTokenAndOnlySeesTheToast) {
         EXPECT_FALSE(Active(client, {{"ref", "LoginPage.mobileNumber"}}));
         EXPECT_EQ(client.Shutdown(), 0);
     }
+}
+
+TEST_F(SignInE2E, ResendWaitsThirtySecondsAndAWrongTypedCodeIsRefused) {
+    StartServer();
+    DriverClient client;
+    Launch(client, "Maharashtra", {"--no-otp-outbox"});  // no SMS: the code is typed
+    ASSERT_TRUE(StepUntil(client, [&] { return Active(client, {{"ref", "SplashPage.GetStartedButton"}}); }));
+    Call(client, {{"cmd", "tap"}, {"handler", "SplashPage.OnGetStarted"}});
+    ASSERT_TRUE(StepUntil(client, [&] { return Active(client, {{"ref", "LoginPage.mobileNumber"}}); }));
+    // The age and residence consent is checked before the terms.
+    Call(client, {{"cmd", "type"}, {"ref", "LoginPage.mobileNumber"}, {"text", "9876500031"}});
+    Call(client, {{"cmd", "tap"}, {"handler", "LoginPage.OnOTPSignInButtonClick"}});
+    EXPECT_EQ(Text(client, {{"ref", "UIToast.messageTxt"}}), "Please confirm your age and residance");
+    Call(client, {{"cmd", "toggle"}, {"ref", "LoginPage.acceptToggle"}});
+    Call(client, {{"cmd", "toggle"}, {"ref", "LoginPage.tncToggle"}});
+    Call(client, {{"cmd", "tap"}, {"handler", "LoginPage.OnOTPSignInButtonClick"}});
+    ASSERT_TRUE(StepUntil(client, [&] { return Active(client, {{"ref", "VerifyOTPPage.otpInp"}}); }));
+
+    json resend = {{"cmd", "interactable"}, {"ref", "VerifyOTPPage.resendButton"}};
+    EXPECT_FALSE(client.Call(resend).value("interactable", true));
+    Call(client, {{"cmd", "step"}, {"frames", 29}, {"delta", 1.0}});
+    EXPECT_FALSE(client.Call(resend).value("interactable", true));
+    EXPECT_NE(Text(client, {{"ref", "VerifyOTPPage.resendButton"}}).find(">1 Sec<"), std::string::npos);
+    Call(client, {{"cmd", "step"}, {"frames", 2}, {"delta", 1.0}});
+    EXPECT_TRUE(client.Call(resend).value("interactable", false));
+    EXPECT_EQ(Text(client, {{"ref", "VerifyOTPPage.resendButton"}}), "Resend OTP");
+
+    // A wrong code is refused with the service's message and changes nothing.
+    Call(client, {{"cmd", "type"}, {"ref", "VerifyOTPPage.otpInp"}, {"text", "0000"}});
+    Call(client, {{"cmd", "tap"}, {"handler", "VerifyOTPPage.OnVerifyOTPButtonClick"}});
+    EXPECT_TRUE(StepUntil(client, [&] {
+        std::string toast = Text(client, {{"ref", "UIToast.messageTxt"}});
+        return toast.find("OTP") != std::string::npos && toast.find("residance") == std::string::npos;
+    }));
+    EXPECT_TRUE(Active(client, {{"ref", "VerifyOTPPage.otpInp"}}));
+    EXPECT_EQ(client.Shutdown(), 0);
 }
 
 TEST_F(SignInE2E, ForcedUpdateHasNoLaterButton) {
