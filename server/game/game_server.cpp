@@ -127,8 +127,9 @@ void GameServer::OnInit(Session& session, const json& data) {
         if (!ticket) {
             // A user who dropped before the first room snapshot does not know the room yet: a
             // token already redeemed for a room where the user still has a seat rejoins that seat.
+            const int64_t user = std::stoll(*userId);  // a checked decimal id of at most 18 digits
             for (const auto& [id, room] : rooms) {
-                if (!room->HasUser(std::stoll(*userId))) continue;
+                if (!room->HasUser(user)) continue;
                 if (auto rejoin = backend.RejoinWithGameToken(*token, *userId, id)) {
                     Log::Info("Game: user " + *userId + " returns to room " + id + " without its id");
                     RejoinRoom(session, *rejoin, *token, id);
