@@ -1,0 +1,82 @@
+// Shared look of the lobby pages.
+#include "client/lobby/lobby_style.h"
+
+#include <charconv>
+
+#include "engine/core/game_object.h"
+
+namespace Kelmir::UI::LobbyStyle {
+
+using Engine::UiFactory;
+
+std::string Amount(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    // Large values come out in scientific form; the general form shows them as plain digits.
+    if (text.find('e') != std::string::npos) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        text.assign(buffer, result.ptr);
+    }
+    if (text == "-0") text = "0";
+    return text;
+}
+
+Engine::GameObject* PageRoot(Engine::GameObject* parent, const std::string& name) {
+    auto* object = UiFactory::CreateObject(parent, name);
+    UiFactory::Rect(object)->Stretch();
+    auto* background = object->AddComponent<Engine::Image>();
+    background->color = Page;
+    return object;
+}
+
+Engine::GameObject* Header(Engine::GameObject* page, const std::string& title, float height) {
+    auto* bar = UiFactory::CreateImage(page, "Header", Purple);
+    auto* rect = bar->rectTransform();
+    rect->anchorMin = {0, 1};
+    rect->anchorMax = {1, 1};
+    rect->pivot = {0.5f, 1};
+    rect->sizeDelta = {0, height};
+    rect->anchoredPosition = {0, 0};
+    auto* text = UiFactory::CreateText(bar->gameObject(), "Title", title, 38, Card);
+    text->bold = true;
+    text->alignment = Engine::TextAnchor::MiddleLeft;
+    text->raycastTarget = false;
+    text->rectTransform()->Place({0, 1}, {110, -24}, {360, 72});
+    return bar->gameObject();
+}
+
+Engine::GameObject* CardPanel(Engine::GameObject* parent, const std::string& name, float top, float height,
+                              float width) {
+    auto* card = UiFactory::CreateImage(parent, name, Card);
+    card->type = Engine::ImageType::Rounded;
+    card->cornerRadius = 28;
+    card->rectTransform()->Place({0.5f, 1}, {0, -top}, {width, height});
+    return card->gameObject();
+}
+
+Engine::Text* Label(Engine::GameObject* parent, const std::string& name, const std::string& text,
+                    Engine::Gfx::Vec2 anchor, Engine::Gfx::Vec2 position, Engine::Gfx::Vec2 size,
+                    float fontSize, Engine::Gfx::Color color) {
+    auto* label = UiFactory::CreateText(parent, name, text, fontSize, color);
+    label->raycastTarget = false;
+    label->alignment = Engine::TextAnchor::MiddleLeft;
+    label->rectTransform()->Place(anchor, position, size);
+    return label;
+}
+
+Engine::Button* ButtonAt(Engine::GameObject* parent, const std::string& name, const std::string& label,
+                         Engine::Gfx::Vec2 anchor, Engine::Gfx::Vec2 position, Engine::Gfx::Vec2 size,
+                         Engine::Gfx::Color background, Engine::Gfx::Color textColor) {
+    auto* button = UiFactory::CreateButton(parent, name, label, background);
+    UiFactory::Rect(button->gameObject())->Place(anchor, position, size);
+    if (auto* text = button->gameObject()->Find("Text")) {
+        auto* t = text->GetComponent<Engine::Text>();
+        t->color = textColor;
+        t->fontSize = 30;
+        t->bold = true;
+    }
+    return button;
+}
+
+}  // namespace Kelmir::UI::LobbyStyle

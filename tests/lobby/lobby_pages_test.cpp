@@ -1,0 +1,348 @@
+// The home, battle list and battle detail pages in the real main scene, against a loopback REST
+// server with canned answers. Frames run on the manual clock; real time only waits for loopback I/O.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "client/app/scenes.h"
+#include "client/backend/api_manager.h"
+#include "client/backend/data_models/battle_list_response.h"
+#include "client/backend/session_manager.h"
+#include "client/lobby/home_page.h"
+#include "client/lobby/lobby_pages.h"
+#include "client/lobby/ui_battle_detail_page.h"
+#include "client/lobby/ui_battle_list_page.h"
+#include "client/shell/app_scene_manager.h"
+#include "client/shell/main_view_controller.h"
+#include "client/shell/page_registry.h"
+#include "client/shell/ui_loading_screen.h"
+#include "client/shell/ui_toast.h"
+#include "engine/core/game_object.h"
+#include "engine/core/player_prefs.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/input.h"
+#include "tests/host/fake_host_channel.h"
+#include "tests/support/core/log_recorder.h"
+#include "tests/support/core/test_app.h"
+#include "tests/support/net/test_http_server.h"
+#include "tests/support/net/wait_for.h"
+
+namespace Kelmir::UI {
+namespace {
+
+using Engine::GameObject;
+using Networking::Session::SessionManager;
+using SceneManagement::AppSceneManager;
+using Testing::TestHttpResponse;
+namespace Models = Networking::DataModels;
+using namespace std::chrono_literals;
+
+std::string Ok(const std::string& data) {
+    return R"({"success":true,"msg":"","err_code":"","data":)" + data + "}";
+}
+
+const std::string Battles = R"([
+  {"id":1,"game_id":1,"room_size":2,"entry_fee":0,"win_amounts":[]},
+  {"id":2,"game_id":1,"room_size":2,"entry_fee":10,"win_amounts":[{"amount":"18"}]},
+  {"id":3,"game_id":1,"room_size":4,"entry_fee":5,"win_amounts":[{"amount":"12.5"},{"amount":"abc"}]}])";
+
+std::string StartData(int id, float fee) {
+    return Ok(
+        R"({"socket_url":"ws://127.0.0.1:1/game","token":"t","room_id":"9","from_main":3,"from_win":1.5,)"
+        R"("from_bonus":0.5,"from_cashback":0,"battle_info":{"id":)" +
+        std::to_string(id) + R"(,"game_id":1,"room_size":2,"entry_fee":)" + std::to_string(fee) +
+        R"(,"win_amounts":[{"amount":"9"}]}})");
+}
+
+class LobbyPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Input::Reset();
+        App::RegisterScenes();
+        PageRegistry::Clear();
+        RegisterLobbyPages();
+        http.SetHandler([this](const Testing::TestHttpRequest& request) { return Answer(request); });
+        auto& session = SessionManager::GetInstance();
+        auto config = std::make_shared<Models::BaseConfigData>();
+        config->baseUrl = http.Url("/api/v1/");
+        config->isLogsEnabled = true;
+        config->appType = "ps";
+        session.SetAppConfig(config);
+        SetRealMoney(true);
+        session.SetLobbyData(nullptr);
+        Engine::PlayerPrefs::SetString(SessionManager::AuthTokenKey, "token");
+        Engine::SceneManager::LoadScene(AppSceneManager::AuthScene);
+        app.StepFrames(2);
+        Networking::APIManager::Instance->SetBaseConfig();
+    }
+    void TearDown() override { SessionManager::GetInstance().SetLobbyData(nullptr); }
+
+    void SetRealMoney(bool on) {
+        auto init = std::make_shared<Models::InitData>();
+        init->enable_rmg = on;
+        // No lobby server in these tests: the socket's address stays empty.
+        SessionManager::GetInstance().SetInitData(init);
+    }
+    void Route(const std::string& path, std::string body, std::chrono::milliseconds delay = 0ms) {
+        std::lock_guard lock(mutex);
+        routes[path] = {200, {}, std::move(body), delay};
+    }
+    TestHttpResponse Answer(const Testing::TestHttpRequest& request) {
+        std::lock_guard lock(mutex);
+        std::string key = request.target.substr(request.target.find("/api/v1/") + 8);
+        if (key == "game/start" || key == "game/battles") {
+            // Keyed by the request's id: "game/start#3", "game/battles#2".
+            auto pos = request.body.find(key == "game/start" ? "\"battle_id\":\"" : "\"game_id\":\"");
+            if (pos != std::string::npos) {
+                auto start = request.body.find(":\"", pos) + 2;
+                std::string id = request.body.substr(start, request.body.find('"', start) - start);
+                if (routes.count(key + "#" + id)) return routes[key + "#" + id];
+            }
+        }
+        if (routes.count(key)) return routes[key];
+        return {404, {}, "{}"};
+    }
+    // Runs frames with loopback I/O between them until pred() holds (watchdog: 600 frames).
+    bool Pump(const std::function<bool()>& pred, int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            if (pred()) return true;
+            app.StepFrames(1);
+            Testing::DrainFor(2ms);
+        }
+        return pred();
+    }
+    void Settle(int frames = 40) {
+        Pump([] { return false; }, frames);
+    }
+
+    template <class T>
+    T* Find() {
+        for (auto* scene : Engine::SceneManager::LoadedScenes())
+            for (auto* root : scene->RootObjects())
+                for (auto* c : root->GetComponentsInChildren<T>(true)) return c;
+        return nullptr;
+    }
+    HomePage* EnterLobby() {
+        Route("profile/details", Ok("{}"));
+        Route("wallet/details", Ok(R"({"total_balance":125.5})"));
+        if (!routes.count("menu/home"))
+            Route("menu/home", Ok(R"({"unread_notifications":3,"unread_tickets":0})"));
+        AppSceneManager::LoadMainUIScene();
+        app.StepFrames(3);
+        auto* home = Find<HomePage>();
+        EXPECT_NE(home, nullptr);
+        EXPECT_TRUE(Pump([&] { return home && home->amountLbl->text.find("125.5") != std::string::npos; }))
+            << log.Dump();
+        Settle();
+        return home;
+    }
+    UIBattleListPage* OpenList(const std::string& gameId) {
+        MainViewController::Instance->ShowPage<std::string>(UIPageType::BATTLELIST, gameId);
+        auto* list = Find<UIBattleListPage>();
+        EXPECT_TRUE(Pump([] { return !UILoadingScreen::IsVisible(); })) << log.Dump();
+        return list;
+    }
+    std::vector<UIBattleItem*> Rows(UIBattleListPage* list) {
+        std::vector<UIBattleItem*> rows;
+        for (auto* item :
+             list->battleItemTemplate->gameObject()->Parent()->GetComponentsInChildren<UIBattleItem>(true))
+            if (item != list->battleItemTemplate.get() && !item->gameObject()->IsDestroying())
+                rows.push_back(item);
+        return rows;
+    }
+    UIBattleDetailPage* OpenDetail(const Models::BattleInfo& battle) {
+        MainViewController::Instance->ShowPage<Models::BattleInfo>(UIPageType::BATTLE_DETAILS, battle);
+        return Find<UIBattleDetailPage>();
+    }
+    Models::BattleInfo Battle(int index) {
+        auto list = Models::BattleListResponse::FromJson(R"({"battles":)" + Battles + "}");
+        return list->battles.at(index);
+    }
+    int StartRequests() {
+        int count = 0;
+        for (const auto& request : http.Requests())
+            if (request.target.find("game/start") != std::string::npos) ++count;
+        return count;
+    }
+
+    Testing::TestApp app;
+    Testing::FakeHostChannel host;
+    Testing::LogRecorder log;
+    Engine::EventSystem events;
+    Testing::TestHttpServer http;
+    std::mutex mutex;
+    std::map<std::string, TestHttpResponse> routes;
+};
+
+TEST_F(LobbyPagesTest, HomeShowsBalanceAndBadgesAndAnEmptyBannerListHidesTheStripForGood) {
+    Route("menu/home", Ok(R"({"banners":[],"unread_notifications":3,"unread_tickets":0})"));
+    auto* home = EnterLobby();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->amountLbl->text, "<size=44></size>   125.5");
+    EXPECT_TRUE(home->notificationBadge->gameObject()->ActiveSelf());
+    EXPECT_EQ(home->notificationBadge->badgeCountText->text, "3");
+    EXPECT_FALSE(home->supportBadge->gameObject()->ActiveSelf());
+    EXPECT_FALSE(home->bannerView->gameObject()->ActiveSelf());
+    // A first Show leaves the add-money button alone, even on a Play build without real money.
+    SetRealMoney(false);
+    EXPECT_TRUE(home->addMoneyBtn->gameObject()->ActiveSelf());
+
+    Route("menu/home", Ok(R"({"banners":[{"action":"WALLET","image":"x.png"}],"unread_notifications":0})"));
+    int before = http.RequestCount();
+    home->RefreshData();
+    ASSERT_TRUE(Pump([&] { return !home->notificationBadge->gameObject()->ActiveSelf(); }));
+    EXPECT_GT(http.RequestCount(), before);
+    EXPECT_FALSE(home->bannerView->gameObject()->ActiveSelf()) << "a later load brought the strip back";
+    EXPECT_FALSE(home->addMoneyBtn->gameObject()->ActiveSelf()) << "Play build, real money off";
+}
+
+TEST_F(LobbyPagesTest, BannersAreBuiltOnceAndDispatchTheirAction) {
+    Route("menu/home", Ok(R"({"banners":[{"action":"BATTLELIST","action_data":"2","image":"a.png"},)"
+                          R"({"action":"URL","action_data":"https://example.org","image":"b.png"}]})"));
+    Route("game/battles", Ok(R"({"battles":[]})"));
+    auto* home = EnterLobby();
+    ASSERT_NE(home, nullptr);
+    auto banners = [&] {
+        std::vector<UIBannerItem*> out;
+        for (auto* item : home->bannerView->gameObject()->GetComponentsInChildren<UIBannerItem>(true))
+            if (item != home->bannerView->itemTemplate.get() && !item->gameObject()->IsDestroying())
+                out.push_back(item);
+        return out;
+    };
+    ASSERT_EQ(banners().size(), 2u);
+    // Visible once the picture request was answered (here with the placeholder).
+    ASSERT_TRUE(Pump([&] { return banners()[0]->gameObject()->ActiveSelf(); }));
+    EXPECT_EQ(home->bannerView->autoScroller->Indicators.size(), 2u);
+
+    Route("menu/home", Ok(R"({"banners":[{"action":"WALLET","image":"c.png"}]})"));
+    home->RefreshData();
+    Settle();
+    ASSERT_EQ(banners().size(), 2u);
+    EXPECT_EQ(banners()[0]->_bannerInfo.action, "BATTLELIST");
+
+    banners()[0]->button->onClick.Invoke();
+    Settle();
+    ASSERT_NE(MainViewController::Instance->TopPage(), nullptr);
+    EXPECT_EQ(MainViewController::Instance->TopPage()->pageType, UIPageType::BATTLELIST);
+    EXPECT_EQ(Find<UIBattleListPage>()->gameId, "2");
+}
+
+TEST_F(LobbyPagesTest, BattleRowsFollowServerOrderFreeLabelsRealMoneyAndOnlineColours) {
+    Route("game/battles#1", Ok(R"({"battles":)" + Battles + "}"));
+    Route("game/battles#2", Ok(R"({"battles":[{"id":7,"game_id":2,"entry_fee":1}]})"));
+    EnterLobby();
+    auto snapshot = std::make_shared<Models::LobbyData>();
+    snapshot->battles = {{{}, 4, 2}, {{}, 3, 3}};
+    SessionManager::GetInstance().SetLobbyData(snapshot);
+
+    auto* list = OpenList("1");
+    ASSERT_NE(list, nullptr);
+    auto rows = Rows(list);
+    ASSERT_EQ(rows.size(), 3u);
+    struct Expect {
+        int id;
+        const char* fee;
+        const char* reward;
+        const char* online;
+        bool green;
+    } expected[] = {
+        {1, "FREE", " 0", " 0", false}, {2, " 10", " 18", " 4", true}, {3, " 5", " 12.5", " 3", false}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i]->_battleInfo.id, expected[i].id);
+        EXPECT_EQ(rows[i]->entryFee->text, expected[i].fee);
+        EXPECT_EQ(rows[i]->reward->text, expected[i].reward);
+        EXPECT_EQ(rows[i]->onlinePlayers->text,
+                  std::string("<font=\"Outfit/Outfit-Regular SDF\"></font>") + expected[i].online);
+        EXPECT_EQ(rows[i]->onlinePlayers->color,
+                  expected[i].green ? rows[i]->greenColor : rows[i]->yellowColor);
+    }
+    EXPECT_EQ(list->amountLbl->text, "<voffset=4></voffset> 125.5");
+
+    // Another mode: only its rows and its decorations.
+    list = OpenList("2");
+    rows = Rows(list);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->_battleInfo.id, 7);
+    EXPECT_FALSE(list->gameElements[0].objects[0]->ActiveSelf());
+    EXPECT_TRUE(list->gameElements[1].objects[0]->ActiveSelf());
+
+    // Real money off: paid battles are skipped, the free one stays and the loading screen closes.
+    SetRealMoney(false);
+    list = OpenList("1");
+    rows = Rows(list);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->entryFee->text, "FREE");
+    EXPECT_FALSE(UILoadingScreen::IsVisible());
+}
+
+TEST_F(LobbyPagesTest, DetailShowsPrizesAndDeductionsAndIgnoresALateAnswerForAnotherBattle) {
+    EnterLobby();
+    Route("game/start#3", StartData(3, 5), 300ms);
+    Route("game/start#1", StartData(1, 0));
+    auto* detail = OpenDetail(Battle(2));
+    ASSERT_NE(detail, nullptr);
+    // Back and into battle 1 before battle 3's answer arrives.
+    detail->OnBackButton();
+    detail = OpenDetail(Battle(0));
+    ASSERT_TRUE(Pump([&] { return detail->startGameData != nullptr; })) << log.Dump();
+    ASSERT_TRUE(Pump([&] { return StartRequests() == 2 && !UILoadingScreen::IsVisible(); }));
+    Testing::DrainFor(400ms);
+    Settle();
+    ASSERT_NE(detail->startGameData, nullptr);
+    EXPECT_EQ(detail->startGameData->battle_info.id, 1) << "battle 3's late answer overwrote the page";
+    EXPECT_EQ(detail->entryFee->text, " 0");
+    EXPECT_EQ(detail->WinAmountRank1->text, " 0.00");
+    EXPECT_EQ(detail->WinAmountRank2->text, " 0.00");
+    EXPECT_EQ(detail->prizePool->text, "<size=28><voffset=12><sprite=0/></voffset></size>0");
+    EXPECT_TRUE(detail->deductionDetails->ActiveSelf());
+    EXPECT_EQ(detail->fromWinBal->text, " 1.5");
+    EXPECT_TRUE(detail->confirmAndPlayButton->interactable);
+
+    // A four-player battle whose second prize is not a number.
+    Route("game/start#3", StartData(3, 5));
+    detail = OpenDetail(Battle(2));
+    ASSERT_TRUE(Pump([&] { return detail->startGameData && detail->startGameData->battle_info.id == 3; }));
+    EXPECT_EQ(detail->WinAmountRank1->text, " 12.5");
+    EXPECT_EQ(detail->WinAmountRank2->text, " abc");
+    EXPECT_EQ(detail->prizePool->text, "<size=28><voffset=12><sprite=0/></voffset></size>12.5");
+    EXPECT_EQ(detail->totalFee->text, " 5");
+}
+
+TEST_F(LobbyPagesTest, ConfirmAndPlayReloadsMissingDataThenStartsTheMatchAndRefreshesAfter) {
+    EnterLobby();
+    Route("game/start#2", R"({"success":false,"msg":"Insufficient balance","err_code":"LOW_BALANCE"})");
+    auto* detail = OpenDetail(Battle(1));
+    ASSERT_TRUE(Pump([&] { return StartRequests() == 1 && !UILoadingScreen::IsVisible(); }));
+    Settle();
+    EXPECT_EQ(detail->startGameData, nullptr);
+    EXPECT_FALSE(detail->confirmAndPlayButton->interactable);
+    EXPECT_EQ(UIToast::self->messageTxt->text, "Insufficient balance");
+
+    Route("game/start#2", StartData(2, 10));
+    detail->OnPlayButton();
+    ASSERT_TRUE(Pump([&] { return detail->startGameData != nullptr; }));
+    EXPECT_EQ(StartRequests(), 2);
+    EXPECT_EQ(Engine::SceneManager::GetSceneByName(AppSceneManager::LudoGameScene), nullptr)
+        << "the press that reloaded the data also started the match";
+    EXPECT_TRUE(detail->confirmAndPlayButton->interactable);
+
+    detail->OnPlayButton();
+    app.StepFrames(3);
+    EXPECT_TRUE(detail->needRefresh);
+    ASSERT_NE(SessionManager::GetInstance().StartGameData(), nullptr);
+    EXPECT_EQ(SessionManager::GetInstance().StartGameData()->room_id, "9");
+    EXPECT_NE(Engine::SceneManager::GetSceneByName(AppSceneManager::LudoGameScene), nullptr);
+
+    // Back from the match: the open detail page loads its start data once more.
+    AppSceneManager::UnloadLudoGamePlayScene(false);
+    ASSERT_TRUE(Pump([&] { return StartRequests() == 3; })) << log.Dump();
+    Settle();
+    EXPECT_FALSE(detail->needRefresh);
+    EXPECT_EQ(StartRequests(), 3);
+}
+
+}  // namespace
+}  // namespace Kelmir::UI
