@@ -44,8 +44,8 @@ void SeedBattles(Store& store) {
 void SeedDevelopmentData(Store& store, const std::string& publicUrl, int64_t nowMs) {
     SeedBattles(store);
     if (store.Banners().empty()) {
-        store.AddBanner({"Play Ludo Classic", publicUrl + "/static/banners/classic.png", "GAME", "1"});
-        store.AddBanner({"Quick games, quick wins", publicUrl + "/static/banners/quick.png", "GAME", "2"});
+        store.AddBanner({"Play Ludo Classic", publicUrl + "/static/banners/classic.png", "BATTLELIST", "1"});
+        store.AddBanner({"Quick games, quick wins", publicUrl + "/static/banners/quick.png", "BATTLELIST", "2"});
         store.AddBanner({"How to play", publicUrl + "/static/banners/how_to_play.png", "URL",
                          publicUrl + "/static/pages/how_to_play.html"});
     }
