@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/gfx/image.h"
 #include "server/store/store.h"
 #include "tests/server/support/server_process.h"
 #include "tests/support/core/temp_dir.h"
@@ -155,6 +157,66 @@ TEST_F(SignInE2E, NewPlayerSignsInCompletesTheProfileAndComesBackWithTheStoredLo
         {std::string("9876500011")});
     ASSERT_TRUE(revoked);
     EXPECT_EQ(revoked->Int(0), 1);
+}
+
+// Signs a new number in up to the profile form.
+#define REACH_PROFILE_FORM(client, mobile)                                \
+    SignInToCodePage(client, mobile, "");                                 \
+    ASSERT_TRUE(StepUntil(client, [&] {                                   \
+        return Active(client, {{"ref", "CompleteProfilePage.userName"}}); \
+    }));                                                                  \
+    Call(client, {{"cmd", "type"}, {"ref", "CompleteProfilePage.fullName"}, {"text", "Gallery User"}})
+
+TEST_F(SignInE2E, GalleryPhotoIsCroppedAndUploadedUnlessAnAvatarIsChosenAfterIt) {
+    // The desktop gallery lists the pictures of $HOME/Pictures.
+    auto home = dir.Path() / "home";
+    std::filesystem::create_directories(home / "Pictures");
+    Kelmir::Engine::Gfx::Image photo(64, 40, Kelmir::Engine::Gfx::Color{0.2f, 0.6f, 0.9f, 1});
+    ASSERT_TRUE(photo.SavePng(home / "Pictures" / "beach.png"));
+    setenv("HOME", home.c_str(), 1);
+    StartServer();
+    auto profilePic = [&](const std::string& mobile) {
+        std::string error;
+        auto store = Kelmir::Server::Store::Open((dir.Path() / "server" / "ludo.db").string(), &error);
+        auto row = store ? store->Db().QueryOne("SELECT profile_pic FROM users WHERE mobile = ?1", {mobile})
+                         : std::nullopt;
+        return row ? row->Text(0) : std::string("(none)");
+    };
+    auto pickAndCrop = [&](DriverClient& client, const std::string& shot) {
+        Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnSelectProfilePicButtonClick"}});
+        Call(client, {{"cmd", "step"}, {"frames", 2}});
+        Call(client, {{"cmd", "tap"}, {"handler", "GalleryPicker.OnPicture0"}});
+        ASSERT_TRUE(StepUntil(client, [&] { return Active(client, {{"ref", "ImageCropper.preview"}}); }));
+        if (!shot.empty()) Shot(client, shot);
+        Call(client, {{"cmd", "tap"}, {"handler", "ImageCropper.OnCropButton"}});
+        Call(client, {{"cmd", "step"}, {"frames", 2}});
+    };
+    {
+        DriverClient client;
+        Launch(client);
+        REACH_PROFILE_FORM(client, "9876500041");
+        pickAndCrop(client, "onboarding_crop.png");
+        Call(client, {{"cmd", "type"}, {"ref", "CompleteProfilePage.userName"}, {"text", "photo41"}});
+        Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnSubmitButtonClick"}});
+        ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
+        EXPECT_EQ(client.Shutdown(), 0);
+    }
+    EXPECT_NE(profilePic("9876500041").find("/uploads/"), std::string::npos) << profilePic("9876500041");
+    std::filesystem::remove_all(dir.Path() / "client");
+    {
+        DriverClient client;
+        Launch(client);
+        REACH_PROFILE_FORM(client, "9876500042");
+        pickAndCrop(client, "");
+        Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnChooseAvatarButtonClick"}});
+        Call(client, {{"cmd", "tap"}, {"handler", "UIAvatarChooser.OnAvatar3"}});
+        Call(client, {{"cmd", "type"}, {"ref", "CompleteProfilePage.userName"}, {"text", "avatar42"}});
+        Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnSubmitButtonClick"}});
+        ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
+        EXPECT_EQ(client.Shutdown(), 0);
+    }
+    EXPECT_NE(profilePic("9876500042").find("/avatars/avatar_3"), std::string::npos)
+        << profilePic("9876500042");
 }
 
 TEST_F(SignInE2E, PagesOfTheSignInPathAsTheyLook) {
