@@ -1,6 +1,7 @@
 // UIPageBase: the base of every page. A page is shown by switching its object on and hidden by
 // switching it off; its controller keeps the stack. The base also keeps an optional content
 // rectangle clear of the on-screen keyboard by moving its margins while the keyboard shows.
+// Pages that override Awake, Update or OnDisable call the base first.
 // Thread safety: main thread only.
 #pragma once
 
