@@ -17,15 +17,10 @@
 #include "client/match/user_verified.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/generic_popup.h"
+#include "client/ui_toolkit/network_indicator.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 
-// The signal indicator comes with the shell's utilities; until it is in the tree the latency lives
-// here only.
-#if __has_include("client/ui_toolkit/network_indicator.h")
-#include "client/ui_toolkit/network_indicator.h"
-#define LUDO_HAS_NETWORK_INDICATOR 1
-#endif
 
 namespace Kelmir::Ludo::Gameplay {
 
@@ -66,9 +61,7 @@ std::int64_t OnlineGameController::NowTicks() {
 
 void OnlineGameController::SetLatency(double milliseconds) {
     latency = milliseconds;
-#ifdef LUDO_HAS_NETWORK_INDICATOR
     GamePlay::Utilities::NetworkIndicator::Latency = milliseconds;
-#endif
 }
 
 void OnlineGameController::OnEnable() {
