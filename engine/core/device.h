@@ -1,7 +1,7 @@
 // Device: facts about the machine the client runs on.
 //   UniqueIdentifier  stable per machine: a digest of /etc/machine-id (never the id itself),
 //                     else a random id made once and kept in the data directory
-//   AppVersion        the build's version ("0.1.0"), unless a test overrides it
+//   AppVersion        the build's version ("1.0.0"), unless a test overrides it
 //   DataPath          the persistent data directory: $XDG_DATA_HOME/kelmir-ludo, else
 //                     ~/.local/share/kelmir-ludo, unless set (flag --data-dir, tests)
 //   IsNetworkReachable  true when a network interface other than loopback is up, unless forced
