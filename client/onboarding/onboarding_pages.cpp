@@ -3,6 +3,7 @@
 
 #include "client/onboarding/app_update_page.h"
 #include "client/onboarding/complete_profile_page.h"
+#include "client/onboarding/keyboard_height_source.h"
 #include "client/onboarding/login_page.h"
 #include "client/onboarding/splash_page.h"
 #include "client/onboarding/verify_otp_page.h"
@@ -12,6 +13,7 @@
 namespace Kelmir::UI {
 
 void RegisterOnboardingPages() {
+    DeviceKeyboardHeightSource::Install();
     PageRegistry::Register(
         UIPageType::SPLASH,
         [](Engine::GameObject* p) {

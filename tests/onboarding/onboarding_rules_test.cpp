@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 #include "client/onboarding/app_update_page.h"
 #include "client/onboarding/complete_profile_page.h"
 #include "client/onboarding/image_cropper.h"
+#include "client/onboarding/keyboard_height_source.h"
 #include "client/onboarding/login_page.h"
 #include "client/onboarding/splash_page.h"
 #include "client/onboarding/verify_otp_page.h"
+#include "client/ui_toolkit/keyboard_listener.h"
+#include "engine/ui/input.h"
+#include "tests/support/core/test_app.h"
 
 namespace {
 
@@ -96,6 +101,31 @@ TEST(ImageCropperTest, SquareCropIsResizedOverBlack) {
     auto right = ImageCropper::CropSquare(source, 20, 0, 20, 300);
     EXPECT_EQ(right.Pixels()[0], 0);
     EXPECT_EQ(right.Pixels()[3], 255);
+}
+
+TEST(DeviceKeyboardHeightSourceTest, FansOutAndUnregistersWithTheLastListener) {
+    using Kelmir::UI::Utilities::KeyboardListener;
+    Kelmir::Testing::TestApp app;
+    KeyboardListener::DesktopKeyboardHeight = 500;
+    auto& source = DeviceKeyboardHeightSource::Install();
+    EXPECT_EQ(UIPageBase::keyboardSource, &source);
+    std::vector<float> a, b;
+    int first = source.AddListener([&](float h) { a.push_back(h); });
+    int second = source.AddListener([&](float h) { b.push_back(h); });
+    Kelmir::Engine::TouchScreenKeyboard::NoteFocus(true);
+    app.StepFrames(1);
+    EXPECT_EQ(a, (std::vector<float>{0, 500}));
+    EXPECT_EQ(b, (std::vector<float>{0, 500}));
+    source.RemoveListener(first);
+    Kelmir::Engine::TouchScreenKeyboard::NoteFocus(false);
+    app.StepFrames(1);
+    EXPECT_EQ(a.size(), 2u);
+    EXPECT_EQ(b, (std::vector<float>{0, 500, 0}));
+    EXPECT_TRUE(KeyboardListener::keyboardListener);
+    source.RemoveListener(second);
+    EXPECT_FALSE(KeyboardListener::keyboardListener);
+    KeyboardListener::DesktopKeyboardHeight = 0;
+    UIPageBase::keyboardSource = nullptr;
 }
 
 }  // namespace
