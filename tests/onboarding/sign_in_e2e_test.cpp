@@ -320,7 +320,8 @@ TEST_F(SignInE2E, ResendWaitsThirtySecondsAndAWrongTypedCodeIsRefused) {
 }
 
 TEST_F(SignInE2E, ForcedUpdateHasNoLaterButton) {
-    StartServer({}, false);  // the service's version (1.0.0) is newer and ours is not supported
+    StartServer({.extraArgs = {"--current-version", "99.0.0"}},
+                false);  // ours is neither current nor supported
     DriverClient client;
     Launch(client);
     ASSERT_TRUE(StepUntil(client, [&] { return Active(client, {{"ref", "AppUpdatePage.updatePopup"}}); }));
