@@ -1,5 +1,6 @@
-// bench_gameplay_frame: frame time of the board mid-match — 16 pawns (4 seats, some sharing
-// cells), 2 of them always hopping — headless (software renderer), beside the 8.3 ms budget of
+// bench_gameplay_frame: frame time of the gameplay scene mid-match — the board with 16 pawns (4
+// seats, some sharing cells), 2 of them always hopping, under the match overlay with both panels,
+// a running turn countdown and the banner — headless (software renderer), beside the 8.3 ms budget of
 // 120 frames a second, and the process's resident memory at that point.
 //   bench_gameplay_frame [frames] [screenshot.png]
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "client/board/ludo_board_builder.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_screens/ludo_gameplay_scene.h"
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -68,12 +70,10 @@ int main(int argc, char** argv) {
     EventSystem events;
     app.onDraw = [&] { painter.DrawFrame(); };
 
-    auto* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->AddComponent<Transform>();
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->orthographicSize = 9.6f;
-    camera->clearBackground = true;
-    auto* board = Ludo::Gameplay::LudoBoardBuilder::Build();
+    // The scene as a match shows it once the opponent is found: no socket, no matchmaking screen.
+    auto scene = Ludo::Gameplay::UI::BuildLudoGameplayContent();
+    scene.screens.matchMaking->gameObject()->SetActive(false);
+    auto* board = scene.board;
     app.StepFrames(1);
 
     // A match in full swing: pawns in yards, on the track, sharing cells, in columns and goals.
@@ -81,9 +81,12 @@ int main(int argc, char** argv) {
     room.roomId = "bench";
     room.roomState = Ludo::Data::RoomState::STARTED;
     room.roomSize = 4;
+    room.gameId = "1";
+    room.winAmounts = {25, 9};
     for (int s = 0; s < 4; ++s) {
         Ludo::Data::User user;
         user.userId = std::to_string(100 + s);
+        user.username = "Player " + std::to_string(s + 1);
         room.users.push_back(user);
     }
     room.players = {Seat(0, {-1, 5, 20, 54}), Seat(1, {20, 33, 44, 60}), Seat(2, {-1, -1, 33, -2}),
@@ -91,6 +94,13 @@ int main(int argc, char** argv) {
     LudoDataManager::SetSelfUserId("100");
     LudoDataManager::SetRoomData(room);
     LudoDataManager store;
+    Ludo::Data::PlayerTurn turn;
+    turn.currentPlayerId = 0;
+    turn.startTime = 0;
+    turn.endTime = 1000000;  // the countdown runs for the whole measurement
+    turn.players = {room.players[0], room.players[2]};
+    turn.message = "Your turn";
+    store.SetTurnData(turn);
     app.StepFrames(2);
 
     // Two pawns hop back and forth for the whole run.
@@ -137,7 +147,9 @@ int main(int argc, char** argv) {
                     mean <= 1000.0 / 120 ? "within" : "over");
     };
 
-    std::printf("gameplay_frame: %d frames, board with 16 pawns, 2 hopping, headless 720x1280\n", frames);
+    std::printf(
+        "gameplay_frame: %d frames, gameplay scene, 16 pawns, 2 hopping, overlay on, headless 720x1280\n",
+        frames);
     report("whole frame, software draw", measure());
     std::printf("  resident memory mid-match: %.1f MiB\n", static_cast<double>(ResidentKiB()) / 1024.0);
     if (!screenshot.empty()) {
@@ -145,7 +157,7 @@ int main(int argc, char** argv) {
         std::printf("  screenshot %s: %s\n", screenshot.string().c_str(),
                     renderer->SavePng(screenshot) ? "written" : "failed");
     }
-    // The engine's and the board's own share, without the software rasteriser.
+    // The engine's, the board's and the screens' own share, without the software rasteriser.
     app.onDraw = nullptr;
     report("frame without drawing", measure());
 

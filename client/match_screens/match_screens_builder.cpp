@@ -218,6 +218,7 @@ UIDiceAnimator* BuildDice(GameObject* parent, Vec2 anchor, Vec2 position, float 
     glow->rectTransform()->Stretch(-14, -14, -14, -14);
     auto* faces = UiFactory::CreateObject(root, "Faces");
     UiFactory::Rect(faces)->Stretch();
+    faces->AddComponent<Engine::CanvasGroup>();  // the state clips fade the faces together
     for (int i = 1; i <= 6; ++i) {
         auto* face =
             Picture(faces, "Face" + std::to_string(i), ("dice/dice_" + std::to_string(i) + ".svg").c_str());
@@ -603,6 +604,10 @@ GameplayScreen* BuildGameplay(GameObject* canvas, SettingsPopupUI* settings) {
     auto* roomCode = Label(bar->gameObject(), "RoomCode", "", Style::TextSize::Small, Palette::TextMuted,
                            TextAnchor::MiddleLeft, true);
     roomCode->rectTransform()->Place({0, 0.5f}, {24, 0}, {200, 40});
+    roomCode->fontSize = Style::TextSize::Caption;
+    roomCode->wordWrap = false;
+    roomCode->fontSize = Style::TextSize::Caption;
+    roomCode->wordWrap = false;
 
     auto* prize = Card(bar->gameObject(), "PrizePool", Palette::Primary, 22);
     prize->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {260, 72});
@@ -627,8 +632,9 @@ GameplayScreen* BuildGameplay(GameObject* canvas, SettingsPopupUI* settings) {
 
     auto* clock = BuildGameTimer(bar->gameObject());
 
-    auto* settingsButton = IconButton(bar->gameObject(), "SettingsButton", "II", {1, 0.5f}, {-20, 0},
-                                      {72, 72}, Palette::Primary);
+    auto* settingsButton = IconButton(bar->gameObject(), "SettingsButton", "Menu", {1, 0.5f}, {-16, 0},
+                                      {104, 64}, Palette::Primary);
+    if (auto* label = settingsButton->gameObject()->Find("Text")->GetComponent<Text>()) label->fontSize = 24;
     Engine::Ref<GameObject> settingsObject(settings->gameObject());
     settingsButton->onClick.AddListener(
         [settingsObject] {

@@ -23,7 +23,8 @@ void PlayerUI::LoadPicture(const std::string& url, Engine::Ref<Engine::Image> ta
         url,
         [target](bool ok, Engine::Sprite sprite) {
             (void)ok;
-            if (target) target->sprite = std::move(sprite);
+            // No picture at all (not even the placeholder) keeps the one shown.
+            if (target && !sprite.Empty()) target->sprite = std::move(sprite);
         },
         true);
 }
