@@ -35,7 +35,7 @@ void UIBattleItem::SetData(const Networking::DataModels::BattleInfo& battle) {
                     MainViewController::Instance->ShowPage<Networking::DataModels::BattleInfo>(
                         UIPageType::BATTLE_DETAILS, self->_battleInfo);
             },
-            "UIBattleItem.OnClick");
+            "UIBattleItem.OnClick." + std::to_string(battle.id));
     }
     gameObject()->SetActive(true);
     if (const auto& snapshot = Networking::Session::SessionManager::GetInstance().LobbyData())

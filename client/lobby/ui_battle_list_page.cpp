@@ -104,6 +104,7 @@ Engine::Routine UIBattleListPage::Populate(std::vector<Models::BattleInfo> battl
         for (const auto& battle : battles) {
             if (battle.entry_fee > 0 && !realMoney) continue;
             auto* copy = Engine::Instantiate(*templ, templ->Parent());
+            copy->name = "BattleItem" + std::to_string(battle.id);
             if (auto* item = copy->GetComponent<UIBattleItem>()) item->SetData(battle);
         }
         if (auto* parent = templ->Parent()) Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(parent);
