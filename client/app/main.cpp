@@ -7,6 +7,7 @@
 #include "client/app/scenes.h"
 #include "client/backend/session_manager.h"
 #include "client/host/host_channel.h"
+#include "client/match/client_limits.h"
 #include "client/shell/app_scene_manager.h"
 #include "desktop/desktop_host.h"
 #include "engine/core/scene_manager.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         std::cerr << "ludo-client: " << error << "\n";
         return 2;
     }
+    Networking::ClientLimits::Apply();
     Desktop::DesktopHostConfig config;
     config.headless = options.headless;
     if (!config.ApplyArgs(argc, argv, &error)) {

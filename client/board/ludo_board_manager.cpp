@@ -41,6 +41,23 @@ std::string FormatVec(Vec2 v) {
     return buffer;
 }
 
+// Pawns of one seat; a snapshot naming others is bent and they are not created.
+constexpr int PawnsPerSeat = 4;
+
+// Whether a pawn of `seat` can stand on the cell: its yard, its goal, its own home column, or a
+// track cell of its path (every one but the cell just behind its start).
+bool IsOnPath(int seat, int cell) {
+    if (seat < 0 || seat > 3) return false;
+    if (cell == LudoBoardManager::homeIndex || cell == LudoBoardManager::goalIndex) return true;
+    if (cell >= ColumnStart(seat) && cell <= ColumnStart(seat) + 4) return true;
+    return cell >= 0 && cell <= 51 && cell != (StartCell[seat] + 51) % 52;
+}
+
+std::string Describe(const Pawn& pawn) {
+    return "seat " + std::to_string(pawn.playerId) + " pawn " + std::to_string(pawn.pawnId) + " from " +
+           std::to_string(pawn.currentIndex) + " to " + std::to_string(pawn.targetIndex);
+}
+
 Vec2 PlaceOrOrigin(const std::vector<Vec2>& places, int index) {
     if (index < 0 || index >= static_cast<int>(places.size())) return {};
     return places[static_cast<size_t>(index)];
@@ -140,6 +157,13 @@ void LudoBoardManager::CreateTokens(const std::vector<Player>& players) {
             continue;
         }
         for (const Pawn& pawn : player.pawns) {
+            if (pawn.playerId != seat || pawn.pawnId < 0 || pawn.pawnId >= PawnsPerSeat ||
+                FindToken(seat, pawn.pawnId)) {
+                Log::Error("CreateTokens : seat " + std::to_string(seat) + " pawn " +
+                           std::to_string(pawn.pawnId) +
+                           " is out of range, under another seat or listed twice; not created");
+                continue;
+            }
             LudoToken* token = Engine::Instantiate(*templ, gameObject());
             if (!token) continue;
             token->SetTokenData(pawn);
@@ -164,6 +188,14 @@ void LudoBoardManager::UpdateTokens(const std::vector<Player>& players) {
     for (const Player& player : players)
         for (const Pawn& pawn : player.pawns) {
             // Matched by the player's seat: a pawn record names its pawn within that seat.
+            // A record that names another seat or a cell off its path would change which pawn the
+            // token is, or put it where it can never stand; it is skipped.
+            if (pawn.playerId != player.playerId || !IsOnPath(pawn.playerId, pawn.currentIndex) ||
+                !IsOnPath(pawn.playerId, pawn.targetIndex)) {
+                Log::Error("UpdateTokens : " + Describe(pawn) + " listed under seat " +
+                           std::to_string(player.playerId) + " is not on its path; skipped");
+                continue;
+            }
             LudoToken* token = FindToken(player.playerId, pawn.pawnId);
             if (!token) continue;
             token->SetTokenData(pawn);
@@ -307,21 +339,31 @@ void LudoBoardManager::ChooseTokenAt(Vec2 worldPoint) {
 }
 
 void LudoBoardManager::OnPawnMove(const Data::PawnMove& move) {
-    DeactivateAllTokens();
-    LudoToken* mover = nullptr;
-    LudoToken* victim = nullptr;
-    for (const auto& ref : tokens) {
-        LudoToken* token = ref.get();
-        if (!token) continue;
-        if (!mover && token->TokenInfo().Equals(move.pawn)) {
-            token->SetTokenData(move.pawn);
-            mover = token;
-        } else if (move.killed && !victim && token->TokenInfo().Equals(*move.killed)) {
-            token->SetTokenData(*move.killed);
-            victim = token;
-        }
+    // A move that names a pawn this board does not have, or cells off its path, is not played: a
+    // default record would otherwise walk seat 0's first pawn somewhere it can never be.
+    if (!IsOnPath(move.pawn.playerId, move.pawn.currentIndex) ||
+        !IsOnPath(move.pawn.playerId, move.pawn.targetIndex)) {
+        Log::Error("OnPawnMove : " + Describe(move.pawn) + " is not on its path; the move is ignored");
+        return;
     }
-    if (!mover) return;
+    LudoToken* mover = FindToken(move.pawn.playerId, move.pawn.pawnId);
+    if (!mover) {
+        Log::Error("OnPawnMove : no " + Describe(move.pawn) + " on the board; the move is ignored");
+        return;
+    }
+    LudoToken* victim = nullptr;
+    if (move.killed) {
+        const Pawn& killedPawn = *move.killed;
+        if (IsOnPath(killedPawn.playerId, killedPawn.currentIndex) &&
+            IsOnPath(killedPawn.playerId, killedPawn.targetIndex))
+            victim = FindToken(killedPawn.playerId, killedPawn.pawnId);
+        if (victim == mover) victim = nullptr;
+        if (!victim)
+            Log::Error("OnPawnMove : captured " + Describe(killedPawn) + " is not on the board; ignored");
+    }
+    DeactivateAllTokens();
+    mover->SetTokenData(move.pawn);
+    if (victim) victim->SetTokenData(*move.killed);
     Engine::Ref<LudoToken> victimRef(victim);
     std::optional<Pawn> killed = move.killed;
     mover->MoveToken([victimRef, killed] {

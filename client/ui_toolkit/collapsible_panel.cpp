@@ -45,7 +45,7 @@ void CollapsiblePanel::ToggleContent() {
 void CollapsiblePanel::UpdateLabel() {
     if (!toggleButton) return;
     if (auto* label = toggleButton->gameObject()->GetComponentInChildren<Engine::Text>(true))
-        label->text = isCollapsed ? "+" : "-";
+        label->text.assign(1, isCollapsed ? '+' : '-');
 }
 
 Engine::Routine CollapsiblePanel::AnimateHeight(float target) {

@@ -24,11 +24,13 @@ int RemainingMs(Clock::time_point deadline) {
 
 DriverClient::~DriverClient() {
     if (socketFd >= 0) ::close(socketFd);
-    if (stdoutFd >= 0) ::close(stdoutFd);
     if (pid > 0) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
+    // The child is gone, so its end of the pipe is closed and the drain sees the end of it.
+    if (drain.joinable()) drain.join();
+    if (stdoutFd >= 0) ::close(stdoutFd);
 }
 
 bool DriverClient::Launch(const std::filesystem::path& program, const std::vector<std::string>& extraArgs,
@@ -79,6 +81,13 @@ bool DriverClient::Launch(const std::filesystem::path& program, const std::vecto
         }
         text.append(buf, static_cast<size_t>(n));
     }
+    // The program keeps writing its log to stdout; a full pipe would stop its main thread in the
+    // middle of a frame, so the rest is read off and dropped until the program exits.
+    drain = std::thread([fd = stdoutFd] {
+        char sink[4096];
+        while (::read(fd, sink, sizeof sink) > 0) {
+        }
+    });
     socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;

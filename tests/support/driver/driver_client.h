@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -43,6 +44,7 @@ private:
     int port = 0;
     std::string buffer;
     std::string error;
+    std::thread drain;  // reads stdout after the port line
 };
 
 }  // namespace Kelmir::Testing

@@ -1,0 +1,115 @@
+// ludo-match-client: the client program with a development entry into a match. It runs exactly
+// like ludo-client (sign-in pages, lobby), and with "--dev-battle ID" it enters battle ID as
+// soon as the lobby scene is up: the start data comes from "game/start" with the signed-in
+// session, then the gameplay scene loads beside the lobby as a battle page would load it.
+//   --dev-battle ID    the battle to enter (decimal text), once per run
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "client/app/scenes.h"
+#include "client/backend/session_manager.h"
+#include "client/host/host_channel.h"
+#include "client/match_screens/ludo_gameplay_scene.h"
+#include "client/shell/app_scene_manager.h"
+#include "client/shell/ui_loading_screen.h"
+#include "desktop/desktop_host.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/driver/app_host.h"
+
+namespace {
+
+// Takes "--dev-battle ID" out of the arguments so the engine and the host never see it.
+std::string TakeBattleFlag(int& argc, char** argv) {
+    std::string battle;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dev-battle") == 0 && i + 1 < argc) {
+            battle = argv[++i];
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    argc = out;
+    return battle;
+}
+
+// Enters the battle once the lobby has settled (its first loads done), as a user tapping a
+// battle would: the busy screen would otherwise stay over the match.
+class DevBattleEntry : public Kelmir::Engine::Component {
+    ENGINE_REFS(DevBattleEntry)
+
+public:
+    std::string battle;
+
+protected:
+    void Start() override { StartRoutine(Enter()); }
+
+private:
+    Kelmir::Engine::Routine Enter() {
+        using namespace Kelmir;
+        // A lobby page still busy after two seconds is left behind, as the battle page would.
+        for (int calm = 0, frames = 0; calm < 30 && frames < 120; ++frames) {
+            co_await Engine::NextFrame();
+            calm = UI::UILoadingScreen::IsVisible() ? 0 : calm + 1;
+        }
+        if (UI::UILoadingScreen::IsVisible() && UI::UILoadingScreen::Instance)
+            UI::UILoadingScreen::Instance->Hide();
+        Ludo::Gameplay::UI::FetchStartBattleData(battle, [](bool ok, const std::string& message) {
+            if (!ok) {
+                Engine::Log::Error("dev-battle: no start data: " + message);
+                return;
+            }
+            SceneManagement::AppSceneManager::LoadLudoGamePlayScene();
+        });
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace Kelmir;
+    const std::string battle = TakeBattleFlag(argc, argv);
+    std::string error;
+    auto options = Engine::AppHost::Options::FromArgs(argc, argv, &error);
+    if (!error.empty()) {
+        std::cerr << "ludo-match-client: " << error << "\n";
+        return 2;
+    }
+    Desktop::DesktopHostConfig config;
+    config.headless = options.headless;
+    if (!config.ApplyArgs(argc, argv, &error)) {
+        std::cerr << "ludo-match-client: " << error << "\n";
+        return 2;
+    }
+    Desktop::DesktopHost host(config);
+    host.verifyingNumber = [] {
+        const auto& request = Networking::Session::SessionManager::GetInstance().OTPLoginRequest();
+        return request ? request->mobile : std::string();
+    };
+    Native::HostChannel::SetCurrent(&host);
+    App::RegisterScenes();
+    // The driver reads only the first line of stdout, so nothing else may fill that pipe:
+    // errors go to stderr, the rest nowhere.
+    Engine::Log::SetConsole(false);
+    Engine::Log::AddSink([](Engine::LogLevel level, std::string_view text) {
+        if (level == Engine::LogLevel::Error) std::cerr << text << "\n";
+    });
+
+    bool entered = battle.empty();
+    Engine::SceneManager::onSceneLoaded.AddListener([&](Engine::Scene& scene, Engine::LoadSceneMode) {
+        if (entered || scene.Name() != SceneManagement::AppSceneManager::MainScene) return;
+        entered = true;
+        auto* entry = Engine::GameObject::Create("DevBattleEntry");
+        entry->AddComponent<DevBattleEntry>()->battle = battle;
+        Engine::DontDestroyOnLoad(entry);
+    });
+
+    Engine::AppHost app(options);
+    int code = app.Run([] { Engine::SceneManager::LoadScene(SceneManagement::AppSceneManager::AuthScene); });
+    Native::HostChannel::SetCurrent(nullptr);
+    return code;
+}

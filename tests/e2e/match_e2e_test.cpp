@@ -1,0 +1,135 @@
+// Whole matches end to end: the headless client, driven over the automation driver, signs in,
+// enters a battle through its development flag and plays it against a bot of the reference
+// service on loopback — rolling and choosing pawns — to the result screen; a network drop in the
+// middle shows the overlay and the match goes on after the reconnect. Screenshots go to
+// <build>/screenshots/match.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/server/support/server_process.h"
+#include "tests/support/core/temp_dir.h"
+#include "tests/support/driver/driver_session.h"
+#include "tools/faultproxy/fault_proxy.h"
+
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+using Kelmir::Server::Testing::ServerOptions;
+using Kelmir::Server::Testing::ServerProcess;
+using Kelmir::Testing::DriverSession;
+
+const std::filesystem::path Shots = std::filesystem::path(LUDO_BINARY_DIR) / "screenshots" / "match";
+
+class MatchE2E : public ::testing::Test {
+protected:
+    // With `gameProxy`, the game sockets the service hands out go through it (REST stays direct).
+    void StartServer(Kelmir::Tools::FaultProxy* gameProxy = nullptr) {
+        ServerOptions options;
+        options.botWaitMs = 300;
+        options.extraArgs = {"--current-version", LUDO_APP_VERSION,
+                             "--bot-delay-ms",    "30",
+                             "--start-delay-ms",  "500",
+                             "--dice-seed",       "11"};
+        if (gameProxy) {
+            std::string error;
+            ASSERT_TRUE(gameProxy->Start(&error)) << error;
+            options.extraArgs.insert(
+                options.extraArgs.end(),
+                {"--public-url", "http://127.0.0.1:" + std::to_string(gameProxy->Port())});
+        }
+        ASSERT_TRUE(server.Start(options)) << server.Error();
+        if (gameProxy) gameProxy->SetTarget("127.0.0.1", static_cast<uint16_t>(server.Port()));
+    }
+
+    void Launch(const std::string& battle) {
+        std::filesystem::create_directories(Shots);
+        ASSERT_TRUE(d.client.Launch(LUDO_BINARY_DIR "/tests/e2e/ludo-match-client",
+                                    {"--clock", "manual", "--data-dir", (dir.Path() / "client").string(),
+                                     "--screenshot-dir", Shots.string(), "--base-url", server.ApiBase(),
+                                     "--location", "Maharashtra", "--dev-battle", battle}))
+            << d.client.LastError();
+    }
+
+    Kelmir::Testing::TempDir dir;
+    ServerProcess server;
+    DriverSession d;
+};
+
+TEST_F(MatchE2E, ClassicBattleAgainstABotToTheResult) {
+    StartServer();
+    Launch("102");  // classic, two seats, ₹10
+    d.SignIn("9999999999");
+    ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "MatchMakingScreen._infoText"}}).find("Opponent Found") != std::string::npos;
+    })) << d.Text({{"ref", "MatchMakingScreen._infoText"}});
+    d.Screenshot("matchmaking.png");
+    EXPECT_NE(d.Text({{"ref", "MatchMakingScreen._walletAmountText"}}), "");
+    ASSERT_TRUE(d.StepUntil([&] {
+        return !d.Active({{"ref", "MatchMakingScreen._infoText"}});
+    })) << "the matchmaking screen never went";
+    EXPECT_EQ(d.Text({{"ref", "GameplayScreen.roomCodeText"}}).rfind("#", 0), 0u);
+    EXPECT_EQ(d.Text({{"ref", "GameplayScreen._prizePoolText"}}), "17");
+
+    d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s, [&](int moves) {
+        if (moves != 6) return;
+        d.Step(40);
+        d.Screenshot("board_mid_match.png");
+    });
+    d.Call({{"cmd", "step"}, {"frames", 60}});
+    d.Screenshot("result_battle.png");
+    EXPECT_FALSE(d.Active({{"path", "Ludo/TournamentResultCanvas/TournamentResultScreen"}}));
+    const bool won = d.Active({{"path", "Ludo/ResultCanvas/ResultScreen/Title"}});
+    const bool lost = d.Active({{"path", "Ludo/ResultCanvas/ResultScreen/LoseTitle"}});
+    EXPECT_NE(won, lost);
+
+    // Home unloads the match and brings the lobby back.
+    d.Call({{"cmd", "tap"}, {"handler", "ResultScreen.OnHomeButton"}});
+    ASSERT_TRUE(d.StepUntil([&] { return !d.InMatch(); }));
+    EXPECT_EQ(d.client.Shutdown(), 0);
+}
+
+TEST_F(MatchE2E, MoveModeBattleSurvivesANetworkDrop) {
+    Kelmir::Tools::FaultProxy proxy("127.0.0.1", 1);
+    StartServer(&proxy);
+    Launch("302");  // move mode, two seats, ₹10
+    d.SignIn("9999999999");
+    ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
+    ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
+    EXPECT_TRUE(d.Active({{"ref", "GameplayScreen.gameTimeObject"}}));
+
+    d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s, [&](int moves) {
+        if (moves != 2) return;
+        // The device loses its network: the line is cut and stays down, the overlay offers waiting.
+        d.Call({{"cmd", "network"}, {"on", false}});
+        proxy.SetRefuseNew(true);
+        proxy.CutAll();
+        ASSERT_TRUE(d.StepUntil(
+            [&] {
+                return d.Active({{"path", "Ludo/NoInternetCanvas/NoInternetUI"}});
+            },
+            20s));
+        d.Call({{"cmd", "tap"}, {"handler", "NoInternetUI.OnRetryButton"}});
+        EXPECT_TRUE(d.Active({{"path", "Ludo/NoInternetCanvas/NoInternetUI/ReconnectingPopup"}}));
+        d.Screenshot("no_internet.png");
+        proxy.SetRefuseNew(false);
+        d.Call({{"cmd", "network"}, {"on", true}});
+        ASSERT_TRUE(d.StepUntil(
+            [&] {
+                return !d.Active({{"path", "Ludo/NoInternetCanvas/NoInternetUI"}});
+            },
+            30s))
+            << "no reconnect after the network came back";
+    });
+    d.Call({{"cmd", "step"}, {"frames", 60}});
+    d.Screenshot("result_move.png");
+    for (const char* score : {"Ludo/ResultCanvas/ResultScreen/SelfResult/ScoreText",
+                              "Ludo/ResultCanvas/ResultScreen/OpponentResult/ScoreText"})
+        EXPECT_TRUE(d.Active({{"path", score}})) << score;
+    EXPECT_EQ(d.client.Shutdown(), 0);
+}
+
+}  // namespace
