@@ -244,10 +244,10 @@ int main(int argc, char** argv) {
     Log::Warning("ludo-server: built without the game and lobby servers; /game and /lobby are not served");
 #endif
 
-    // Entry fees of game tokens that were never used go back to their wallets.
+    // Game tokens that were never used are closed.
     std::function<void()> sweep = [&] {
-        int refunded = store->RefundExpiredTokens(WallClockMs());
-        if (refunded > 0) Log::Info("ludo-server: refunded " + std::to_string(refunded) + " unused entries");
+        int closed = store->CloseExpiredTokens(WallClockMs());
+        if (closed > 0) Log::Info("ludo-server: closed " + std::to_string(closed) + " unused game tokens");
         scheduler.After(60 * 1000, sweep);
     };
     scheduler.After(60 * 1000, sweep);

@@ -666,11 +666,12 @@ void RestService::StartGame(Call& call) {
     if (battle->entryFeePaise > 0 && (Restricted(call.user->state) || !config_.enableRmg))
         return call.Fail("Paid games are not available in your state", "LOCATION_RESTRICTED");
     int64_t now = clock_();
-    // Fees of tokens that nobody used go back before a new fee is taken.
-    store_.RefundExpiredTokens(now);
+    // The fee is quoted here and taken when the game socket redeems the token, so fetching the
+    // start data to show the deduction costs the player nothing.
+    store_.CloseExpiredTokens(now);
     std::string token = Secrets::RandomHex(32);
-    auto split = store_.ChargeEntry(call.user->id, *battle, Secrets::Sha256Hex(token),
-                                    now + config_.gameTokenTtlMs, now);
+    auto split = store_.IssueEntry(call.user->id, *battle, Secrets::Sha256Hex(token),
+                                   now + config_.gameTokenTtlMs, now);
     if (!split) return call.Fail("Insufficient balance, please add money to play", "INSUFFICIENT_BALANCE");
     Json data = StartGameDataJson(WsUrl("/game"), token, *split, "0", battle->roomSize,
                                   std::to_string(battle->gameId));

@@ -390,12 +390,11 @@ bool Store::Credit(int64_t userId, Bucket bucket, int64_t paise, const std::stri
     return Move(userId, bucket, paise, reason, ref, nowMs) && tx.Commit();
 }
 
-std::optional<FeeSplit> Store::ChargeEntry(int64_t userId, const BattleRecord& battle,
-                                           const std::string& tokenHash, int64_t expiresAtMs, int64_t nowMs) {
+namespace {
+// The fee taken from the buckets: bonus up to the battle's allowance first, then deposit,
+// winnings, cashback. Empty when the balances do not cover it.
+std::optional<FeeSplit> SplitFee(const WalletRecord& w, const BattleRecord& battle) {
     if (battle.entryFeePaise < 0) return std::nullopt;
-    Transaction tx(*db_);
-    if (!tx.Active()) return {};
-    WalletRecord w = Wallet(userId);
     FeeSplit split;
     int64_t due = battle.entryFeePaise;
     split.fromBonusPaise = std::min({due, std::max<int64_t>(battle.allowedBonusPaise, 0), w.bonusPaise});
@@ -407,18 +406,21 @@ std::optional<FeeSplit> Store::ChargeEntry(int64_t userId, const BattleRecord& b
     split.fromCashbackPaise = std::min(due, w.cashbackPaise);
     due -= split.fromCashbackPaise;
     if (due > 0) return std::nullopt;
+    return split;
+}
+}  // namespace
 
-    std::string ref = "battle:" + std::to_string(battle.id);
-    if (!Debit(userId, Bucket::Bonus, split.fromBonusPaise, "ENTRY_FEE", ref, nowMs) ||
-        !Debit(userId, Bucket::Main, split.fromMainPaise, "ENTRY_FEE", ref, nowMs) ||
-        !Debit(userId, Bucket::Win, split.fromWinPaise, "ENTRY_FEE", ref, nowMs) ||
-        !Debit(userId, Bucket::Cashback, split.fromCashbackPaise, "ENTRY_FEE", ref, nowMs))
-        return std::nullopt;
+std::optional<FeeSplit> Store::IssueEntry(int64_t userId, const BattleRecord& battle,
+                                          const std::string& tokenHash, int64_t expiresAtMs, int64_t nowMs) {
+    Transaction tx(*db_);
+    if (!tx.Active()) return {};
+    auto split = SplitFee(Wallet(userId), battle);
+    if (!split) return std::nullopt;
+    // The token carries no fee until it is redeemed: that is when the money moves.
     if (!db_->Execute(
             "INSERT INTO game_tokens (token_hash, user_id, battle_id, expires_at, from_main, from_win, "
-            "from_bonus, from_cashback, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-            {tokenHash, userId, int64_t{battle.id}, expiresAtMs, split.fromMainPaise, split.fromWinPaise,
-             split.fromBonusPaise, split.fromCashbackPaise, nowMs}))
+            "from_bonus, from_cashback, created_at) VALUES (?1, ?2, ?3, ?4, 0, 0, 0, 0, ?5)",
+            {tokenHash, userId, int64_t{battle.id}, expiresAtMs, nowMs}))
         return std::nullopt;
     if (!tx.Commit()) return std::nullopt;
     return split;
@@ -434,10 +436,28 @@ std::optional<GameTokenRecord> Store::RedeemToken(const std::string& tokenHash, 
     GameTokenRecord token = ReadToken(*row);
     if (token.userId != userId || token.redeemed || token.closed || token.expiresAtMs <= nowMs)
         return std::nullopt;
-    if (!db_->Execute("UPDATE game_tokens SET redeemed = 1 WHERE token_hash = ?1", {tokenHash}) ||
+    // The fee is taken now, from the balances as they stand; they may have changed since the quote.
+    auto battle = FindBattle(token.battleId);
+    auto split = battle ? SplitFee(Wallet(userId), *battle) : std::nullopt;
+    if (!split) {
+        Log::Warning("Store: the balance of user " + std::to_string(userId) + " no longer covers battle " +
+                     std::to_string(token.battleId));
+        return std::nullopt;
+    }
+    std::string ref = "battle:" + std::to_string(token.battleId);
+    if (!Debit(userId, Bucket::Bonus, split->fromBonusPaise, "ENTRY_FEE", ref, nowMs) ||
+        !Debit(userId, Bucket::Main, split->fromMainPaise, "ENTRY_FEE", ref, nowMs) ||
+        !Debit(userId, Bucket::Win, split->fromWinPaise, "ENTRY_FEE", ref, nowMs) ||
+        !Debit(userId, Bucket::Cashback, split->fromCashbackPaise, "ENTRY_FEE", ref, nowMs))
+        return std::nullopt;
+    if (!db_->Execute("UPDATE game_tokens SET redeemed = 1, from_main = ?2, from_win = ?3, from_bonus = ?4, "
+                      "from_cashback = ?5 WHERE token_hash = ?1",
+                      {tokenHash, split->fromMainPaise, split->fromWinPaise, split->fromBonusPaise,
+                       split->fromCashbackPaise}) ||
         !tx.Commit())
         return std::nullopt;
     token.redeemed = true;
+    token.split = *split;
     return token;
 }
 
@@ -488,7 +508,7 @@ bool Store::RefundEntry(int64_t userId, int battleId, const std::string& reason,
     return row && RefundToken(hash, ReadToken(*row), reason, nowMs) && tx.Commit();
 }
 
-int Store::RefundExpiredTokens(int64_t nowMs) {
+int Store::CloseExpiredTokens(int64_t nowMs) {
     Transaction tx(*db_);
     if (!tx.Active()) return {};
     auto rows = db_->Query(

@@ -151,12 +151,13 @@ public:
                 const std::string& ref, int64_t nowMs);
     int64_t LedgerSum(int64_t userId, Bucket bucket);
 
-    // Takes the entry fee (bonus up to the battle's allowance first, then deposit, winnings,
-    // cashback) and records the game token bound to user and battle, in one transaction. Empty when
-    // the balances do not cover the fee; nothing changes then.
-    std::optional<FeeSplit> ChargeEntry(int64_t userId, const BattleRecord& battle,
-                                        const std::string& tokenHash, int64_t expiresAtMs, int64_t nowMs);
-    // Consumes a token: must exist, belong to the user, be unredeemed, open and unexpired.
+    // Quotes the entry fee (bonus up to the battle's allowance first, then deposit, winnings,
+    // cashback) and records the game token bound to user and battle. Nothing is taken yet, so a
+    // quote the player never uses costs nothing. Empty when the balances do not cover the fee.
+    std::optional<FeeSplit> IssueEntry(int64_t userId, const BattleRecord& battle,
+                                       const std::string& tokenHash, int64_t expiresAtMs, int64_t nowMs);
+    // Consumes a token and takes its fee, in one transaction: the token must exist, belong to the
+    // user, be unredeemed, open and unexpired, and the balances must still cover the fee.
     std::optional<GameTokenRecord> RedeemToken(const std::string& tokenHash, int64_t userId, int64_t nowMs);
     // A redeemed, still open token of this user bound to this room.
     std::optional<GameTokenRecord> TokenForRejoin(const std::string& tokenHash, int64_t userId,
@@ -164,8 +165,9 @@ public:
     bool BindTokenToRoom(const std::string& tokenHash, const std::string& roomId);
     // Gives back the fee of the user's newest redeemed, open token for the battle, bucket by bucket.
     bool RefundEntry(int64_t userId, int battleId, const std::string& reason, int64_t nowMs);
-    // Refunds tokens that expired before anyone redeemed them. Returns how many.
-    int RefundExpiredTokens(int64_t nowMs);
+    // Closes tokens that expired before anyone redeemed them (no fee was taken for them). Returns
+    // how many.
+    int CloseExpiredTokens(int64_t nowMs);
 
     // Refunds every entry whose token was redeemed but never settled or refunded: the rooms those
     // players sat in lived in a service that ended without finishing them. Run at start-up, before

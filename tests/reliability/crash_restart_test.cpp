@@ -2,6 +2,7 @@
 // same database: every balance still equals its ledger, a fee is never taken twice, unfinished
 // matches are void with their fees back exactly once, and finished ones keep their prizes.
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -10,12 +11,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "server/core/secrets.h"
 #include "server/store/store.h"
 #include "tests/reliability/match_player.h"
 #include "tests/server/support/server_process.h"
 
 namespace Kelmir::Server::Testing {
 namespace {
+
+// The service's clock: wall-clock milliseconds.
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 constexpr int QuickPaidBattle = 202;  // classic quick, two seats, ₹10
 constexpr int MovePaidBattle = 302;   // move mode, two seats, ₹10
@@ -136,7 +145,7 @@ TEST_F(CrashRestart, KilledMidMatchVoidsItAndRefundsEachFeeOnce) {
         const int64_t beforeA = a.TotalPaise(), beforeB = b.TotalPaise();
         ASSERT_TRUE(a.StartGame(QuickPaidBattle));
         ASSERT_TRUE(b.StartGame(MovePaidBattle));
-        EXPECT_EQ(a.TotalPaise(), beforeA - FeePaise);
+        EXPECT_EQ(a.TotalPaise(), beforeA) << "the start data only quotes the fee";
         ASSERT_TRUE(a.Join());
         ASSERT_TRUE(b.Join());
         std::thread other([&b] { b.PlayToEnd(); });  // plays until the kill cuts it off
@@ -153,18 +162,12 @@ TEST_F(CrashRestart, KilledMidMatchVoidsItAndRefundsEachFeeOnce) {
         Books books = Audit(DbFile());
         ExpectSound(books);
         EXPECT_EQ(a.TotalPaise(), beforeA) << "fee of the voided match not back";
-        // The other match may have finished before the kill (then it is settled, not voided), or
-        // its "Init" may not have reached the service: then the token was never spent and still
-        // buys the seat.
-        if (b.over) {
+        // The other match may have finished before the kill (then it is settled, not voided).
+        // Otherwise its fee is back, or its "Init" never reached the service and nothing was taken.
+        if (b.over)
             EXPECT_EQ(b.TotalPaise(), beforeB - FeePaise + PrizeOf(b));
-        } else if (b.TotalPaise() != beforeB) {
-            EXPECT_EQ(b.TotalPaise(), beforeB - FeePaise);
-            ASSERT_TRUE(b.Join());
-            EXPECT_EQ(b.Step(), "VERIFIED");
-            EXPECT_TRUE(b.PlayToEnd());
-            b.Disconnect();
-        }
+        else
+            EXPECT_EQ(b.TotalPaise(), beforeB);
 
         // The voided room cannot be rejoined, and the spent token does not buy a second seat.
         const std::string room = a.roomId;
@@ -199,8 +202,9 @@ TEST_F(CrashRestart, KilledAfterTheResultKeepsPrizesAndRefundsNothing) {
     EXPECT_EQ(a.TotalPaise(), before - FeePaise + PrizeOf(a));
 }
 
-// Two services on one database file, each asked for entries of one account from its own thread
-// as fast as they answer: the account runs dry exactly, never below zero.
+// Two services on one database file each hand out start data for one account from its own
+// thread, and every token is then redeemed at once over two connections to the file: the
+// account runs dry exactly, never below zero.
 TEST_F(CrashRestart, TwoServicesOnOneDatabaseNeverSpendMoreThanTheBalance) {
     Restart();
     ServerProcess second;
@@ -211,23 +215,34 @@ TEST_F(CrashRestart, TwoServicesOnOneDatabaseNeverSpendMoreThanTheBalance) {
     viaSecond.sessionToken = viaFirst.sessionToken;  // the same session, valid on both
     viaSecond.userId = viaFirst.userId;
     const int64_t before = viaFirst.TotalPaise();
-    std::atomic<int> paid{0};
-    auto drain = [&paid](MatchPlayer& player) {
-        for (int refusedInARow = 0; refusedInARow < 3;) {
-            if (player.StartGame(QuickPaidBattle)) {
-                ++paid;
-                refusedInARow = 0;
-            } else {
-                ++refusedInARow;
-            }
-        }
+    const int64_t entries = before / FeePaise / 2 + 3;  // together, more than the balance pays for
+    std::vector<std::string> firstTokens, secondTokens;
+    auto fetch = [entries](MatchPlayer& player, std::vector<std::string>& tokens) {
+        for (int64_t n = 0; n < entries; ++n)
+            if (player.StartGame(QuickPaidBattle)) tokens.push_back(player.gameToken);
     };
-    std::thread one(drain, std::ref(viaFirst)), two(drain, std::ref(viaSecond));
+    std::thread one(fetch, std::ref(viaFirst), std::ref(firstTokens));
+    std::thread two(fetch, std::ref(viaSecond), std::ref(secondTokens));
     one.join();
     two.join();
+    EXPECT_EQ(viaFirst.TotalPaise(), before) << "start data took money";
+    std::vector<std::string> tokens = firstTokens;
+    tokens.insert(tokens.end(), secondTokens.begin(), secondTokens.end());
+    ASSERT_EQ(static_cast<int64_t>(tokens.size()), 2 * entries);
+    std::atomic<int> paid{0};
+    auto redeem = [&](size_t first) {
+        std::string error;
+        auto store = Store::Open(DbFile().string(), &error);
+        ASSERT_TRUE(store) << error;
+        for (size_t i = first; i < tokens.size(); i += 2)
+            if (store->RedeemToken(Secrets::Sha256Hex(tokens[i]), viaFirst.userId, NowMs())) ++paid;
+    };
+    std::thread r1(redeem, 0), r2(redeem, 1);
+    r1.join();
+    r2.join();
     const int64_t after = viaFirst.TotalPaise();
     EXPECT_GE(after, 0);
-    EXPECT_LT(after, FeePaise) << "entries were refused while the balance still covered one";
+    EXPECT_LT(after, FeePaise) << "a token was refused while the balance still covered one";
     EXPECT_EQ(before - after, paid.load() * FeePaise);
     Books books = Audit(DbFile());
     EXPECT_TRUE(books.balanced) << books.problems;
@@ -270,7 +285,8 @@ TEST(ConcurrentEntries, TwoConnectionsNeverSpendMoreThanTheBalance) {
             for (int64_t user : users) {
                 std::string hash =
                     "w" + std::to_string(worker) + "-" + std::to_string(user) + "-" + std::to_string(round);
-                if (store->ChargeEntry(user, battle, hash, 1'000'000, 2)) ++paid;
+                if (store->IssueEntry(user, battle, hash, 1'000'000, 2) && store->RedeemToken(hash, user, 2))
+                    ++paid;
             }
     };
     std::thread first(charge, 1), second(charge, 2);

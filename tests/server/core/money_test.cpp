@@ -39,10 +39,15 @@ TEST_F(MoneyTest, StartSplitsTheFeeAndIssuesAGameToken) {
     EXPECT_EQ(data["battle_info"]["id"], 104);
     EXPECT_EQ(data["battle_info"]["win_amounts"][0]["amount"], "85");
     EXPECT_GE(data["token"].get<std::string>().size(), 32u);
+    // The start data only quotes the fee; the game socket takes it when it redeems the token.
+    EXPECT_DOUBLE_EQ(Wallet(token)["total_balance"].get<double>(), 1150.0);
+    const int64_t id = UserId(token);
+    OnService(
+        [&] { ASSERT_TRUE(backend->RedeemGameToken(data["token"].get<std::string>(), std::to_string(id))); });
     Json wallet = Wallet(token);
     EXPECT_DOUBLE_EQ(wallet["total_balance"].get<double>(), 1100.0);
     EXPECT_DOUBLE_EQ(wallet["bonus_balance"].get<double>(), 95.0);
-    ExpectLedgerMatches(UserId(token));
+    ExpectLedgerMatches(id);
 }
 
 TEST_F(MoneyTest, FeeAboveTheBalanceIsRefused) {
@@ -145,11 +150,11 @@ TEST_F(MoneyTest, RefundsGiveTheFeeBack) {
         backend->RefundEntry(aliceId, *ticket, "MATCH_MAKING_TIMEOUT");  // once only
     });
     EXPECT_DOUBLE_EQ(Wallet(alice)["total_balance"].get<double>(), 1150.0);
-    // A token nobody used gives its fee back once it expires.
+    // A token nobody used costs nothing and is closed once it expires.
     ASSERT_TRUE(Post("game/start", {{"battle_id", "104"}}, alice)["success"].get<bool>());
-    EXPECT_DOUBLE_EQ(Wallet(alice)["total_balance"].get<double>(), 1100.0);
+    EXPECT_DOUBLE_EQ(Wallet(alice)["total_balance"].get<double>(), 1150.0);
     Advance(10 * 60 * 1000);
-    OnService([&] { EXPECT_EQ(store->RefundExpiredTokens(now), 1); });
+    OnService([&] { EXPECT_EQ(store->CloseExpiredTokens(now), 1); });
     EXPECT_DOUBLE_EQ(Wallet(alice)["total_balance"].get<double>(), 1150.0);
     ExpectLedgerMatches(aliceId);
 }

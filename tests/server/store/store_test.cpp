@@ -81,12 +81,16 @@ TEST(StoreSchema, FileDatabaseKeepsItsVersionAndUsesWal) {
 
 TEST_F(StoreTest, EntryFeeTakesBonusThenDepositThenWinningsThenCashback) {
     Fund(user, 2000, 5000, 1000, 300);
-    auto split = store->ChargeEntry(user, Battle(), "tok", Now + 60000, Now);
+    auto split = store->IssueEntry(user, Battle(), "tok", Now + 60000, Now);
     ASSERT_TRUE(split);
     EXPECT_EQ(split->fromBonusPaise, 500);  // capped by the battle's bonus allowance
     EXPECT_EQ(split->fromMainPaise, 2000);
     EXPECT_EQ(split->fromWinPaise, 3500);
     EXPECT_EQ(split->fromCashbackPaise, 0);
+    EXPECT_EQ(store->Wallet(user).TotalPaise(), 8300) << "a quote takes nothing";
+    auto token = store->RedeemToken("tok", user, Now);
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->split.fromWinPaise, 3500);
     WalletRecord w = store->Wallet(user);
     EXPECT_EQ(w.bonusPaise, 500);
     EXPECT_EQ(w.mainPaise, 0);
@@ -97,7 +101,7 @@ TEST_F(StoreTest, EntryFeeTakesBonusThenDepositThenWinningsThenCashback) {
 
 TEST_F(StoreTest, FeeAboveTheBalanceIsRefusedAndChangesNothing) {
     Fund(user, 2000, 1000, 5000, 1000);  // 500 usable bonus + 4000 = 4500 < 6000
-    EXPECT_FALSE(store->ChargeEntry(user, Battle(), "tok", Now + 60000, Now));
+    EXPECT_FALSE(store->IssueEntry(user, Battle(), "tok", Now + 60000, Now));
     WalletRecord w = store->Wallet(user);
     EXPECT_EQ(w.TotalPaise(), 9000);
     EXPECT_EQ(w.mainPaise, 2000);
@@ -106,13 +110,23 @@ TEST_F(StoreTest, FeeAboveTheBalanceIsRefusedAndChangesNothing) {
     // A negative credit is no way around the rule either.
     EXPECT_FALSE(store->Credit(user, Bucket::Main, -5000, "X", "", Now));
     EXPECT_EQ(store->Wallet(user).mainPaise, 2000);
+
+    // Two quotes that the balance covers one at a time: the second redeem finds it short.
+    ASSERT_TRUE(store->Credit(user, Bucket::Main, 4000, "DEPOSIT", "", Now));
+    ASSERT_TRUE(store->IssueEntry(user, Battle(), "first", Now + 60000, Now));
+    ASSERT_TRUE(store->IssueEntry(user, Battle(), "second", Now + 60000, Now));
+    ASSERT_TRUE(store->RedeemToken("first", user, Now));
+    EXPECT_EQ(store->Wallet(user).TotalPaise(), 7000);
+    EXPECT_FALSE(store->RedeemToken("second", user, Now));
+    EXPECT_EQ(store->Wallet(user).TotalPaise(), 7000);
+    ExpectLedgerMatches(user);
 }
 
 TEST_F(StoreTest, GameTokenRedeemRules) {
     Fund(user, 20000, 0, 0, 0);
-    ASSERT_TRUE(store->ChargeEntry(user, Battle(), "fresh", Now + 60000, Now));
-    ASSERT_TRUE(store->ChargeEntry(user, Battle(), "old", Now + 1000, Now));
-    ASSERT_TRUE(store->ChargeEntry(user, Battle(), "mine", Now + 60000, Now));
+    ASSERT_TRUE(store->IssueEntry(user, Battle(), "fresh", Now + 60000, Now));
+    ASSERT_TRUE(store->IssueEntry(user, Battle(), "old", Now + 1000, Now));
+    ASSERT_TRUE(store->IssueEntry(user, Battle(), "mine", Now + 60000, Now));
     EXPECT_FALSE(store->RedeemToken("unknown", user, Now)) << "bad token";
     EXPECT_FALSE(store->RedeemToken("old", user, Now + 1000)) << "expired token";
     EXPECT_FALSE(store->RedeemToken("mine", other, Now)) << "another user's token";
@@ -135,7 +149,7 @@ TEST_F(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
     Fund(user, 6000, 0, 0, 0);
     Fund(other, 6000, 0, 0, 0);
     for (auto [id, tok] : {std::pair{user, "a"}, std::pair{other, "b"}}) {
-        ASSERT_TRUE(store->ChargeEntry(id, Battle(), tok, Now + 60000, Now));
+        ASSERT_TRUE(store->IssueEntry(id, Battle(), tok, Now + 60000, Now));
         ASSERT_TRUE(store->RedeemToken(tok, id, Now));
         ASSERT_TRUE(store->BindTokenToRoom(tok, "ROOM1"));
     }
@@ -174,7 +188,7 @@ TEST_F(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
 
 TEST_F(StoreTest, RefundsReturnEachBucketOnce) {
     Fund(user, 3000, 3000, 500, 0);
-    ASSERT_TRUE(store->ChargeEntry(user, Battle(), "t1", Now + 1000, Now));
+    ASSERT_TRUE(store->IssueEntry(user, Battle(), "t1", Now + 1000, Now));
     ASSERT_TRUE(store->RedeemToken("t1", user, Now));
     EXPECT_TRUE(store->RefundEntry(user, 7, "matchmaking timeout", Now));
     EXPECT_FALSE(store->RefundEntry(user, 7, "again", Now));
@@ -182,11 +196,12 @@ TEST_F(StoreTest, RefundsReturnEachBucketOnce) {
     EXPECT_EQ(store->Wallet(user).mainPaise, 3000);
     EXPECT_EQ(store->Wallet(user).winPaise, 3000);
 
-    // A token nobody redeemed before it expired gives the fee back as well.
-    ASSERT_TRUE(store->ChargeEntry(user, Battle(), "t2", Now + 1000, Now));
-    EXPECT_EQ(store->RefundExpiredTokens(Now + 999), 0);
-    EXPECT_EQ(store->RefundExpiredTokens(Now + 1000), 1);
-    EXPECT_EQ(store->RefundExpiredTokens(Now + 2000), 0);
+    // A token nobody redeemed before it expired is closed; it never cost anything.
+    ASSERT_TRUE(store->IssueEntry(user, Battle(), "t2", Now + 1000, Now));
+    EXPECT_EQ(store->CloseExpiredTokens(Now + 999), 0);
+    EXPECT_EQ(store->CloseExpiredTokens(Now + 1000), 1);
+    EXPECT_EQ(store->CloseExpiredTokens(Now + 2000), 0);
+    EXPECT_FALSE(store->RedeemToken("t2", user, Now));
     EXPECT_EQ(store->Wallet(user).TotalPaise(), 6500);
     ExpectLedgerMatches(user);
 }

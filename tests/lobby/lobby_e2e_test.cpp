@@ -1,0 +1,140 @@
+// From tap to result and back: the headless client program driven over the automation driver
+// against the reference service on loopback. Screenshots of the home page, a battle list and a
+// battle detail go to <build>/screenshots/lobby.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "tests/server/support/server_process.h"
+#include "tests/support/core/temp_dir.h"
+#include "tests/support/driver/driver_session.h"
+
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+using Kelmir::Server::Testing::ServerOptions;
+using Kelmir::Server::Testing::ServerProcess;
+using Kelmir::Testing::DriverSession;
+
+const std::filesystem::path Shots = std::filesystem::path(LUDO_BINARY_DIR) / "screenshots" / "lobby";
+// The lobby socket's "Init" as the socket logs it (the token masked); the game socket's carries more.
+const std::string LobbyInitLine = R"(DataToSend : ["Init",{"token":"***"}])";
+
+class LobbyE2E : public ::testing::Test {
+protected:
+    // Collects the client's log since the last call; true when a line contains `text`.
+    bool LogHas(const std::string& text) {
+        json lines = d.client.Call({{"cmd", "log"}}).value("lines", json::array());
+        for (const auto& line : lines) logSeen.push_back(line.value("text", ""));
+        for (const auto& line : logSeen)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    // A screenshot once the page has settled.
+    void Shot(const std::string& name) {
+        d.Step(30);
+        d.Screenshot(name);
+    }
+    // The number at the end of a balance label ("<size=44></size>   1090.5").
+    static double Balance(const std::string& label) {
+        auto pos = label.find_last_of(' ');
+        if (pos == std::string::npos || pos + 1 >= label.size()) return -1;
+        return std::stod(label.substr(pos + 1));
+    }
+
+    Kelmir::Testing::TempDir dir;
+    ServerProcess server;
+    DriverSession d;
+    std::vector<std::string> logSeen;
+};
+
+TEST_F(LobbyE2E, PaidClassicBattleFromTheHomePageToTheResultAndBack) {
+    ServerOptions options;
+    options.botWaitMs = 300;
+    options.extraArgs = {"--current-version", LUDO_APP_VERSION,
+                         "--bot-delay-ms",    "30",
+                         "--start-delay-ms",  "500",
+                         "--dice-seed",       "11"};
+    ASSERT_TRUE(server.Start(options)) << server.Error();
+    std::filesystem::create_directories(Shots);
+    ASSERT_TRUE(d.client.Launch(
+        LUDO_BINARY_DIR "/client/app/ludo-client",
+        {"--clock", "manual", "--data-dir", (dir.Path() / "client").string(), "--screenshot-dir",
+         Shots.string(), "--base-url", server.ApiBase(), "--location", "Maharashtra"}))
+        << d.client.LastError();
+
+    d.SignIn("9999999999");
+
+    // Home: the balance and the lobby socket.
+    ASSERT_TRUE(d.StepUntil([&] {
+        return Balance(d.Text({{"ref", "HomePage.amountLbl"}})) > 0;
+    })) << "the home page never showed a balance";
+    const double before = Balance(d.Text({{"ref", "HomePage.amountLbl"}}));
+    ASSERT_TRUE(d.StepUntil([&] { return LogHas(LobbyInitLine) && LogHas("OnMessageReceived : [\"Data\""); }))
+        << "no lobby snapshot arrived";
+    Shot("home.png");
+
+    // The classic battles, then the two-seat ₹10 battle.
+    d.Call({{"cmd", "tap"}, {"handler", "HomePage.LoadBattles.1"}});
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Active({{"handler", "UIBattleItem.OnClick.102"}}) &&
+               !d.Active({{"ref", "UILoadingScreen.LoadingText"}});
+    })) << "battle 102 is not listed";
+    EXPECT_EQ(
+        d.Text({{"path",
+                 "Main/MainCanvas/Pages/BattleListPage/BattleList/Viewport/Content/BattleItem102/EntryFee"}}),
+        " 10");
+    Shot("battle_list.png");
+
+    d.Call({{"cmd", "tap"}, {"handler", "UIBattleItem.OnClick.102"}});
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Interactable({{"handler", "UIBattleDetailPage.OnPlayButton"}});
+    })) << "the start data never arrived";
+    EXPECT_EQ(d.Text({{"ref", "UIBattleDetailPage.totalFee"}}), " 10");
+    const double prize = std::stod(d.Text({{"ref", "UIBattleDetailPage.WinAmountRank1"}}));
+    Shot("battle_detail.png");
+
+    // Confirm & Play into the match against a bot, to its result.
+    logSeen.clear();
+    d.Call({{"cmd", "tap"}, {"handler", "UIBattleDetailPage.OnPlayButton"}});
+    ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
+    // The result screen stands until the room starts; the match is on once it has gone.
+    ASSERT_TRUE(d.StepUntil(
+        [&] {
+            return !d.Active({{"path", "Ludo/ResultCanvas/ResultScreen"}});
+        },
+        60s))
+        << "the room never started";
+    ASSERT_TRUE(d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s));
+    d.Call({{"cmd", "step"}, {"frames", 60}});
+    const bool won = d.Active({{"path", "Ludo/ResultCanvas/ResultScreen/Title"}});
+    Shot("result.png");
+
+    // Home: the balance after the fee and any prize, and the lobby socket connected again.
+    LogHas("");
+    logSeen.clear();
+    d.Call({{"cmd", "tap"}, {"handler", "ResultScreen.OnHomeButton"}});
+    if (!d.StepUntil([&] { return !d.InMatch(); })) {
+        LogHas("");
+        std::string tail;
+        for (size_t i = logSeen.size() > 60 ? logSeen.size() - 60 : 0; i < logSeen.size(); ++i)
+            tail += logSeen[i].substr(0, 200) + "\n";
+        FAIL() << "the match scene stayed after the home button; client log:\n" << tail;
+    }
+    const double expected = before - 10 + (won ? prize : 0);
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Active({{"ref", "HomePage.amountLbl"}}) &&
+               std::abs(Balance(d.Text({{"ref", "HomePage.amountLbl"}})) - expected) < 0.001;
+    })) << "home shows "
+        << d.Text({{"ref", "HomePage.amountLbl"}}) << ", expected " << expected
+        << (won ? " (won)" : " (lost)");
+    ASSERT_TRUE(d.StepUntil([&] { return LogHas(LobbyInitLine) && LogHas("OnMessageReceived : [\"Data\""); }))
+        << "the lobby socket did not reconnect";
+    Shot("home_after_match.png");
+    EXPECT_EQ(d.client.Shutdown(), 0);
+}
+
+}  // namespace
