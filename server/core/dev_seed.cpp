@@ -39,13 +39,22 @@ void SeedBattles(Store& store) {
             store.PutBattle(b);
         }
     }
+    // A free tournament entry: one seat, played for a score against the clock.
+    BattleRecord entry;
+    entry.id = 401;
+    entry.gameId = 4;
+    entry.roomSize = 1;
+    entry.winAmountsPaise = {0};
+    entry.name = "Tournament Free · 1 player";
+    store.PutBattle(entry);
 }
 
 void SeedDevelopmentData(Store& store, const std::string& publicUrl, int64_t nowMs) {
     SeedBattles(store);
     if (store.Banners().empty()) {
         store.AddBanner({"Play Ludo Classic", publicUrl + "/static/banners/classic.png", "BATTLELIST", "1"});
-        store.AddBanner({"Quick games, quick wins", publicUrl + "/static/banners/quick.png", "BATTLELIST", "2"});
+        store.AddBanner(
+            {"Quick games, quick wins", publicUrl + "/static/banners/quick.png", "BATTLELIST", "2"});
         store.AddBanner({"How to play", publicUrl + "/static/banners/how_to_play.png", "URL",
                          publicUrl + "/static/pages/how_to_play.html"});
     }

@@ -1,7 +1,8 @@
 // Whole matches end to end: the headless client, driven over the automation driver, signs in,
 // enters a battle through its development flag and plays it against a bot of the reference
 // service on loopback — rolling and choosing pawns — to the result screen; a network drop in the
-// middle shows the overlay and the match goes on after the reconnect. Screenshots go to
+// middle shows the overlay and the match goes on after the reconnect; a tournament entry ends on
+// its own result screen. Screenshots go to
 // <build>/screenshots/match.
 #include <gtest/gtest.h>
 
@@ -129,6 +130,20 @@ TEST_F(MatchE2E, MoveModeBattleSurvivesANetworkDrop) {
     for (const char* score : {"Ludo/ResultCanvas/ResultScreen/SelfResult/ScoreText",
                               "Ludo/ResultCanvas/ResultScreen/OpponentResult/ScoreText"})
         EXPECT_TRUE(d.Active({{"path", score}})) << score;
+    EXPECT_EQ(d.client.Shutdown(), 0);
+}
+
+TEST_F(MatchE2E, TournamentEntryToItsResult) {
+    StartServer();
+    Launch("401");  // a free tournament entry, one seat
+    d.SignIn("9999999999");
+    ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
+    ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
+    EXPECT_TRUE(d.Active({{"ref", "GameplayScreen.tournamentObject"}}));
+    ASSERT_TRUE(d.PlayToResult("Ludo/TournamentResultCanvas/TournamentResultScreen", 240s));
+    d.Call({{"cmd", "step"}, {"frames", 60}});
+    d.Screenshot("result_tournament.png");
+    EXPECT_FALSE(d.Active({{"path", "Ludo/ResultCanvas/ResultScreen"}}));
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 
