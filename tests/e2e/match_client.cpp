@@ -92,12 +92,6 @@ int main(int argc, char** argv) {
     };
     Native::HostChannel::SetCurrent(&host);
     App::RegisterScenes();
-    // The driver reads only the first line of stdout, so nothing else may fill that pipe:
-    // errors go to stderr, the rest nowhere.
-    Engine::Log::SetConsole(false);
-    Engine::Log::AddSink([](Engine::LogLevel level, std::string_view text) {
-        if (level == Engine::LogLevel::Error) std::cerr << text << "\n";
-    });
 
     bool entered = battle.empty();
     Engine::SceneManager::onSceneLoaded.AddListener([&](Engine::Scene& scene, Engine::LoadSceneMode) {

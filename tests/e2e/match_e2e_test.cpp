@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/server/support/server_process.h"
 #include "tests/support/core/temp_dir.h"
@@ -52,6 +53,23 @@ protected:
                                      "--screenshot-dir", Shots.string(), "--base-url", server.ApiBase(),
                                      "--location", "Maharashtra", "--dev-battle", battle}))
             << d.client.LastError();
+    }
+
+    void TearDown() override {
+        // No session token, game token or one-time code in anything the client wrote.
+        const auto leaks = d.CredentialLines();
+        EXPECT_TRUE(leaks.empty()) << leaks.size()
+                                   << " lines show a credential, the first: " << leaks.front();
+    }
+
+    // The game socket's "Init" lines in the client's log, oldest first.
+    std::vector<std::string> InitLines() const {
+        std::vector<std::string> lines;
+        const std::string output = d.client.Output();
+        const std::string mark = R"(DataToSend : ["Init",{"user_id")";
+        for (size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1))
+            lines.push_back(output.substr(at, output.find('\n', at) - at));
+        return lines;
     }
 
     Kelmir::Testing::TempDir dir;
@@ -130,6 +148,43 @@ TEST_F(MatchE2E, MoveModeBattleSurvivesANetworkDrop) {
     for (const char* score : {"Ludo/ResultCanvas/ResultScreen/SelfResult/ScoreText",
                               "Ludo/ResultCanvas/ResultScreen/OpponentResult/ScoreText"})
         EXPECT_TRUE(d.Active({{"path", score}})) << score;
+    EXPECT_EQ(d.client.Shutdown(), 0);
+}
+
+TEST_F(MatchE2E, ClassicBattleRejoinsItsRoomAfterEachOfThreeCuts) {
+    Kelmir::Tools::FaultProxy proxy("127.0.0.1", 1);
+    StartServer(&proxy);
+    Launch("102");
+    d.SignIn("9999999999");
+    ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
+    ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
+
+    int cuts = 0;
+    ASSERT_TRUE(d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s, [&](int moves) {
+        if (moves % 3 != 0 || cuts == 3) return;
+        ++cuts;
+        SCOPED_TRACE("cut " + std::to_string(cuts));
+        proxy.CutAll();
+        EXPECT_TRUE(d.StepUntil(
+            [&] {
+                return d.Active({{"path", "Ludo/NoInternetCanvas/NoInternetUI"}});
+            },
+            20s))
+            << "no overlay after the cut";
+        EXPECT_TRUE(d.StepUntil(
+            [&] {
+                return !d.Active({{"path", "Ludo/NoInternetCanvas/NoInternetUI"}});
+            },
+            30s))
+            << "no reconnect after the cut";
+    }));
+    EXPECT_EQ(cuts, 3);
+    // The first "Init" asks for a seat; each one after a cut names the room.
+    const auto inits = InitLines();
+    ASSERT_GE(inits.size(), 4u);
+    EXPECT_NE(inits.front().find(R"("room_id":"0")"), std::string::npos) << inits.front();
+    for (size_t n = 1; n < inits.size(); ++n)
+        EXPECT_EQ(inits[n].find(R"("room_id":"0")"), std::string::npos) << inits[n];
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 

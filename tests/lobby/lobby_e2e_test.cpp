@@ -45,6 +45,13 @@ protected:
         return std::stod(label.substr(pos + 1));
     }
 
+    void TearDown() override {
+        // No session token, game token or one-time code in anything the client wrote.
+        const auto leaks = d.CredentialLines();
+        EXPECT_TRUE(leaks.empty()) << leaks.size()
+                                   << " lines show a credential, the first: " << leaks.front();
+    }
+
     Kelmir::Testing::TempDir dir;
     ServerProcess server;
     DriverSession d;

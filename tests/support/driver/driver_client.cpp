@@ -49,6 +49,7 @@ bool DriverClient::Launch(const std::filesystem::path& program, const std::vecto
     }
     if (pid == 0) {
         ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(out[1], STDERR_FILENO);
         ::close(out[0]);
         ::close(out[1]);
         std::vector<char*> argv;
@@ -81,11 +82,17 @@ bool DriverClient::Launch(const std::filesystem::path& program, const std::vecto
         }
         text.append(buf, static_cast<size_t>(n));
     }
-    // The program keeps writing its log to stdout; a full pipe would stop its main thread in the
-    // middle of a frame, so the rest is read off and dropped until the program exits.
-    drain = std::thread([fd = stdoutFd] {
-        char sink[4096];
-        while (::read(fd, sink, sizeof sink) > 0) {
+    // The program keeps writing its log; a full pipe would stop its main thread in the middle of
+    // a frame, so the rest is read off until the program exits and kept for Output().
+    {
+        std::lock_guard lock(outputMutex);
+        output = text;
+    }
+    drain = std::thread([this, fd = stdoutFd] {
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) {
+            std::lock_guard lock(outputMutex);
+            if (output.size() < MaxOutputBytes) output.append(chunk, static_cast<size_t>(n));
         }
     });
     socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -139,6 +146,11 @@ std::optional<nlohmann::json> DriverClient::Send(const nlohmann::json& command,
         }
         buffer.append(buf, static_cast<size_t>(n));
     }
+}
+
+std::string DriverClient::Output() const {
+    std::lock_guard lock(outputMutex);
+    return output;
 }
 
 nlohmann::json DriverClient::Call(const nlohmann::json& command) {

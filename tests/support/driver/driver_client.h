@@ -1,12 +1,14 @@
 // DriverClient: starts a program under test as a child process with "--headless --driver 0"
 // (and any extra arguments), reads "driver port N" from its stdout, connects to the driver on
-// 127.0.0.1 and exchanges one JSON line per command. Every wait has a time limit, so a stuck
+// 127.0.0.1 and exchanges one JSON line per command. Everything the program writes to stdout
+// and stderr is kept (Output) so a test can read or scan its log. Every wait has a time limit, so a stuck
 // child fails the test instead of hanging it; the child is killed when the client goes away.
 // Thread safety: one owner thread.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -34,6 +36,10 @@ public:
     // Asks the program to quit and waits for it; kills it after the time limit. Exit status.
     int Shutdown(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+    // The program's stdout and stderr so far (at most MaxOutputBytes). Any thread.
+    std::string Output() const;
+    static constexpr size_t MaxOutputBytes = 64 * 1024 * 1024;
+
     int Port() const { return port; }
     const std::string& LastError() const { return error; }
 
@@ -44,6 +50,8 @@ private:
     int port = 0;
     std::string buffer;
     std::string error;
+    mutable std::mutex outputMutex;
+    std::string output;
     std::thread drain;  // reads stdout after the port line
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <thread>
 
 namespace Kelmir::Testing {
@@ -94,8 +96,75 @@ bool DriverSession::PlayToResult(const std::string& resultPath, std::chrono::sec
         Step(3);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ADD_FAILURE() << "no result within the time limit after " << moves << " own moves";
+    ADD_FAILURE() << "no result within the time limit after " << moves
+                  << " own moves; the program's log ends:\n"
+                  << OutputTail();
     return false;
+}
+
+std::string DriverSession::OutputTail(size_t lines) const {
+    const std::string output = client.Output();
+    size_t at = output.size();
+    for (size_t n = 0; n <= lines && at > 0; ++n) {
+        at = output.rfind('\n', at - 1);
+        if (at == std::string::npos) return output;
+    }
+    return output.substr(at + 1);
+}
+
+namespace {
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A run of 64 hexadecimal digits that is not a SHA-256 digest named as one.
+bool ShowsToken(const std::string& line) {
+    for (size_t i = 0; i < line.size();) {
+        if (!IsHex(line[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < line.size() && IsHex(line[end])) ++end;
+        const size_t before = i > 24 ? i - 24 : 0;
+        if (end - i >= 64 && line.substr(before, i - before).find("sha256") == std::string::npos) return true;
+        i = end;
+    }
+    return false;
+}
+
+// "otp" or "OTP" followed within a few characters by a whole number of 4 to 6 digits.
+bool ShowsCode(const std::string& line) {
+    for (const char* name : {"otp", "OTP", "Otp"})
+        for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+            const size_t from = at + 3, to = std::min(line.size(), from + 12);
+            for (size_t i = from; i < to; ++i) {
+                if (!IsDigit(line[i]) || (i > 0 && IsDigit(line[i - 1]))) continue;
+                size_t end = i;
+                while (end < line.size() && IsDigit(line[end])) ++end;
+                const bool glued = end < line.size() && std::isalnum(static_cast<unsigned char>(line[end]));
+                if (end - i >= 4 && end - i <= 6 && !glued) return true;
+                i = end;
+            }
+        }
+    return false;
+}
+}  // namespace
+
+std::vector<std::string> DriverSession::CredentialLines() const {
+    std::vector<std::string> found;
+    const std::string output = client.Output();
+    for (size_t start = 0; start < output.size();) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(start, end - start);
+        if (ShowsToken(line) || ShowsCode(line)) found.push_back(line.substr(0, 300));
+        start = end + 1;
+    }
+    return found;
 }
 
 }  // namespace Kelmir::Testing

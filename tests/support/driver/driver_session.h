@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,12 @@ public:
     // `limit`.
     bool PlayToResult(const std::string& resultPath, std::chrono::seconds limit,
                       const std::function<void(int)>& afterOwnMove = nullptr);
+
+    // The last `lines` lines of the program's output, for failure messages.
+    std::string OutputTail(size_t lines = 60) const;
+    // Lines of the program's output that show a credential in the clear: a session or game token
+    // (64 hexadecimal digits; package digests aside) or a one-time code beside its name.
+    std::vector<std::string> CredentialLines() const;
 };
 
 }  // namespace Kelmir::Testing
