@@ -27,31 +27,38 @@ const std::filesystem::path Shots = std::filesystem::path(LUDO_BINARY_DIR) / "sc
 
 class MatchE2E : public ::testing::Test {
 protected:
-    // With `gameProxy`, the game sockets the service hands out go through it (REST stays direct).
-    void StartServer(Kelmir::Tools::FaultProxy* gameProxy = nullptr) {
-        ServerOptions options;
+    // With `proxy`, the game sockets the service hands out go through it and REST stays direct;
+    // with `restartable` as well, REST goes through it too and the service keeps a database file,
+    // so it can be killed and started again on another port behind the same address.
+    void StartServer(Kelmir::Tools::FaultProxy* proxy = nullptr, bool restartable = false) {
         options.botWaitMs = 300;
         options.extraArgs = {"--current-version", LUDO_APP_VERSION,
                              "--bot-delay-ms",    "30",
                              "--start-delay-ms",  "500",
                              "--dice-seed",       "11"};
-        if (gameProxy) {
+        if (proxy) {
             std::string error;
-            ASSERT_TRUE(gameProxy->Start(&error)) << error;
-            options.extraArgs.insert(
-                options.extraArgs.end(),
-                {"--public-url", "http://127.0.0.1:" + std::to_string(gameProxy->Port())});
+            ASSERT_TRUE(proxy->Start(&error)) << error;
+            options.extraArgs.insert(options.extraArgs.end(),
+                                     {"--public-url", "http://127.0.0.1:" + std::to_string(proxy->Port())});
+        }
+        if (restartable) {
+            options.memoryDatabase = false;
+            options.dataDir = dir.Path() / "service";
+            std::filesystem::create_directories(options.dataDir);
         }
         ASSERT_TRUE(server.Start(options)) << server.Error();
-        if (gameProxy) gameProxy->SetTarget("127.0.0.1", static_cast<uint16_t>(server.Port()));
+        if (proxy) proxy->SetTarget("127.0.0.1", static_cast<uint16_t>(server.Port()));
+        apiBase =
+            restartable ? "http://127.0.0.1:" + std::to_string(proxy->Port()) + "/api/v1/" : server.ApiBase();
     }
 
     void Launch(const std::string& battle) {
         std::filesystem::create_directories(Shots);
-        ASSERT_TRUE(d.client.Launch(LUDO_BINARY_DIR "/tests/e2e/ludo-match-client",
-                                    {"--clock", "manual", "--data-dir", (dir.Path() / "client").string(),
-                                     "--screenshot-dir", Shots.string(), "--base-url", server.ApiBase(),
-                                     "--location", "Maharashtra", "--dev-battle", battle}))
+        ASSERT_TRUE(d.client.Launch(
+            LUDO_BINARY_DIR "/tests/e2e/ludo-match-client",
+            {"--clock", "manual", "--data-dir", (dir.Path() / "client").string(), "--screenshot-dir",
+             Shots.string(), "--base-url", apiBase, "--location", "Maharashtra", "--dev-battle", battle}))
             << d.client.LastError();
     }
 
@@ -73,7 +80,9 @@ protected:
     }
 
     Kelmir::Testing::TempDir dir;
+    ServerOptions options;
     ServerProcess server;
+    std::string apiBase;
     DriverSession d;
 };
 
@@ -185,6 +194,43 @@ TEST_F(MatchE2E, ClassicBattleRejoinsItsRoomAfterEachOfThreeCuts) {
     EXPECT_NE(inits.front().find(R"("room_id":"0")"), std::string::npos) << inits.front();
     for (size_t n = 1; n < inits.size(); ++n)
         EXPECT_EQ(inits[n].find(R"("room_id":"0")"), std::string::npos) << inits[n];
+    EXPECT_EQ(d.client.Shutdown(), 0);
+}
+
+TEST_F(MatchE2E, ServiceKilledMidMatchVoidsItAndTheFeeComesBack) {
+    Kelmir::Tools::FaultProxy proxy("127.0.0.1", 1);
+    StartServer(&proxy, true);
+    Launch("102");  // ₹10
+    d.SignIn("9999999999");
+    ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
+    ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
+
+    // A few moves in, the service dies and comes back on the same database behind the same address.
+    ServerProcess restarted;
+    d.PlayUntil([&] { return restarted.Running(); }, 120s,
+                [&](int moves) {
+                    if (moves != 3) return;
+                    server.Kill();
+                    ASSERT_TRUE(restarted.Start(options)) << restarted.Error();
+                    proxy.SetTarget("127.0.0.1", static_cast<uint16_t>(restarted.Port()));
+                });
+    ASSERT_TRUE(restarted.Running());
+    // The rejoin is refused because the match was void; the popup takes the player back.
+    ASSERT_TRUE(d.StepUntil(
+        [&] {
+            return d.Text({{"ref", "GenericPopup.title"}}) == "Error";
+        },
+        60s))
+        << d.OutputTail();
+    EXPECT_NE(d.Text({{"ref", "GenericPopup.message"}}).find("Error Code:"), std::string::npos);
+    d.Screenshot("service_restarted.png");
+    d.Call({{"cmd", "tap"}, {"handler", "GenericPopup.OnYesButton"}});
+    ASSERT_TRUE(d.StepUntil([&] { return !d.InMatch(); }));
+    // Home shows the whole balance: the fee of the void match is back.
+    EXPECT_TRUE(d.StepUntil([&] {
+        const std::string balance = d.Text({{"ref", "HomePage.amountLbl"}});
+        return balance.size() > 5 && balance.substr(balance.size() - 5) == " 1150";
+    })) << d.Text({{"ref", "HomePage.amountLbl"}});
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 

@@ -82,10 +82,15 @@ bool DriverSession::InMatch() {
 
 bool DriverSession::PlayToResult(const std::string& resultPath, std::chrono::seconds limit,
                                  const std::function<void(int)>& afterOwnMove) {
+    return PlayUntil([&] { return Active({{"path", resultPath}}); }, limit, afterOwnMove);
+}
+
+bool DriverSession::PlayUntil(const std::function<bool()>& done, std::chrono::seconds limit,
+                              const std::function<void(int)>& afterOwnMove) {
     int moves = 0;
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-        if (Active({{"path", resultPath}})) return true;
+        if (done()) return true;
         if (Interactable({{"handler", "GameplayPlayerUI.OnRollDiceButton"}})) {
             Call({{"cmd", "tap"}, {"handler", "GameplayPlayerUI.OnRollDiceButton"}});
         } else if (Found({{"ref", "LudoBoardManager.activeTokens"}, {"index", 0}})) {
@@ -96,7 +101,7 @@ bool DriverSession::PlayToResult(const std::string& resultPath, std::chrono::sec
         Step(3);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ADD_FAILURE() << "no result within the time limit after " << moves
+    ADD_FAILURE() << "not done within the time limit after " << moves
                   << " own moves; the program's log ends:\n"
                   << OutputTail();
     return false;

@@ -45,6 +45,9 @@ public:
     // `limit`.
     bool PlayToResult(const std::string& resultPath, std::chrono::seconds limit,
                       const std::function<void(int)>& afterOwnMove = nullptr);
+    // The same play until `done` holds; false after `limit`.
+    bool PlayUntil(const std::function<bool()>& done, std::chrono::seconds limit,
+                   const std::function<void(int)>& afterOwnMove = nullptr);
 
     // The last `lines` lines of the program's output, for failure messages.
     std::string OutputTail(size_t lines = 60) const;
