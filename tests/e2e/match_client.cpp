@@ -2,7 +2,11 @@
 // like ludo-client (sign-in pages, lobby), and with "--dev-battle ID" it enters battle ID as
 // soon as the lobby scene is up: the start data comes from "game/start" with the signed-in
 // session, then the gameplay scene loads beside the lobby as a battle page would load it.
-//   --dev-battle ID    the battle to enter (decimal text), once per run
+//   --dev-battle ID    the battle to enter (decimal text)
+//   --dev-rounds N     enter it again each time the match scene goes, N entries in all
+//                      (default 1)
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -22,13 +26,18 @@
 
 namespace {
 
-// Takes "--dev-battle ID" out of the arguments so the engine and the host never see it.
-std::string TakeBattleFlag(int& argc, char** argv) {
+// Takes "--dev-battle ID" and "--dev-rounds N" out of the arguments so the engine and the host
+// never see them.
+std::string TakeDevFlags(int& argc, char** argv, int& rounds) {
     std::string battle;
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dev-battle") == 0 && i + 1 < argc) {
             battle = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--dev-rounds") == 0 && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
             continue;
         }
         argv[out++] = argv[i];
@@ -65,14 +74,22 @@ private:
             }
             SceneManagement::AppSceneManager::LoadLudoGamePlayScene();
         });
+        Engine::Destroy(gameObject());
     }
 };
+
+void StartEntry(const std::string& battle) {
+    auto* entry = Kelmir::Engine::GameObject::Create("DevBattleEntry");
+    entry->AddComponent<DevBattleEntry>()->battle = battle;
+    Kelmir::Engine::DontDestroyOnLoad(entry);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace Kelmir;
-    const std::string battle = TakeBattleFlag(argc, argv);
+    int rounds = 1;
+    const std::string battle = TakeDevFlags(argc, argv, rounds);
     std::string error;
     auto options = Engine::AppHost::Options::FromArgs(argc, argv, &error);
     if (!error.empty()) {
@@ -93,13 +110,16 @@ int main(int argc, char** argv) {
     Native::HostChannel::SetCurrent(&host);
     App::RegisterScenes();
 
-    bool entered = battle.empty();
+    int entries = battle.empty() ? rounds : 0;
     Engine::SceneManager::onSceneLoaded.AddListener([&](Engine::Scene& scene, Engine::LoadSceneMode) {
-        if (entered || scene.Name() != SceneManagement::AppSceneManager::MainScene) return;
-        entered = true;
-        auto* entry = Engine::GameObject::Create("DevBattleEntry");
-        entry->AddComponent<DevBattleEntry>()->battle = battle;
-        Engine::DontDestroyOnLoad(entry);
+        if (entries > 0 || scene.Name() != SceneManagement::AppSceneManager::MainScene) return;
+        ++entries;
+        StartEntry(battle);
+    });
+    Engine::SceneManager::onSceneUnloaded.AddListener([&](Engine::Scene& scene) {
+        if (entries >= rounds || scene.Name() != SceneManagement::AppSceneManager::LudoGameScene) return;
+        ++entries;
+        StartEntry(battle);
     });
 
     Engine::AppHost app(options);

@@ -239,7 +239,9 @@ TEST_F(MatchE2E, TournamentEntryToItsResult) {
     Launch("401");  // a free tournament entry, one seat
     d.SignIn("9999999999");
     ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
-    ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
+    ASSERT_TRUE(d.StepUntil([&] {
+        return !d.Active({{"path", "Ludo/MatchMakingCanvas/MatchMakingScreen"}});
+    }));
     EXPECT_TRUE(d.Active({{"ref", "GameplayScreen.tournamentObject"}}));
     ASSERT_TRUE(d.PlayToResult("Ludo/TournamentResultCanvas/TournamentResultScreen", 240s));
     d.Call({{"cmd", "step"}, {"frames", 60}});

@@ -41,6 +41,7 @@ public:
     static constexpr size_t MaxOutputBytes = 64 * 1024 * 1024;
 
     int Port() const { return port; }
+    int Pid() const { return pid; }  // the program's process id, -1 when none runs
     const std::string& LastError() const { return error; }
 
 private:
