@@ -17,9 +17,12 @@ public:
     bool canDestroy = true;
 
     // The popups shown now, newest last.
-    inline static std::vector<Engine::Ref<PopupBox>> popups;
+    static std::vector<Engine::Ref<PopupBox>> popups;
 
     virtual void ShowPopup(bool show);
 };
+
+// Defined once the class is complete: a reference needs the whole type.
+inline std::vector<Engine::Ref<PopupBox>> PopupBox::popups;
 
 }  // namespace Kelmir::UI::Popup
