@@ -16,6 +16,10 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${LUDO_SHARE_DIR}/as
   PATTERN "gen" EXCLUDE
   PATTERN "style" EXCLUDE
   PATTERN "README.md" EXCLUDE)
+# The service's banners and information pages (their SVG sources stay behind).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/server/static/ DESTINATION ${LUDO_SHARE_DIR}/static
+  PATTERN "*.svg" EXCLUDE
+  PATTERN "README.md" EXCLUDE)
 # Sounds are synthesised at build time into the build tree.
 if(TARGET sounds)
   install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/sounds/ DESTINATION ${LUDO_SHARE_DIR}/generated/sounds

@@ -87,6 +87,7 @@ struct TileSpec {
     int id;
     const char* title;
     const char* subtitle;
+    const char* art;  // the mode's picture on its accent square
 };
 
 }  // namespace
@@ -153,9 +154,9 @@ HomePage* HomePage::Create(GameObject* parent) {
     auto* tiles = UiFactory::CreateObject(root, "GameTiles");
     UiFactory::Rect(tiles)->Place({0.5f, 1}, {0, -410}, {672, 560});
     auto* tilesView = tiles->AddComponent<UIGameTilesView>();
-    const TileSpec specs[] = {{1, "Ludo Classic", "Four pawns home, classic rules"},
-                              {2, "Ludo Quick", "Shorter games, same board"},
-                              {3, "Ludo Move", "Score with every move"}};
+    const TileSpec specs[] = {{1, "Ludo Classic", "Four pawns home, classic rules", "pawns/pawn_red.svg"},
+                              {2, "Ludo Quick", "Shorter games, same board", "dice/dice_6.svg"},
+                              {3, "Ludo Move", "Score with every move", "pawns/pawn_yellow.svg"}};
     float top = 0;
     for (const auto& spec : specs) {
         auto* card = CardPanel(tiles, std::string("GameTile") + std::to_string(spec.id), top, 150);
@@ -167,6 +168,11 @@ HomePage* HomePage::Create(GameObject* parent) {
         accent->cornerRadius = 20;
         accent->raycastTarget = false;
         accent->rectTransform()->Place({0, 0.5f}, {24, 0}, {100, 100});
+        auto* art = UiFactory::CreateImage(accent->gameObject(), "Art");
+        art->sprite = Engine::Sprite::FromAsset(spec.art);
+        art->preserveAspect = true;
+        art->raycastTarget = false;
+        art->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {68, 68});
         item->titleTxt = Label(card, "Title", spec.title, {0, 1}, {146, -22}, {330, 50}, 34, Ink);
         item->titleTxt->bold = true;
         Label(card, "Description", spec.subtitle, {0, 1}, {146, -70}, {330, 36}, 22, Muted);

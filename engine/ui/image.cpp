@@ -38,8 +38,12 @@ void Image::DrawUi(UiPainter& painter, const Gfx::Rect& rect, float alpha) {
         return;
     }
     if (type == ImageType::Rounded && cornerRadius > 0) {
-        // A rounded card: the colour fill under the picture.
+        // A rounded card: the colour fills the card and the picture lies on it untinted (pictures
+        // meant for such cards carry their own rounded corners).
         r.FillRoundedRect(dest, std::min(cornerRadius, std::min(dest.w, dest.h) * 0.5f), c);
+        Gfx::DrawParams picture;
+        picture.tint = Gfx::Color{1, 1, 1, c.a};
+        painter.DrawSprite(sprite, dest, picture);
         return;
     }
     Gfx::DrawParams params;

@@ -43,6 +43,18 @@ struct Options {
     std::optional<std::vector<std::string>> restrictedStates;
 };
 
+// The banners and information pages shipped with the service: beside an installed program
+// (<prefix>/share/kelmir-ludo/static), else the source tree's copy.
+std::filesystem::path DefaultStaticDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto installed = exe.parent_path().parent_path() / "share" / "kelmir-ludo" / "static";
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return LUDO_SERVER_STATIC_DIR;
+}
+
 void Usage() {
     std::cout
         << "usage: ludo-server [options]\n"
@@ -50,7 +62,8 @@ void Usage() {
            "  --host ADDR       address to listen on (default 127.0.0.1)\n"
            "  --db PATH         SQLite database (default: ludo.db in the data dir; :memory: for tests)\n"
            "  --data-dir DIR    where the database and uploaded pictures live\n"
-           "  --static-dir DIR  files served under /static/\n"
+           "  --static-dir DIR  files served under /static/ (default: the banners and pages shipped\n"
+           "                    with the service)\n"
            "  --dev             development mode: code outbox on GET /dev/otp, seed accounts and battles\n"
            "  --bot-wait-ms N   wait before empty seats get bots (0 = no bots)\n"
            "  --bot-delay-ms N  bots act after N ms (default: 700..1600, like a person)\n"
@@ -215,7 +228,7 @@ int main(int argc, char** argv) {
     restConfig.dev = o.dev;
     restConfig.publicUrl = o.publicUrl;
     restConfig.dataDir = o.dataDir;
-    restConfig.staticDir = o.staticDir;
+    restConfig.staticDir = o.staticDir.empty() ? DefaultStaticDir() : o.staticDir;
     if (o.currentVersion) restConfig.currentVersion = *o.currentVersion;
     if (o.supportedVersions) restConfig.supportedVersions = *o.supportedVersions;
     if (o.restrictedStates) restConfig.restrictedStates = *o.restrictedStates;
