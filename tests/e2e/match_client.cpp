@@ -8,21 +8,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string>
 
-#include "client/app/scenes.h"
-#include "client/backend/session_manager.h"
-#include "client/host/host_channel.h"
+#include "client/app/client_program.h"
 #include "client/match_screens/ludo_gameplay_scene.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/ui_loading_screen.h"
-#include "desktop/desktop_host.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
-#include "engine/driver/app_host.h"
 
 namespace {
 
@@ -90,40 +85,17 @@ int main(int argc, char** argv) {
     using namespace Kelmir;
     int rounds = 1;
     const std::string battle = TakeDevFlags(argc, argv, rounds);
-    std::string error;
-    auto options = Engine::AppHost::Options::FromArgs(argc, argv, &error);
-    if (!error.empty()) {
-        std::cerr << "ludo-match-client: " << error << "\n";
-        return 2;
-    }
-    Desktop::DesktopHostConfig config;
-    config.headless = options.headless;
-    if (!config.ApplyArgs(argc, argv, &error)) {
-        std::cerr << "ludo-match-client: " << error << "\n";
-        return 2;
-    }
-    Desktop::DesktopHost host(config);
-    host.verifyingNumber = [] {
-        const auto& request = Networking::Session::SessionManager::GetInstance().OTPLoginRequest();
-        return request ? request->mobile : std::string();
-    };
-    Native::HostChannel::SetCurrent(&host);
-    App::RegisterScenes();
-
     int entries = battle.empty() ? rounds : 0;
-    Engine::SceneManager::onSceneLoaded.AddListener([&](Engine::Scene& scene, Engine::LoadSceneMode) {
-        if (entries > 0 || scene.Name() != SceneManagement::AppSceneManager::MainScene) return;
-        ++entries;
-        StartEntry(battle);
+    return App::RunClientProgram("ludo-match-client", argc, argv, [&] {
+        Engine::SceneManager::onSceneLoaded.AddListener([&](Engine::Scene& scene, Engine::LoadSceneMode) {
+            if (entries > 0 || scene.Name() != SceneManagement::AppSceneManager::MainScene) return;
+            ++entries;
+            StartEntry(battle);
+        });
+        Engine::SceneManager::onSceneUnloaded.AddListener([&](Engine::Scene& scene) {
+            if (entries >= rounds || scene.Name() != SceneManagement::AppSceneManager::LudoGameScene) return;
+            ++entries;
+            StartEntry(battle);
+        });
     });
-    Engine::SceneManager::onSceneUnloaded.AddListener([&](Engine::Scene& scene) {
-        if (entries >= rounds || scene.Name() != SceneManagement::AppSceneManager::LudoGameScene) return;
-        ++entries;
-        StartEntry(battle);
-    });
-
-    Engine::AppHost app(options);
-    int code = app.Run([] { Engine::SceneManager::LoadScene(SceneManagement::AppSceneManager::AuthScene); });
-    Native::HostChannel::SetCurrent(nullptr);
-    return code;
 }

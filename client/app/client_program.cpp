@@ -1,0 +1,48 @@
+// The client program's start-up and frame loop, shared by ludo-client and the test programs.
+#include "client/app/client_program.h"
+
+#include <iostream>
+#include <string>
+
+#include "client/app/scenes.h"
+#include "client/backend/session_manager.h"
+#include "client/host/host_channel.h"
+#include "client/match/client_limits.h"
+#include "client/shell/app_scene_manager.h"
+#include "desktop/desktop_host.h"
+#include "engine/core/scene_manager.h"
+#include "engine/driver/app_host.h"
+
+namespace Kelmir::App {
+
+int RunClientProgram(const char* program, int argc, char** argv, const std::function<void()>& beforeRun) {
+    std::string error;
+    auto options = Engine::AppHost::Options::FromArgs(argc, argv, &error);
+    if (!error.empty()) {
+        std::cerr << program << ": " << error << "\n";
+        return 2;
+    }
+    Networking::ClientLimits::Apply();
+    Desktop::DesktopHostConfig config;
+    config.headless = options.headless;
+    if (!config.ApplyArgs(argc, argv, &error)) {
+        std::cerr << program << ": " << error << "\n";
+        return 2;
+    }
+    Desktop::DesktopHost host(config);
+    // In development the host reads the code for the number being verified from the outbox.
+    host.verifyingNumber = [] {
+        const auto& request = Networking::Session::SessionManager::GetInstance().OTPLoginRequest();
+        return request ? request->mobile : std::string();
+    };
+    Native::HostChannel::SetCurrent(&host);
+    RegisterScenes();
+    if (beforeRun) beforeRun();
+
+    Engine::AppHost app(options);
+    int code = app.Run([] { Engine::SceneManager::LoadScene(SceneManagement::AppSceneManager::AuthScene); });
+    Native::HostChannel::SetCurrent(nullptr);
+    return code;
+}
+
+}  // namespace Kelmir::App
