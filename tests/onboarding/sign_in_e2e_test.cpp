@@ -16,6 +16,7 @@
 #include "tests/server/support/server_process.h"
 #include "tests/support/core/temp_dir.h"
 #include "tests/support/driver/driver_client.h"
+#include "tests/support/driver/driver_session.h"
 
 namespace {
 
@@ -109,6 +110,14 @@ protected:
         if (!shotPrefix.empty()) Call(client, {{"cmd", "screenshot"}, {"path", shotPrefix + "code.png"}});
     }
 
+    // Quits the program: a clean exit, and no session token or one-time code in anything it wrote.
+    static void ExpectCleanExit(DriverClient& client) {
+        EXPECT_EQ(client.Shutdown(), 0);
+        const auto leaks = Kelmir::Testing::DriverSession::CredentialLinesIn(client.Output());
+        EXPECT_TRUE(leaks.empty()) << leaks.size()
+                                   << " lines show a credential, the first: " << leaks.front();
+    }
+
     Kelmir::Testing::TempDir dir;
     ServerProcess server;
 };
@@ -137,7 +146,7 @@ TEST_F(SignInE2E, NewPlayerSignsInCompletesTheProfileAndComesBackWithTheStoredLo
         Call(client, {{"cmd", "tap"}, {"handler", "UIAvatarChooser.OnAvatar2"}});
         Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnSubmitButtonClick"}});
         ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
-        EXPECT_EQ(client.Shutdown(), 0);
+        ExpectCleanExit(client);
     }
     {
         // The second start validates the stored login and goes straight to the lobby.
@@ -145,7 +154,7 @@ TEST_F(SignInE2E, NewPlayerSignsInCompletesTheProfileAndComesBackWithTheStoredLo
         Launch(client);
         ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
         EXPECT_FALSE(Active(client, {{"ref", "LoginPage.mobileNumber"}}));
-        EXPECT_EQ(client.Shutdown(), 0);
+        ExpectCleanExit(client);
     }
     // The stored session was exchanged for a fresh one by the login check.
     std::string error;
@@ -199,7 +208,7 @@ TEST_F(SignInE2E, GalleryPhotoIsCroppedAndUploadedUnlessAnAvatarIsChosenAfterIt)
         Call(client, {{"cmd", "type"}, {"ref", "CompleteProfilePage.userName"}, {"text", "photo41"}});
         Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnSubmitButtonClick"}});
         ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
-        EXPECT_EQ(client.Shutdown(), 0);
+        ExpectCleanExit(client);
     }
     EXPECT_NE(profilePic("9876500041").find("/uploads/"), std::string::npos) << profilePic("9876500041");
     std::filesystem::remove_all(dir.Path() / "client");
@@ -213,7 +222,7 @@ TEST_F(SignInE2E, GalleryPhotoIsCroppedAndUploadedUnlessAnAvatarIsChosenAfterIt)
         Call(client, {{"cmd", "type"}, {"ref", "CompleteProfilePage.userName"}, {"text", "avatar42"}});
         Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnSubmitButtonClick"}});
         ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
-        EXPECT_EQ(client.Shutdown(), 0);
+        ExpectCleanExit(client);
     }
     EXPECT_NE(profilePic("9876500042").find("/avatars/avatar_3"), std::string::npos)
         << profilePic("9876500042");
@@ -232,7 +241,7 @@ TEST_F(SignInE2E, PagesOfTheSignInPathAsTheyLook) {
     for (const char* name : {"onboarding_splash.png", "onboarding_login.png", "onboarding_code.png",
                              "onboarding_complete_profile.png"})
         EXPECT_TRUE(std::filesystem::exists(Shots / name)) << name;
-    EXPECT_EQ(client.Shutdown(), 0);
+    ExpectCleanExit(client);
 }
 
 TEST_F(SignInE2E, RestrictedRegionShowsThePopupThenTheLobby) {
@@ -246,7 +255,7 @@ TEST_F(SignInE2E, RestrictedRegionShowsThePopupThenTheLobby) {
     EXPECT_FALSE(MainSceneLoaded(client));
     Call(client, {{"cmd", "tap"}, {"handler", "GenericPopup.OnYesButton"}});
     ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
-    EXPECT_EQ(client.Shutdown(), 0);
+    ExpectCleanExit(client);
 }
 
 TEST_F(SignInE2E, BlockedAccountKeepsItsTokenAndOnlySeesTheToast) {
@@ -256,7 +265,7 @@ TEST_F(SignInE2E, BlockedAccountKeepsItsTokenAndOnlySeesTheToast) {
         Launch(client);
         SignInToCodePage(client, "9999999998", "");
         ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
-        EXPECT_EQ(client.Shutdown(), 0);
+        ExpectCleanExit(client);
     }
     {
         // The service blocks the account while its session is still stored on the device.
@@ -279,7 +288,7 @@ TEST_F(SignInE2E, BlockedAccountKeepsItsTokenAndOnlySeesTheToast) {
         Call(client, {{"cmd", "step"}, {"frames", 30}});
         EXPECT_FALSE(MainSceneLoaded(client));
         EXPECT_FALSE(Active(client, {{"ref", "LoginPage.mobileNumber"}}));
-        EXPECT_EQ(client.Shutdown(), 0);
+        ExpectCleanExit(client);
     }
 }
 
@@ -316,7 +325,7 @@ TEST_F(SignInE2E, ResendWaitsThirtySecondsAndAWrongTypedCodeIsRefused) {
         return toast.find("OTP") != std::string::npos && toast.find("residance") == std::string::npos;
     }));
     EXPECT_TRUE(Active(client, {{"ref", "VerifyOTPPage.otpInp"}}));
-    EXPECT_EQ(client.Shutdown(), 0);
+    ExpectCleanExit(client);
 }
 
 TEST_F(SignInE2E, ForcedUpdateHasNoLaterButton) {
@@ -330,7 +339,7 @@ TEST_F(SignInE2E, ForcedUpdateHasNoLaterButton) {
     Call(client, {{"cmd", "key"}, {"key", "back"}});
     Call(client, {{"cmd", "step"}, {"frames", 5}});
     EXPECT_TRUE(Active(client, {{"ref", "AppUpdatePage.updatePopup"}}));
-    EXPECT_EQ(client.Shutdown(), 0);
+    ExpectCleanExit(client);
 }
 
 TEST_F(SignInE2E, OptionalUpdateDownloadsOnlyAPackageThatMatchesItsDigest) {
@@ -359,7 +368,7 @@ TEST_F(SignInE2E, OptionalUpdateDownloadsOnlyAPackageThatMatchesItsDigest) {
         }));
         EXPECT_FALSE(std::filesystem::exists(package));
         EXPECT_FALSE(Active(client, {{"ref", "AppUpdatePage.installPopup"}}));
-        EXPECT_EQ(client.Shutdown(), 0);
+        ExpectCleanExit(client);
     }
     {
         // A package that matches is written and offered for installation. The optional offer
@@ -377,7 +386,7 @@ TEST_F(SignInE2E, OptionalUpdateDownloadsOnlyAPackageThatMatchesItsDigest) {
         ASSERT_TRUE(std::filesystem::exists(package));
         EXPECT_EQ(std::filesystem::file_size(package), 200000u);
         EXPECT_EQ(Text(client, {{"ref", "AppUpdatePage.progressText"}}), "100 %");
-        EXPECT_EQ(client.Shutdown(), 0);
+        ExpectCleanExit(client);
     }
 }
 

@@ -112,6 +112,13 @@ protected:
         })) << d.OutputTail();
     }
 
+    void TearDown() override {
+        // No session token, game token or one-time code in anything the client wrote.
+        const auto leaks = d.CredentialLines();
+        EXPECT_TRUE(leaks.empty()) << leaks.size()
+                                   << " lines show a credential, the first: " << leaks.front();
+    }
+
     Kelmir::Testing::TempDir dir;
     ServerProcess server;
     std::unique_ptr<FaultFront> front;

@@ -160,8 +160,11 @@ bool ShowsCode(const std::string& line) {
 }  // namespace
 
 std::vector<std::string> DriverSession::CredentialLines() const {
+    return CredentialLinesIn(client.Output());
+}
+
+std::vector<std::string> DriverSession::CredentialLinesIn(const std::string& output) {
     std::vector<std::string> found;
-    const std::string output = client.Output();
     for (size_t start = 0; start < output.size();) {
         size_t end = output.find('\n', start);
         if (end == std::string::npos) end = output.size();

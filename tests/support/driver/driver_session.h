@@ -54,6 +54,8 @@ public:
     // Lines of the program's output that show a credential in the clear: a session or game token
     // (64 hexadecimal digits; package digests aside) or a one-time code beside its name.
     std::vector<std::string> CredentialLines() const;
+    // The same scan over any program output.
+    static std::vector<std::string> CredentialLinesIn(const std::string& output);
 };
 
 }  // namespace Kelmir::Testing
