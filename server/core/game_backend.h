@@ -58,6 +58,11 @@ public:
     // redeemed for, while that room is live.
     virtual std::optional<GameTicket> RejoinWithGameToken(std::string_view token, std::string_view userId,
                                                           std::string_view roomId) = 0;
+    // Whether the room this token bought a seat in ended without a result and the fee went back.
+    virtual bool EntryWasVoided(std::string_view token, std::string_view userId, std::string_view roomId) {
+        (void)token, (void)userId, (void)roomId;
+        return false;
+    }
     // Binds a redeemed token to the room the player was seated in.
     virtual void BindTokenToRoom(std::string_view token, std::string_view roomId) = 0;
     // The user id of a live session token (lobby "Init"), or empty.

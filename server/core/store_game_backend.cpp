@@ -58,6 +58,12 @@ std::optional<GameTicket> StoreGameBackend::RejoinWithGameToken(std::string_view
     return Ticket(*record);
 }
 
+bool StoreGameBackend::EntryWasVoided(std::string_view token, std::string_view userId,
+                                      std::string_view roomId) {
+    auto id = ParseUserId(userId);
+    return id && !token.empty() && store_.EntryWasVoided(Secrets::Sha256Hex(token), *id, std::string(roomId));
+}
+
 void StoreGameBackend::BindTokenToRoom(std::string_view token, std::string_view roomId) {
     if (!store_.BindTokenToRoom(Secrets::Sha256Hex(token), std::string(roomId)))
         Log::Warning("Backend: a token could not be bound to room " + std::string(roomId));

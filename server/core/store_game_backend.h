@@ -18,6 +18,7 @@ public:
     std::optional<GameTicket> RedeemGameToken(std::string_view token, std::string_view userId) override;
     std::optional<GameTicket> RejoinWithGameToken(std::string_view token, std::string_view userId,
                                                   std::string_view roomId) override;
+    bool EntryWasVoided(std::string_view token, std::string_view userId, std::string_view roomId) override;
     void BindTokenToRoom(std::string_view token, std::string_view roomId) override;
     std::optional<int64_t> UserForSessionToken(std::string_view token) override;
     void SettleMatch(const MatchResult& result) override;

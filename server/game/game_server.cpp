@@ -151,7 +151,11 @@ void GameServer::OnInit(Session& session, const json& data) {
     auto ticket = backend.RejoinWithGameToken(*token, *userId, roomId);
     if (!ticket) {
         Log::Warning("Game: rejoin refused for user " + *userId + " in room " + roomId);
-        Refuse(session, "Could not verify your game. Please try again.", "INVALID_TOKEN");
+        if (backend.EntryWasVoided(*token, *userId, roomId))
+            Refuse(session, "This match was stopped and cannot go on. Your entry fee has been refunded.",
+                   "MATCH_VOIDED");
+        else
+            Refuse(session, "Could not verify your game. Please try again.", "INVALID_TOKEN");
         return;
     }
     RejoinRoom(session, *ticket, *token, roomId);

@@ -472,6 +472,17 @@ std::optional<GameTokenRecord> Store::TokenForRejoin(const std::string& tokenHas
     return token;
 }
 
+bool Store::EntryWasVoided(const std::string& tokenHash, int64_t userId, const std::string& roomId) {
+    if (roomId.empty()) return false;
+    auto row = db_->QueryOne(
+        "SELECT COUNT(*) FROM game_tokens t WHERE t.token_hash = ?1 AND t.user_id = ?2 AND t.room_id = ?3 "
+        "AND "
+        "t.redeemed = 1 AND t.closed = 1 AND NOT EXISTS (SELECT 1 FROM history h WHERE h.room_code = "
+        "t.room_id)",
+        {tokenHash, userId, roomId});
+    return row && row->Int(0) > 0;
+}
+
 bool Store::BindTokenToRoom(const std::string& tokenHash, const std::string& roomId) {
     int changed = 0;
     return db_->Execute(

@@ -163,6 +163,9 @@ public:
     std::optional<GameTokenRecord> TokenForRejoin(const std::string& tokenHash, int64_t userId,
                                                   const std::string& roomId);
     bool BindTokenToRoom(const std::string& tokenHash, const std::string& roomId);
+    // Whether this user's token bought a seat in this room and was refunded without a result: the
+    // room ended unfinished (a restart voided it).
+    bool EntryWasVoided(const std::string& tokenHash, int64_t userId, const std::string& roomId);
     // Gives back the fee of the user's newest redeemed, open token for the battle, bucket by bucket.
     bool RefundEntry(int64_t userId, int battleId, const std::string& reason, int64_t nowMs);
     // Closes tokens that expired before anyone redeemed them (no fee was taken for them). Returns

@@ -222,7 +222,10 @@ TEST_F(MatchE2E, ServiceKilledMidMatchVoidsItAndTheFeeComesBack) {
         },
         60s))
         << d.OutputTail();
-    EXPECT_NE(d.Text({{"ref", "GenericPopup.message"}}).find("Error Code:"), std::string::npos);
+    EXPECT_NE(d.Text({{"ref", "GenericPopup.message"}})
+                  .find("Your entry fee has been refunded.\nError Code:MATCH_VOIDED"),
+              std::string::npos)
+        << d.Text({{"ref", "GenericPopup.message"}});
     d.Screenshot("service_restarted.png");
     d.Call({{"cmd", "tap"}, {"handler", "GenericPopup.OnYesButton"}});
     ASSERT_TRUE(d.StepUntil([&] { return !d.InMatch(); }));

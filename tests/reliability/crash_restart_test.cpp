@@ -174,6 +174,9 @@ TEST_F(CrashRestart, KilledMidMatchVoidsItAndRefundsEachFeeOnce) {
         ASSERT_TRUE(a.Join(room.empty() ? "0" : room));
         EXPECT_EQ(a.Step(), "Error");
         EXPECT_FALSE(a.lastError.is_null());
+        if (!room.empty()) {
+            EXPECT_EQ(a.lastError.value("error", ""), "MATCH_VOIDED") << a.lastError.dump();
+        }
         EXPECT_EQ(a.Step(), "") << "the refused socket stays open";
         ASSERT_TRUE(a.Join("0"));
         EXPECT_EQ(a.Step(), "Error");
