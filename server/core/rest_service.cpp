@@ -670,8 +670,10 @@ void RestService::StartGame(Call& call) {
     // start data to show the deduction costs the player nothing.
     store_.CloseExpiredTokens(now);
     std::string token = Secrets::RandomHex(32);
+    bool busy = false;
     auto split = store_.IssueEntry(call.user->id, *battle, Secrets::Sha256Hex(token),
-                                   now + config_.gameTokenTtlMs, now);
+                                   now + config_.gameTokenTtlMs, now, &busy);
+    if (busy) return call.Fail("The game could not be started just now, please try again", "SERVICE_BUSY");
     if (!split) return call.Fail("Insufficient balance, please add money to play", "INSUFFICIENT_BALANCE");
     Json data = StartGameDataJson(WsUrl("/game"), token, *split, "0", battle->roomSize,
                                   std::to_string(battle->gameId));

@@ -411,18 +411,24 @@ std::optional<FeeSplit> SplitFee(const WalletRecord& w, const BattleRecord& batt
 }  // namespace
 
 std::optional<FeeSplit> Store::IssueEntry(int64_t userId, const BattleRecord& battle,
-                                          const std::string& tokenHash, int64_t expiresAtMs, int64_t nowMs) {
+                                          const std::string& tokenHash, int64_t expiresAtMs, int64_t nowMs,
+                                          bool* busy) {
+    if (busy) *busy = false;
+    auto unwritable = [busy]() -> std::optional<FeeSplit> {
+        if (busy) *busy = true;
+        return std::nullopt;
+    };
     Transaction tx(*db_);
-    if (!tx.Active()) return {};
+    if (!tx.Active()) return unwritable();
     auto split = SplitFee(Wallet(userId), battle);
     if (!split) return std::nullopt;
     // The token carries no fee until it is redeemed: that is when the money moves.
     if (!db_->Execute(
             "INSERT INTO game_tokens (token_hash, user_id, battle_id, expires_at, from_main, from_win, "
             "from_bonus, from_cashback, created_at) VALUES (?1, ?2, ?3, ?4, 0, 0, 0, 0, ?5)",
-            {tokenHash, userId, int64_t{battle.id}, expiresAtMs, nowMs}))
-        return std::nullopt;
-    if (!tx.Commit()) return std::nullopt;
+            {tokenHash, userId, int64_t{battle.id}, expiresAtMs, nowMs}) ||
+        !tx.Commit())
+        return unwritable();
     return split;
 }
 

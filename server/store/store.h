@@ -153,9 +153,11 @@ public:
 
     // Quotes the entry fee (bonus up to the battle's allowance first, then deposit, winnings,
     // cashback) and records the game token bound to user and battle. Nothing is taken yet, so a
-    // quote the player never uses costs nothing. Empty when the balances do not cover the fee.
+    // quote the player never uses costs nothing. Empty when the balances do not cover the fee, or
+    // when the database could not be written (then `busy`, if given, is set).
     std::optional<FeeSplit> IssueEntry(int64_t userId, const BattleRecord& battle,
-                                       const std::string& tokenHash, int64_t expiresAtMs, int64_t nowMs);
+                                       const std::string& tokenHash, int64_t expiresAtMs, int64_t nowMs,
+                                       bool* busy = nullptr);
     // Consumes a token and takes its fee, in one transaction: the token must exist, belong to the
     // user, be unredeemed, open and unexpired, and the balances must still cover the fee.
     std::optional<GameTokenRecord> RedeemToken(const std::string& tokenHash, int64_t userId, int64_t nowMs);

@@ -122,6 +122,37 @@ TEST_F(StoreTest, FeeAboveTheBalanceIsRefusedAndChangesNothing) {
     ExpectLedgerMatches(user);
 }
 
+// A database another writer keeps locked is not a short balance: the caller is told it was busy.
+TEST(StoreBusy, AQuoteThatCannotBeWrittenSaysSo) {
+    auto dir = std::filesystem::temp_directory_path() / ("store_busy_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "ludo.db").string();
+    std::string error;
+    auto store = Store::Open(path, &error);
+    ASSERT_TRUE(store) << error;
+    BattleRecord battle;
+    battle.id = 7;
+    battle.entryFeePaise = 1000;
+    battle.winAmountsPaise = {1700};
+    ASSERT_TRUE(store->PutBattle(battle));
+    const int64_t user = *store->CreateUser("9000000001", "ACTIVE", Now);
+    ASSERT_TRUE(store->Credit(user, Bucket::Main, 5000, "DEPOSIT", "", Now));
+    {
+        auto writer = Store::Open(path, &error);
+        ASSERT_TRUE(writer) << error;
+        ASSERT_TRUE(writer->Db().Execute("BEGIN IMMEDIATE"));
+        bool busy = false;
+        EXPECT_FALSE(store->IssueEntry(user, battle, "tok", Now + 60000, Now, &busy));
+        EXPECT_TRUE(busy);
+        ASSERT_TRUE(writer->Db().Execute("ROLLBACK"));
+    }
+    bool busy = true;
+    EXPECT_TRUE(store->IssueEntry(user, battle, "tok", Now + 60000, Now, &busy));
+    EXPECT_FALSE(busy);
+    store.reset();
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(StoreTest, GameTokenRedeemRules) {
     Fund(user, 20000, 0, 0, 0);
     ASSERT_TRUE(store->IssueEntry(user, Battle(), "fresh", Now + 60000, Now));
