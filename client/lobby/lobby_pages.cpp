@@ -83,7 +83,7 @@ void BuildLobbySocket(GameObject* parent) {
     manager->networkManager = socket;
 }
 
-struct TileSpec {
+struct GameTileContent {
     int id;
     const char* title;
     const char* subtitle;
@@ -154,32 +154,32 @@ HomePage* HomePage::Create(GameObject* parent) {
     auto* tiles = UiFactory::CreateObject(root, "GameTiles");
     UiFactory::Rect(tiles)->Place({0.5f, 1}, {0, -410}, {672, 560});
     auto* tilesView = tiles->AddComponent<UIGameTilesView>();
-    const TileSpec specs[] = {{1, "Ludo Classic", "Four pawns home, classic rules", "pawns/pawn_red.svg"},
+    const GameTileContent games[] = {{1, "Ludo Classic", "Four pawns home, classic rules", "pawns/pawn_red.svg"},
                               {2, "Ludo Quick", "Shorter games, same board", "dice/dice_6.svg"},
                               {3, "Ludo Move", "Score with every move", "pawns/pawn_yellow.svg"}};
     float top = 0;
-    for (const auto& spec : specs) {
-        auto* card = CardPanel(tiles, std::string("GameTile") + std::to_string(spec.id), top, 150);
+    for (const auto& game : games) {
+        auto* card = CardPanel(tiles, std::string("GameTile") + std::to_string(game.id), top, 150);
         auto* item = card->AddComponent<UIGameTileItem>();
-        item->_info.id = spec.id;
-        item->_info.title = spec.title;
+        item->_info.id = game.id;
+        item->_info.title = game.title;
         auto* accent = UiFactory::CreateImage(card, "Accent", Purple);
         accent->type = Engine::ImageType::Rounded;
         accent->cornerRadius = 20;
         accent->raycastTarget = false;
         accent->rectTransform()->Place({0, 0.5f}, {24, 0}, {100, 100});
         auto* art = UiFactory::CreateImage(accent->gameObject(), "Art");
-        art->sprite = Engine::Sprite::FromAsset(spec.art);
+        art->sprite = Engine::Sprite::FromAsset(game.art);
         art->preserveAspect = true;
         art->raycastTarget = false;
         art->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {68, 68});
-        item->titleTxt = Label(card, "Title", spec.title, {0, 1}, {146, -22}, {330, 50}, 34, Ink);
+        item->titleTxt = Label(card, "Title", game.title, {0, 1}, {146, -22}, {330, 50}, 34, Ink);
         item->titleTxt->bold = true;
-        Label(card, "Description", spec.subtitle, {0, 1}, {146, -70}, {330, 36}, 22, Muted);
+        Label(card, "Description", game.subtitle, {0, 1}, {146, -70}, {330, 36}, 22, Muted);
         item->onlinePlayersTxt =
             Label(card, "OnlinePlayers", "0 Online", {0, 0}, {146, 14}, {300, 36}, 24, Green);
         auto* play = ButtonAt(card, "PlayButton", "Play", {1, 0.5f}, {-24, 0}, {150, 88});
-        std::string id = std::to_string(spec.id);
+        std::string id = std::to_string(game.id);
         BindPage(play, page, "HomePage.LoadBattles." + id, [id](HomePage& p) { p.LoadBattles(id); });
         tilesView->items.emplace_back(item);
         top += 170;

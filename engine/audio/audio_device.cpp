@@ -85,16 +85,16 @@ std::shared_ptr<AudioClip> AudioDevice::LoadClip(std::span<const std::uint8_t> b
     if (bytes.empty()) return nullptr;
     if (!mixerOpen_ && IsWav(bytes)) {
         // Only the length is needed: SDL reads WAV headers without any audio output.
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wavFormat{};
         Uint8* buffer = nullptr;
         Uint32 length = 0;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+        if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length)) {
             Log::Warning("Sound " + name + " is not a readable WAV: " + SDL_GetError());
             return nullptr;
         }
         SDL_FreeWAV(buffer);
-        double bytesPerSecond = (SDL_AUDIO_BITSIZE(spec.format) / 8.0) * spec.channels * spec.freq;
+        double bytesPerSecond = (SDL_AUDIO_BITSIZE(wavFormat.format) / 8.0) * wavFormat.channels * wavFormat.freq;
         return std::make_shared<AudioClip>(std::move(name), bytesPerSecond > 0 ? length / bytesPerSecond : 0);
     }
     if (!mixerOpen_ && !EnsureDecodingMixer()) {
