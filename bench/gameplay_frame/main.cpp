@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/frame_timing.h"
 #include "client/board/ludo_board_builder.h"
 #include "client/match/ludo_data_manager.h"
 #include "client/match_screens/ludo_gameplay_scene.h"
@@ -126,31 +127,15 @@ int main(int argc, char** argv) {
     };
 
     auto measure = [&] {
-        std::vector<double> times;
-        times.reserve(static_cast<size_t>(frames));
-        for (int i = 0; i < frames; ++i) {
+        return Kelmir::Bench::TimeFrames(app, frames, [&](int i) {
             if (i % 150 == 0) startHops();
-            auto t0 = std::chrono::steady_clock::now();
-            app.RunFrame(1.0 / 120.0);
-            auto t1 = std::chrono::steady_clock::now();
-            times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
-        std::sort(times.begin(), times.end());
-        return times;
-    };
-    auto report = [&](const char* what, const std::vector<double>& times) {
-        double sum = 0;
-        for (double t : times) sum += t;
-        const double mean = sum / static_cast<double>(times.size());
-        std::printf("  %-28s mean %6.2f ms/frame  median %6.2f  p95 %6.2f  max %6.2f  (budget 8.33 ms: %s)\n",
-                    what, mean, times[times.size() / 2], times[times.size() * 95 / 100], times.back(),
-                    mean <= 1000.0 / 120 ? "within" : "over");
+        });
     };
 
     std::printf(
         "gameplay_frame: %d frames, gameplay scene, 16 pawns, 2 hopping, overlay on, headless 720x1280\n",
         frames);
-    report("whole frame, software draw", measure());
+    Kelmir::Bench::ReportFrameTimes("whole frame, software draw", measure());
     std::printf("  resident memory mid-match: %.1f MiB\n", static_cast<double>(ResidentKiB()) / 1024.0);
     if (!screenshot.empty()) {
         app.RunFrame(1.0 / 120.0);
@@ -159,7 +144,7 @@ int main(int argc, char** argv) {
     }
     // The engine's, the board's and the screens' own share, without the software rasteriser.
     app.onDraw = nullptr;
-    report("frame without drawing", measure());
+    Kelmir::Bench::ReportFrameTimes("frame without drawing", measure());
 
     std::error_code ec;
     std::filesystem::remove_all(data, ec);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/rate_reporter.h"
 #include "engine/json/json_record.h"
 
 namespace {
@@ -146,33 +147,13 @@ void BM_DumpOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DumpOnly);
 
-// Console output as usual, plus the records per second of every run kept for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perSecond;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) perSecond[run.benchmark_name()] = it->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    Kelmir::Bench::RateReporter reporter;
+    if (!Kelmir::Bench::RunBenchmarks(argc, argv, reporter)) return 1;
 
-    auto rate = [&](const char* name) {
-        const auto it = reporter.perSecond.find(name);
-        return it == reporter.perSecond.end() ? 0.0 : it->second;
-    };
+    auto rate = [&](const char* name) { return reporter.Rate(name); };
     std::printf("\nroom snapshot: %zu bytes, 4 users, 4 players x 4 pawns\n", RoomText().size());
     const double read = rate("BM_ReadRecord"), parse = rate("BM_ParseOnly");
     const double write = rate("BM_WriteRecord"), dump = rate("BM_DumpOnly");

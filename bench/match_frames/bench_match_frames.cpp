@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/rate_reporter.h"
 #include "client/match/constants.h"
 #include "client/match/game_room.h"
 #include "client/match/websocket_manager.h"
@@ -121,32 +122,13 @@ void BM_PlainParseBothLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainParseBothLevels);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perSecond;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) perSecond[run.benchmark_name()] = it->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    Kelmir::Bench::RateReporter reporter;
+    if (!Kelmir::Bench::RunBenchmarks(argc, argv, reporter)) return 1;
 
-    auto rate = [&](const char* name) {
-        const auto it = reporter.perSecond.find(name);
-        return it == reporter.perSecond.end() ? 0.0 : it->second;
-    };
+    auto rate = [&](const char* name) { return reporter.Rate(name); };
     const double dispatch = rate("BM_ManagerDispatch"), logged = rate("BM_ManagerDispatchLogged");
     const double outer = rate("BM_PlainParseFrame"), both = rate("BM_PlainParseBothLevels");
     std::printf("\nRoomUpdated frame: %zu bytes, 4 users, 4 players x 4 pawns\n", FrameText().size());

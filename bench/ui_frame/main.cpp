@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/support/frame_timing.h"
 #include "engine/core/app.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
@@ -44,40 +45,23 @@ int main(int argc, char** argv) {
     Gfx::Rect list = page->list->ViewportWorldRect();
     Gfx::Vec2 start = list.Centre();
 
-    // Runs `frames` frames of scrolling and returns the sorted frame times in milliseconds.
+    // A fling every 40 frames, alternating direction, so the list is always moving.
     auto measure = [&] {
-        std::vector<double> times;
-        times.reserve(frames);
-        for (int i = 0; i < frames; ++i) {
-            // A fling every 40 frames, alternating direction, so the list is always moving.
+        return Kelmir::Bench::TimeFrames(app, frames, [&](int i) {
             int phase = i % 40;
             float dir = (i / 40) % 2 == 0 ? -1.0f : 1.0f;
             if (phase == 0) events.PointerDown(start);
             if (phase > 0 && phase <= 6) events.PointerMove({start.x, start.y + dir * 25.0f * phase});
             if (phase == 7) events.PointerUp({start.x, start.y + dir * 150.0f});
-            auto t0 = std::chrono::steady_clock::now();
-            app.RunFrame(1.0 / 120.0);
-            auto t1 = std::chrono::steady_clock::now();
-            times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
-        std::sort(times.begin(), times.end());
-        return times;
-    };
-    auto report = [&](const char* what, const std::vector<double>& times) {
-        double sum = 0;
-        for (double t : times) sum += t;
-        double mean = sum / times.size();
-        std::printf("  %-28s mean %6.2f ms/frame  median %6.2f  p95 %6.2f  max %6.2f  (budget 8.33 ms: %s)\n",
-                    what, mean, times[times.size() / 2], times[times.size() * 95 / 100], times.back(),
-                    mean <= 1000.0 / 120 ? "within" : "over");
+        });
     };
     std::printf("ui_frame: %d frames, 16 pawns animating, 200-row list scrolling, headless 720x1280\n",
                 frames);
-    report("whole frame, software draw", measure());
+    Kelmir::Bench::ReportFrameTimes("whole frame, software draw", measure());
     // The same frames with layout but no drawing: the engine's own share (the software
     // rasteriser dominates the first figure; a window draws on the GPU).
     app.onDraw = [] { Canvas::ForceUpdateCanvases(); };
-    report("frame without drawing", measure());
+    Kelmir::Bench::ReportFrameTimes("frame without drawing", measure());
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     return 0;

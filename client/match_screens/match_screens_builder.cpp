@@ -287,7 +287,7 @@ GameObject* BuildEmojiAnchor(GameObject* parent, Vec2 anchor, Vec2 position) {
     return bubble->gameObject();
 }
 
-struct PanelSpec {
+struct PanelPlace {
     const char* name;
     bool own;
     Color seat;
@@ -295,15 +295,15 @@ struct PanelSpec {
     float top;
 };
 
-GameplayPlayerUI* BuildGameplayPanel(GameObject* canvas, const PanelSpec& spec) {
-    auto* card = Card(canvas, spec.name, Palette::Primary.WithAlpha(0.92f));
-    card->rectTransform()->Place({0.5f, 1}, {0, -spec.top}, {690, 170});
+GameplayPlayerUI* BuildGameplayPanel(GameObject* canvas, const PanelPlace& place) {
+    auto* card = Card(canvas, place.name, Palette::Primary.WithAlpha(0.92f));
+    card->rectTransform()->Place({0.5f, 1}, {0, -place.top}, {690, 170});
     GameObject* root = card->gameObject();
-    auto* stripe = Card(root, "SeatStripe", spec.seat, 10);
+    auto* stripe = Card(root, "SeatStripe", place.seat, 10);
     stripe->rectTransform()->Place({0, 0.5f}, {0, 0}, {12, 150});
 
     // Avatar (with the turn ring) on the left, name and lives beside it, dice on the right.
-    auto* picture = Avatar(root, {0, 0.5f}, {30, 0}, 116, spec.seat);
+    auto* picture = Avatar(root, {0, 0.5f}, {30, 0}, 116, place.seat);
     GameObject* ring = picture->gameObject()->Parent();
     auto* timer = BuildTurnTimer(ring, 116);
 
@@ -360,11 +360,11 @@ GameplayPlayerUI* BuildGameplayPanel(GameObject* canvas, const PanelSpec& spec) 
     }
 
     Engine::Button* rollButton = nullptr;
-    auto* dice = BuildDice(root, {1, 0.5f}, {-34, 0}, 120, spec.seat, spec.own, &rollButton);
+    auto* dice = BuildDice(root, {1, 0.5f}, {-34, 0}, 120, place.seat, place.own, &rollButton);
 
     // The bubble opens towards the board: up from the own panel, down from the opponent's.
     GameObject* anchor =
-        spec.own ? BuildEmojiAnchor(root, {0, 1}, {40, 130}) : BuildEmojiAnchor(root, {0, 0}, {40, -130});
+        place.own ? BuildEmojiAnchor(root, {0, 1}, {40, 130}) : BuildEmojiAnchor(root, {0, 0}, {40, -130});
 
     auto* panel = root->AddComponent<GameplayPlayerUI>();
     panel->username = name;
@@ -384,12 +384,8 @@ GameplayPlayerUI* BuildGameplayPanel(GameObject* canvas, const PanelSpec& spec) 
     panel->scoreUpDownAnim = scoreAnims;
     if (rollButton) {
         rollButton->interactable = false;
-        Engine::Ref<GameplayPlayerUI> self(panel);
-        rollButton->onClick.AddListener(
-            [self] {
-                if (self) self->OnRollDiceButton();
-            },
-            "GameplayPlayerUI.OnRollDiceButton");
+        Engine::BindClick(*rollButton, panel, &GameplayPlayerUI::OnRollDiceButton,
+                          "GameplayPlayerUI.OnRollDiceButton");
     }
     return panel;
 }
@@ -563,17 +559,8 @@ UpcomingDiceUI* BuildUpcomingDice(GameObject* parent) {
     list->content = content;
     list->viewAllBtn = viewAll;
     list->closeBtn = close;
-    Engine::Ref<UpcomingDiceUI> self(list);
-    viewAll->onClick.AddListener(
-        [self] {
-            if (self) self->OnViewAllButton();
-        },
-        "UpcomingDiceUI.OnViewAllButton");
-    close->onClick.AddListener(
-        [self] {
-            if (self) self->OnCloseButton();
-        },
-        "UpcomingDiceUI.OnCloseButton");
+    Engine::BindClick(*viewAll, list, &UpcomingDiceUI::OnViewAllButton, "UpcomingDiceUI.OnViewAllButton");
+    Engine::BindClick(*close, list, &UpcomingDiceUI::OnCloseButton, "UpcomingDiceUI.OnCloseButton");
     card->gameObject()->SetActive(false);
     return list;
 }
@@ -866,14 +853,15 @@ ResultPlayerUI* BuildResultPanel(GameObject* parent, const std::string& name, Ve
     return panel;
 }
 
-void ResultButtons(GameObject* root, std::function<void()> home, std::function<void()> back,
-                   const std::string& type) {
+// The two buttons under a result: back to the lobby's home page, or to the battle to play again.
+template <class Screen>
+void ResultButtons(GameObject* root, Screen* screen, const std::string& type) {
     auto* homeButton = PillButton(root, "HomeButton", "Home", Palette::Primary);
     UiFactory::Rect(homeButton->gameObject())->Place({0.5f, 0}, {-160, 90}, {290, 96});
-    homeButton->onClick.AddListener(std::move(home), type + ".OnHomeButton");
+    Engine::BindClick(*homeButton, screen, &Screen::OnHomeButton, type + ".OnHomeButton");
     auto* again = PillButton(root, "ReturnButton", "Play Again", Palette::Gold, Palette::TextOnCard);
     UiFactory::Rect(again->gameObject())->Place({0.5f, 0}, {160, 90}, {290, 96});
-    again->onClick.AddListener(std::move(back), type + ".OnReturnToBattleButton");
+    Engine::BindClick(*again, screen, &Screen::OnReturnToBattleButton, type + ".OnReturnToBattleButton");
 }
 
 AnimatorController* ResultController(std::shared_ptr<AnimatorController>& holder) {
@@ -910,16 +898,7 @@ ResultScreen* BuildResult() {
     ResultController(controller);
     animator->controller = controller;
     auto* screen = root->AddComponent<ResultScreen>();
-    Engine::Ref<ResultScreen> ref(screen);
-    ResultButtons(
-        root,
-        [ref] {
-            if (ref) ref->OnHomeButton();
-        },
-        [ref] {
-            if (ref) ref->OnReturnToBattleButton();
-        },
-        "ResultScreen");
+    ResultButtons(root, screen, "ResultScreen");
     screen->animator = animator;
     screen->playerUIs = {self, opponent};
     screen->winElements = {winTitle->gameObject(), glow->gameObject()};
@@ -955,16 +934,7 @@ TournamentResultScreen* BuildTournamentResult() {
         Label(best->gameObject(), "TopScore", "", 56, Palette::Gold, TextAnchor::MiddleCenter, true);
     bestScore->rectTransform()->Place({0.5f, 1}, {0, -300}, {300, 70});
     auto* screen = root->AddComponent<TournamentResultScreen>();
-    Engine::Ref<TournamentResultScreen> ref(screen);
-    ResultButtons(
-        root,
-        [ref] {
-            if (ref) ref->OnHomeButton();
-        },
-        [ref] {
-            if (ref) ref->OnReturnToBattleButton();
-        },
-        "TournamentResultScreen");
+    ResultButtons(root, screen, "TournamentResultScreen");
     screen->playerUI = panel;
     screen->topScoreUsername = bestName;
     screen->topScoreUserPic = bestPic;
@@ -1026,16 +996,9 @@ SettingsPopupUI* BuildSettings() {
             if (self) self->OnHapticToggle(on);
         },
         "SettingsPopupUI.OnHapticToggle");
-    quit->onClick.AddListener(
-        [self] {
-            if (self) self->OnQuitButton();
-        },
-        "SettingsPopupUI.OnQuitButton");
-    report->onClick.AddListener(
-        [self] {
-            if (self) self->OnReportMatchButton();
-        },
-        "SettingsPopupUI.OnReportMatchButton");
+    Engine::BindClick(*quit, popup, &SettingsPopupUI::OnQuitButton, "SettingsPopupUI.OnQuitButton");
+    Engine::BindClick(*report, popup, &SettingsPopupUI::OnReportMatchButton,
+                      "SettingsPopupUI.OnReportMatchButton");
     Engine::Ref<GameObject> rootRef(root);
     close->onClick.AddListener(
         [rootRef] {
@@ -1087,17 +1050,8 @@ NoInternetUI* BuildNoInternet() {
     auto* overlay = root->AddComponent<NoInternetUI>();
     overlay->AlertPopup = alert;
     overlay->ReconnectingPopup = reconnecting;
-    Engine::Ref<NoInternetUI> self(overlay);
-    retry->onClick.AddListener(
-        [self] {
-            if (self) self->OnRetryButton();
-        },
-        "NoInternetUI.OnRetryButton");
-    quit->onClick.AddListener(
-        [self] {
-            if (self) self->OnQuitButton();
-        },
-        "NoInternetUI.OnQuitButton");
+    Engine::BindClick(*retry, overlay, &NoInternetUI::OnRetryButton, "NoInternetUI.OnRetryButton");
+    Engine::BindClick(*quit, overlay, &NoInternetUI::OnQuitButton, "NoInternetUI.OnQuitButton");
     root->SetActive(false);
     return overlay;
 }

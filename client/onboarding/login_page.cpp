@@ -173,12 +173,7 @@ LoginPage* LoginPage::Create(Engine::GameObject* parent) {
     page->mobileNumber = mobile;
     page->acceptToggle = accept;
     page->tncToggle = tnc;
-    Engine::Ref<LoginPage> ref(page);
-    send->onClick.AddListener(
-        [ref] {
-            if (ref) ref->OnOTPSignInButtonClick();
-        },
-        "LoginPage.OnOTPSignInButtonClick");
+    Engine::BindClick(*send, page, &LoginPage::OnOTPSignInButtonClick, "LoginPage.OnOTPSignInButtonClick");
     return page;
 }
 

@@ -9,6 +9,7 @@
 #include "client/backend/session_manager.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/onboarding/app_update_page.h"
+#include "client/onboarding/login_routing.h"
 #include "client/onboarding/onboarding_style.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/auth_view_controller.h"
@@ -204,20 +205,9 @@ void SplashPage::ValidateLogin() {
                 return;
             }
             auto data = std::make_shared<Models::VerifyOTPResponse>(std::move(*response->data));
-            SessionManager::GetInstance().SetOTPLoginData(data);
-            if (data->state_info.restricted && Popup::GenericPopup::Instance) {
-                if (auto* popup = Popup::GenericPopup::Instance->Build("Location Blocked",
-                                                                       data->state_info.msg, true)) {
-                    popup
-                        ->SetYesButton("Okay",
-                                       [self, data] {
-                                           if (self) self->processLogin(data);
-                                       })
-                        ->ShowPopup(true);
-                    return;
-                }
-            }
-            self->processLogin(data);
+            LoginRouting::Accept(data, true, [self, data] {
+                if (self) self->processLogin(data);
+            });
         },
         [self](const std::string& message) {
             HideLoading();
@@ -233,20 +223,7 @@ void SplashPage::ValidateLogin() {
 }
 
 void SplashPage::processLogin(const std::shared_ptr<Models::VerifyOTPResponse>& data) {
-    if (!data) return;
-    if (data->status == ProfileStatus::Created) {
-        ShowPage(UIPageType::COMPLETEPROFILE);
-        return;
-    }
-    if (data->status != ProfileStatus::Active) {
-        UIToast::ShowError("This account is blocked.");
-        return;
-    }
-    SessionManager::GetInstance().SetCompleteProfileData(data);
-    Native::NativePlatformCommunicator::LogFirebaseAnalytics("LOGIN_VALIDATED", data->state_info.state);
-    if (AuthViewController::Instance) AuthViewController::Instance->Hide();
-    if (UILoadingScreen::Instance) UILoadingScreen::Instance->Show("Loading...");
-    SceneManagement::AppSceneManager::LoadMainUIScene();
+    LoginRouting::Route(data, true);
 }
 
 SplashPage* SplashPage::Create(Engine::GameObject* parent) {
@@ -287,12 +264,7 @@ SplashPage* SplashPage::Create(Engine::GameObject* parent) {
     page->LoaderObject = loader;
     page->LoaderText = caption;
     page->GetStartedButton = getStarted->gameObject();
-    Engine::Ref<SplashPage> ref(page);
-    getStarted->onClick.AddListener(
-        [ref] {
-            if (ref) ref->OnGetStarted();
-        },
-        "SplashPage.OnGetStarted");
+    Engine::BindClick(*getStarted, page, &SplashPage::OnGetStarted, "SplashPage.OnGetStarted");
     return page;
 }
 

@@ -6,6 +6,7 @@
 #include "client/backend/profile_status.h"
 #include "client/backend/session_manager.h"
 #include "client/host/native_platform_communicator.h"
+#include "client/onboarding/login_routing.h"
 #include "client/onboarding/onboarding_style.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/auth_view_controller.h"
@@ -120,20 +121,9 @@ void VerifyOTPPage::OnVerifyOTPButtonClick() {
                 return;
             }
             auto data = std::make_shared<Models::VerifyOTPResponse>(std::move(*response->data));
-            SessionManager::GetInstance().SetOTPLoginData(data);
-            if (data->state_info.restricted && Popup::GenericPopup::Instance) {
-                if (auto* popup = Popup::GenericPopup::Instance->Build("Location Blocked",
-                                                                       data->state_info.msg, false)) {
-                    popup
-                        ->SetYesButton("Okay",
-                                       [self, data] {
-                                           if (self) self->processLogin(data);
-                                       })
-                        ->ShowPopup(true);
-                    return;
-                }
-            }
-            if (self) self->processLogin(data);
+            LoginRouting::Accept(data, false, [self, data] {
+                if (self) self->processLogin(data);
+            });
         },
         [](const std::string& message) {
             HideLoading();
@@ -143,19 +133,8 @@ void VerifyOTPPage::OnVerifyOTPButtonClick() {
 }
 
 void VerifyOTPPage::processLogin(const std::shared_ptr<Models::VerifyOTPResponse>& data) {
-    if (!data) return;
-    if (data->status == ProfileStatus::Created) {
-        if (AuthViewController::Instance) AuthViewController::Instance->ShowPage(UIPageType::COMPLETEPROFILE);
-        return;
-    }
-    if (data->status != ProfileStatus::Active) {
-        UIToast::ShowError("This account is blocked.");
-        return;
-    }
-    SessionManager::GetInstance().SetCompleteProfileData(data);
-    if (AuthViewController::Instance) AuthViewController::Instance->Hide();
-    if (UILoadingScreen::Instance) UILoadingScreen::Instance->Show("Loading...");
-    SceneManagement::AppSceneManager::LoadMainUIScene();
+    // Unlike the stored-login route, a fresh login reports no analytics event.
+    LoginRouting::Route(data, false);
 }
 
 void VerifyOTPPage::OnResendOTPButton() {
@@ -223,17 +202,9 @@ VerifyOTPPage* VerifyOTPPage::Create(Engine::GameObject* parent) {
     page->otpInp = otp;
     page->resendButton = resend;
     page->mobileText = line;
-    Engine::Ref<VerifyOTPPage> ref(page);
-    verify->onClick.AddListener(
-        [ref] {
-            if (ref) ref->OnVerifyOTPButtonClick();
-        },
-        "VerifyOTPPage.OnVerifyOTPButtonClick");
-    resend->onClick.AddListener(
-        [ref] {
-            if (ref) ref->OnResendOTPButton();
-        },
-        "VerifyOTPPage.OnResendOTPButton");
+    Engine::BindClick(*verify, page, &VerifyOTPPage::OnVerifyOTPButtonClick,
+                      "VerifyOTPPage.OnVerifyOTPButtonClick");
+    Engine::BindClick(*resend, page, &VerifyOTPPage::OnResendOTPButton, "VerifyOTPPage.OnResendOTPButton");
     back->onClick.AddListener(
         [] {
             if (AuthViewController::Instance) AuthViewController::Instance->HideTopPage();

@@ -3,16 +3,7 @@
 
 #include <cmath>
 
-#include "engine/core/game_object.h"
-
 namespace Kelmir::UI::Utilities {
-
-Engine::ScrollRect* NestedChildScrollRect::ParentScroll() {
-    if (!_parentScroll)
-        if (auto* parent = gameObject()->Parent())
-            _parentScroll = parent->GetComponentInParent<Engine::ScrollRect>();
-    return _parentScroll.get();
-}
 
 bool NestedChildScrollRect::DragBelongsToParent(Engine::Gfx::Vec2 movement) {
     auto* parent = ParentScroll();
@@ -22,28 +13,6 @@ bool NestedChildScrollRect::DragBelongsToParent(Engine::Gfx::Vec2 movement) {
     if (parent->horizontal && !parent->vertical) return dx > dy;
     if (parent->vertical && !parent->horizontal) return dx < dy;
     return true;
-}
-
-void NestedChildScrollRect::OnBeginDrag(Engine::PointerEventData& e) {
-    if (DragBelongsToParent(e.position - e.pressPosition)) {
-        _draggingParent = true;
-        ParentScroll()->OnBeginDrag(e);
-    } else {
-        ScrollRect::OnBeginDrag(e);
-    }
-}
-
-void NestedChildScrollRect::OnDrag(Engine::PointerEventData& e) {
-    if (_draggingParent && ParentScroll())
-        ParentScroll()->OnDrag(e);
-    else
-        ScrollRect::OnDrag(e);
-}
-
-void NestedChildScrollRect::OnEndDrag(Engine::PointerEventData& e) {
-    ScrollRect::OnEndDrag(e);
-    if (_draggingParent && ParentScroll()) ParentScroll()->OnEndDrag(e);
-    _draggingParent = false;
 }
 
 }  // namespace Kelmir::UI::Utilities

@@ -4,27 +4,15 @@
 // Thread safety: main thread only.
 #pragma once
 
-#include "engine/core/ref.h"
-#include "engine/ui/scroll_rect.h"
+#include "client/ui_toolkit/nested_scroll_rect.h"
 
 namespace Kelmir::UI::Utilities {
 
-class NestedVerticalChildScrollRect : public Engine::ScrollRect {
-    ENGINE_REFS_EXTENDS(NestedVerticalChildScrollRect, Engine::ScrollRect, _parentScroll)
+class NestedVerticalChildScrollRect : public NestedScrollRect {
+    ENGINE_REFS_EXTENDS(NestedVerticalChildScrollRect, NestedScrollRect)
 
 public:
-    Engine::Ref<Engine::ScrollRect> _parentScroll;
-    bool _draggingParent = false;
-
-    // Whether a drag that moved by `movement` (canvas units, y down) belongs to the parent.
-    bool DragBelongsToParent(Engine::Gfx::Vec2 movement);
-
-    void OnBeginDrag(Engine::PointerEventData& e) override;
-    void OnDrag(Engine::PointerEventData& e) override;
-    void OnEndDrag(Engine::PointerEventData& e) override;
-
-private:
-    Engine::ScrollRect* ParentScroll();
+    bool DragBelongsToParent(Engine::Gfx::Vec2 movement) override;
 };
 
 }  // namespace Kelmir::UI::Utilities

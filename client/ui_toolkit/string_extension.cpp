@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "engine/gfx/utf16.h"
+
 namespace Kelmir::Extensions {
 namespace {
 
@@ -29,23 +31,10 @@ long Decode(std::string_view s, size_t& i) {
 }
 
 void Encode(long cp, std::string& out) {
-    if (cp < 0) {
+    if (cp < 0)
         out += static_cast<char>(-(cp + 1));
-    } else if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    else
+        Engine::Gfx::AppendUtf8(out, static_cast<char32_t>(cp));
 }
 
 long Lower(long cp) {

@@ -4,6 +4,9 @@
 // "LoginPage.OnOTPSignInButtonClick");`. Thread safety: main thread only.
 #pragma once
 
+#include <string>
+
+#include "engine/core/ref.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
@@ -18,5 +21,17 @@ public:
 protected:
     void OnActivated(PointerEventData&) override { onClick.Invoke(); }
 };
+
+// Binds a click to a method of a component under the handler's name; once the component is
+// destroyed the click does nothing.
+template <class T>
+void BindClick(Button& button, T* target, void (T::*method)(), const std::string& handler) {
+    Ref<T> ref(target);
+    button.onClick.AddListener(
+        [ref, method] {
+            if (T* object = ref.get()) (object->*method)();
+        },
+        handler);
+}
 
 }  // namespace Kelmir::Engine
