@@ -22,6 +22,9 @@ struct GameTicket {
     int64_t entryFeePaise = 0;
     std::vector<int64_t> winAmountsPaise;  // index 0 = rank 1
     bool tournament = false;
+    // The entry this seat was bought with (the store keeps it by its token's hash). A user may
+    // hold several entries for one battle, so every refund and prize names this one.
+    std::string entry;
 };
 
 struct SeatResult {
@@ -30,6 +33,7 @@ struct SeatResult {
     int winIndex = 0;    // rank 1..n; 0 = no place (disqualified or left)
     int64_t winPaise = 0;
     int score = 0;
+    std::string entry;  // the seat's GameTicket::entry; empty for a bot
 };
 
 struct MatchResult {
@@ -69,7 +73,8 @@ public:
     virtual std::optional<int64_t> UserForSessionToken(std::string_view token) = 0;
     // One transaction: prizes credited, history rows written, the room marked finished.
     virtual void SettleMatch(const MatchResult& result) = 0;
-    // Gives a user's entry fee for a battle back (matchmaking found nobody, or a match was voided).
+    // Gives back the fee of the entry the ticket names (matchmaking found nobody, the user left
+    // before the start, or a match was voided). Never another entry of the same user.
     virtual void RefundEntry(int64_t userId, const GameTicket& ticket, std::string_view reason) = 0;
     virtual std::vector<BattleSummary> Battles() = 0;
 };

@@ -24,7 +24,8 @@ std::optional<int64_t> ParseUserId(std::string_view text) {
 
 }  // namespace
 
-std::optional<GameTicket> StoreGameBackend::Ticket(const GameTokenRecord& token) {
+std::optional<GameTicket> StoreGameBackend::Ticket(const GameTokenRecord& token,
+                                                   const std::string& tokenHash) {
     auto user = store_.FindUser(token.userId);
     auto battle = store_.FindBattle(token.battleId);
     if (!user || !battle) return std::nullopt;
@@ -37,15 +38,17 @@ std::optional<GameTicket> StoreGameBackend::Ticket(const GameTokenRecord& token)
     ticket.roomSize = battle->roomSize;
     ticket.entryFeePaise = battle->entryFeePaise;
     ticket.winAmountsPaise = battle->winAmountsPaise;
+    ticket.entry = tokenHash;
     return ticket;
 }
 
 std::optional<GameTicket> StoreGameBackend::RedeemGameToken(std::string_view token, std::string_view userId) {
     auto id = ParseUserId(userId);
     if (!id || token.empty()) return std::nullopt;
-    auto record = store_.RedeemToken(Secrets::Sha256Hex(token), *id, clock_());
+    const std::string hash = Secrets::Sha256Hex(token);
+    auto record = store_.RedeemToken(hash, *id, clock_());
     if (!record) return std::nullopt;
-    return Ticket(*record);
+    return Ticket(*record, hash);
 }
 
 std::optional<GameTicket> StoreGameBackend::RejoinWithGameToken(std::string_view token,
@@ -53,9 +56,10 @@ std::optional<GameTicket> StoreGameBackend::RejoinWithGameToken(std::string_view
                                                                 std::string_view roomId) {
     auto id = ParseUserId(userId);
     if (!id || token.empty()) return std::nullopt;
-    auto record = store_.TokenForRejoin(Secrets::Sha256Hex(token), *id, std::string(roomId));
+    const std::string hash = Secrets::Sha256Hex(token);
+    auto record = store_.TokenForRejoin(hash, *id, std::string(roomId));
     if (!record) return std::nullopt;
-    return Ticket(*record);
+    return Ticket(*record, hash);
 }
 
 bool StoreGameBackend::EntryWasVoided(std::string_view token, std::string_view userId,
@@ -82,15 +86,15 @@ void StoreGameBackend::SettleMatch(const MatchResult& result) {
     s.startedAtMs = result.startedAtMs;
     s.endedAtMs = result.endedAtMs;
     for (const auto& seat : result.seats)
-        s.seats.push_back(
-            {seat.userId, seat.userId > 0 ? "" : "Bot", seat.winIndex, seat.score, seat.winPaise});
+        s.seats.push_back({seat.userId, seat.userId > 0 ? "" : "Bot", seat.winIndex, seat.score,
+                           seat.winPaise, seat.userId > 0 ? seat.entry : ""});
     if (!store_.SettleMatch(s, clock_()))
         Log::Error("Backend: room " + result.roomId + " could not be settled");
 }
 
 void StoreGameBackend::RefundEntry(int64_t userId, const GameTicket& ticket, std::string_view reason) {
     if (ticket.entryFeePaise == 0) return;
-    if (!store_.RefundEntry(userId, ticket.battleId, std::string(reason), clock_()))
+    if (ticket.entry.empty() || !store_.RefundEntry(ticket.entry, userId, std::string(reason), clock_()))
         Log::Warning("Backend: no open entry to refund for battle " + std::to_string(ticket.battleId));
 }
 

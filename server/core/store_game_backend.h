@@ -26,7 +26,7 @@ public:
     std::vector<BattleSummary> Battles() override;
 
 private:
-    std::optional<GameTicket> Ticket(const GameTokenRecord& token);
+    std::optional<GameTicket> Ticket(const GameTokenRecord& token, const std::string& tokenHash);
 
     Store& store_;
     Clock clock_;

@@ -445,7 +445,8 @@ void GameRoom::Finish() {
         topScore = std::max(topScore, outcome.score);
         const Seat& seat = seats[outcome.playerId];
         result.seats.push_back(SeatResult{outcome.playerId, seat.bot ? 0 : seat.ticket.userId,
-                                          outcome.winIndex, prize, outcome.score});
+                                          outcome.winIndex, prize, outcome.score,
+                                          seat.bot ? std::string() : seat.ticket.entry});
     }
     lastGameOver = {{"winner", std::move(winners)},
                     {"topScore", topScore},

@@ -4,7 +4,9 @@
 namespace Kelmir::Server {
 
 void MemoryGameBackend::AddGameToken(const std::string& token, const GameTicket& ticket) {
-    tokens[token] = IssuedToken{ticket, false, {}};
+    GameTicket named = ticket;
+    if (named.entry.empty()) named.entry = token;
+    tokens[token] = IssuedToken{std::move(named), false, {}};
 }
 
 void MemoryGameBackend::AddSession(const std::string& token, int64_t userId) {

@@ -450,7 +450,7 @@ std::optional<GameTokenRecord> Store::RedeemToken(const std::string& tokenHash, 
                      std::to_string(token.battleId));
         return std::nullopt;
     }
-    std::string ref = "battle:" + std::to_string(token.battleId);
+    std::string ref = "battle:" + std::to_string(token.battleId) + " " + EntryRef(tokenHash);
     if (!Debit(userId, Bucket::Bonus, split->fromBonusPaise, "ENTRY_FEE", ref, nowMs) ||
         !Debit(userId, Bucket::Main, split->fromMainPaise, "ENTRY_FEE", ref, nowMs) ||
         !Debit(userId, Bucket::Win, split->fromWinPaise, "ENTRY_FEE", ref, nowMs) ||
@@ -497,9 +497,13 @@ bool Store::BindTokenToRoom(const std::string& tokenHash, const std::string& roo
            changed == 1;
 }
 
+std::string Store::EntryRef(const std::string& tokenHash) {
+    return "entry:" + tokenHash.substr(0, 16);
+}
+
 bool Store::RefundToken(const std::string& tokenHash, const GameTokenRecord& token, const std::string& reason,
                         int64_t nowMs) {
-    std::string ref = "battle:" + std::to_string(token.battleId) + " " + reason;
+    std::string ref = "battle:" + std::to_string(token.battleId) + " " + EntryRef(tokenHash) + " " + reason;
     int changed = 0;
     return db_->Execute("UPDATE game_tokens SET closed = 1 WHERE token_hash = ?1 AND closed = 0", {tokenHash},
                         &changed) &&
@@ -510,19 +514,16 @@ bool Store::RefundToken(const std::string& tokenHash, const GameTokenRecord& tok
            Move(token.userId, Bucket::Cashback, token.split.fromCashbackPaise, "REFUND", ref, nowMs);
 }
 
-bool Store::RefundEntry(int64_t userId, int battleId, const std::string& reason, int64_t nowMs) {
+bool Store::RefundEntry(const std::string& tokenHash, int64_t userId, const std::string& reason,
+                        int64_t nowMs) {
     Transaction tx(*db_);
     if (!tx.Active()) return {};
-    auto hashRow = db_->QueryOne(
-        "SELECT token_hash FROM game_tokens WHERE user_id = ?1 AND battle_id = ?2 AND redeemed = 1 AND "
-        "closed = 0 "
-        "ORDER BY created_at DESC, rowid DESC LIMIT 1",
-        {userId, int64_t{battleId}});
-    if (!hashRow) return false;
-    std::string hash = hashRow->Text(0);
     auto row = db_->QueryOne(
-        std::string("SELECT ") + TokenColumns + " FROM game_tokens WHERE token_hash = ?1", {hash});
-    return row && RefundToken(hash, ReadToken(*row), reason, nowMs) && tx.Commit();
+        std::string("SELECT ") + TokenColumns + " FROM game_tokens WHERE token_hash = ?1", {tokenHash});
+    if (!row) return false;
+    GameTokenRecord token = ReadToken(*row);
+    if (token.userId != userId || !token.redeemed || token.closed) return false;
+    return RefundToken(tokenHash, token, reason, nowMs) && tx.Commit();
 }
 
 int Store::CloseExpiredTokens(int64_t nowMs) {
@@ -573,16 +574,17 @@ bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
     }
     int64_t historyId = db_->LastInsertId();
     auto battle = FindBattle(settlement.battleId);
-    std::string ref = "room:" + settlement.roomId;
     for (const auto& seat : settlement.seats) {
         int64_t paid = 0;
         if (seat.userId > 0) {
-            bool seated =
-                db_->QueryOne(
-                       "SELECT 1 FROM game_tokens WHERE user_id = ?1 AND room_id = ?2 AND redeemed = 1 "
-                       "AND closed = 0",
-                       {seat.userId, settlement.roomId})
-                    .has_value();
+            // The seat's own entry, not merely some entry of the same user.
+            bool seated = !seat.entryHash.empty() &&
+                          db_->QueryOne(
+                                 "SELECT 1 FROM game_tokens WHERE token_hash = ?1 AND user_id = ?2 AND "
+                                 "room_id = ?3 AND redeemed = 1 AND closed = 0",
+                                 {seat.entryHash, seat.userId, settlement.roomId})
+                              .has_value();
+            const std::string ref = "room:" + settlement.roomId + " " + EntryRef(seat.entryHash);
             if (!seated) {
                 Log::Warning("Store: room " + settlement.roomId +
                              " names a user without a seat; no prize paid");

@@ -89,6 +89,7 @@ struct SettlementSeat {
     int rank = 0;        // 1..n; 0 = no place
     int score = 0;
     int64_t winPaise = 0;
+    std::string entryHash;  // the token hash of the entry that bought this seat; empty for a bot
 };
 
 struct Settlement {
@@ -168,8 +169,9 @@ public:
     // Whether this user's token bought a seat in this room and was refunded without a result: the
     // room ended unfinished (a restart voided it).
     bool EntryWasVoided(const std::string& tokenHash, int64_t userId, const std::string& roomId);
-    // Gives back the fee of the user's newest redeemed, open token for the battle, bucket by bucket.
-    bool RefundEntry(int64_t userId, int battleId, const std::string& reason, int64_t nowMs);
+    // Gives back the fee of this one redeemed, open entry of the user, bucket by bucket. Refused
+    // (false, nothing changed) for any other token, and for a second try.
+    bool RefundEntry(const std::string& tokenHash, int64_t userId, const std::string& reason, int64_t nowMs);
     // Closes tokens that expired before anyone redeemed them (no fee was taken for them). Returns
     // how many.
     int CloseExpiredTokens(int64_t nowMs);
@@ -181,8 +183,9 @@ public:
     int VoidOpenEntries(int64_t nowMs);
 
     // Prizes credited, statistics counted, history written and the room's tokens closed, in one
-    // transaction. A room settles once; a second call is refused. Only users holding a redeemed
-    // token for the room are paid, and never more than the battle's prize for their rank.
+    // transaction. A room settles once; a second call is refused. A seat is paid only when the
+    // entry it names is the user's redeemed, open token for this room, and never more than the
+    // battle's prize for its rank.
     bool SettleMatch(const Settlement& settlement, int64_t nowMs);
     std::vector<HistoryRecord> History(int64_t userId, int page, int pageSize, bool* hasMore);
 
@@ -204,6 +207,8 @@ private:
               int64_t nowMs);
     bool RefundToken(const std::string& tokenHash, const GameTokenRecord& token, const std::string& reason,
                      int64_t nowMs);
+    // How ledger rows name an entry: a short prefix of its token hash (never the token itself).
+    static std::string EntryRef(const std::string& tokenHash);
 
     std::unique_ptr<Database> db_;
 };

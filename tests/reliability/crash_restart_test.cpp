@@ -205,6 +205,75 @@ TEST_F(CrashRestart, KilledAfterTheResultKeepsPrizesAndRefundsNothing) {
     EXPECT_EQ(a.TotalPaise(), before - FeePaise + PrizeOf(a));
 }
 
+// One user holds two seats of one battle in two waiting rooms and leaves the first before it
+// fills: that room's fee comes back, the second seat stays paid for, wins its match and is paid
+// its prize; a restart afterwards gives nothing more back.
+TEST_F(CrashRestart, TwoRoomsOfOneUserEachSettleTheirOwnEntry) {
+    constexpr int Battle = 104;  // two seats, 50 rupees, 85 to the winner
+    constexpr int64_t Fee = 5000;
+    options.botWaitMs = 0;  // no bots: the rooms wait for people
+    Restart();
+    MatchPlayer first(server->Port(), "9999999999");
+    ASSERT_TRUE(first.SignIn());
+    MatchPlayer second(server->Port(), "9999999999");
+    second.sessionToken = first.sessionToken;
+    second.userId = first.userId;
+    MatchPlayer opponent(server->Port(), "9999999998");
+    ASSERT_TRUE(opponent.SignIn());
+    players = {&first, &second, &opponent};
+    const int64_t before = first.TotalPaise();
+
+    auto seated = [](MatchPlayer& p) {
+        for (int i = 0; i < 20 && p.roomId.empty(); ++i)
+            if (p.Step().empty()) break;
+        return !p.roomId.empty();
+    };
+    ASSERT_TRUE(first.StartGame(Battle));
+    ASSERT_TRUE(second.StartGame(Battle));
+    ASSERT_TRUE(first.Join());
+    ASSERT_TRUE(seated(first));
+    ASSERT_TRUE(second.Join());
+    ASSERT_TRUE(seated(second));
+    ASSERT_NE(first.roomId, second.roomId);
+    EXPECT_EQ(first.TotalPaise(), before - 2 * Fee);
+
+    ASSERT_TRUE(first.socket.Emit("LeaveGame", nlohmann::json::object()));
+    int64_t total = -1;
+    for (int i = 0; i < 100 && total != before - Fee; ++i) total = first.TotalPaise();
+    ASSERT_EQ(total, before - Fee) << "the first room's fee did not come back";
+    first.Disconnect();
+
+    ASSERT_TRUE(opponent.StartGame(Battle));
+    ASSERT_TRUE(opponent.Join());
+    ASSERT_TRUE(seated(opponent));
+    ASSERT_EQ(opponent.roomId, second.roomId);
+    for (int i = 0; i < 50 && opponent.roomState != 2; ++i)
+        if (opponent.Step().empty()) break;
+    ASSERT_EQ(opponent.roomState, 2) << "the match did not start";
+    ASSERT_TRUE(opponent.socket.Emit("LeaveGame", nlohmann::json::object()));
+    ASSERT_TRUE(second.PlayToEnd());
+    const int64_t prize = PrizeOf(second);
+    EXPECT_EQ(prize, 8500) << second.gameOver.dump();
+    EXPECT_EQ(second.TotalPaise(), before - Fee + prize);
+    second.Disconnect();
+    opponent.Disconnect();
+
+    Books books = Audit(DbFile());
+    ExpectSound(books);
+    EXPECT_EQ(books.settledRooms, 1);
+    EXPECT_EQ(books.refunds, Fee);
+    {
+        std::string error;
+        auto store = Store::Open(DbFile().string(), &error);
+        ASSERT_TRUE(store) << error;
+        EXPECT_EQ(store->LedgerSum(first.userId, Bucket::Win), prize) << "no winnings row";
+    }
+    Restart();
+    ExpectSound(Audit(DbFile()));
+    EXPECT_EQ(Audit(DbFile()).refunds, Fee) << "a restart refunded a settled entry";
+    EXPECT_EQ(first.TotalPaise(), before - Fee + prize);
+}
+
 // Two services on one database file each hand out start data for one account from its own
 // thread, and every token is then redeemed at once over two connections to the file: the
 // account runs dry exactly, never below zero.

@@ -2,6 +2,7 @@
 // goes negative.
 #include <gtest/gtest.h>
 
+#include "server/core/secrets.h"
 #include "tests/server/core/rest_fixture.h"
 
 namespace Kelmir::Server::Testing {
@@ -111,7 +112,8 @@ TEST_F(MoneyTest, PrizeIsCreditedOnceAndHistoryAppears) {
         result.battleId = 104;
         result.startedAtMs = now - 60000;
         result.endedAtMs = now;
-        result.seats = {{0, aliceId, 1, 8500, 0}, {2, bobId, 2, 0, 0}};
+        result.seats = {{0, aliceId, 1, 8500, 0, Secrets::Sha256Hex(aliceToken)},
+                        {2, bobId, 2, 0, 0, Secrets::Sha256Hex(bobToken)}};
         backend->SettleMatch(result);
         backend->SettleMatch(result);  // a repeated report pays nothing more
         EXPECT_FALSE(backend->RejoinWithGameToken(aliceToken, std::to_string(aliceId), "ROOM-9"))

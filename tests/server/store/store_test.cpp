@@ -190,9 +190,9 @@ TEST_F(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
     s.battleId = 7;
     s.startedAtMs = Now;
     s.endedAtMs = Now + 300000;
-    s.seats = {{user, "", 1, 40, 999999},  // more than the battle pays: capped at 100 rupees
-               {other, "", 2, 10, 0},
-               {stranger, "", 0, 0, 5000}};  // holds no seat in this room: never paid
+    s.seats = {{user, "", 1, 40, 999999, "a"},  // more than the battle pays: capped at 100 rupees
+               {other, "", 2, 10, 0, "b"},
+               {stranger, "", 0, 0, 5000, "a"}};  // names another user's entry: never paid
     ASSERT_TRUE(store->SettleMatch(s, Now + 300000));
     EXPECT_EQ(store->Wallet(user).winPaise, 10000);
     EXPECT_EQ(store->Wallet(other).TotalPaise(), 0);
@@ -202,7 +202,7 @@ TEST_F(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
     for (int64_t id : {user, other, stranger}) ExpectLedgerMatches(id);
 
     // A settled token is closed: no refund and no rejoin afterwards.
-    EXPECT_FALSE(store->RefundEntry(user, 7, "late", Now));
+    EXPECT_FALSE(store->RefundEntry("a", user, "late", Now));
     EXPECT_FALSE(store->TokenForRejoin("a", user, "ROOM1"));
 
     bool hasMore = true;
@@ -217,12 +217,42 @@ TEST_F(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
     EXPECT_EQ(store->FindUser(other)->totalPlayed, 1);
 }
 
+// One user with two seats of one battle: leaving one room refunds that room's entry only, and
+// the other room still pays its winner.
+TEST_F(StoreTest, RefundsAndPrizesSettleTheEntryTheyName) {
+    Fund(user, 12000, 0, 0, 0);
+    for (auto [tok, room] : {std::pair{"first", "R1"}, std::pair{"second", "R2"}}) {
+        ASSERT_TRUE(store->IssueEntry(user, Battle(), tok, Now + 60000, Now));
+        ASSERT_TRUE(store->RedeemToken(tok, user, Now));
+        ASSERT_TRUE(store->BindTokenToRoom(tok, room));
+    }
+    ASSERT_EQ(store->Wallet(user).mainPaise, 0);
+    ASSERT_TRUE(store->RefundEntry("first", user, "LEFT", Now));
+    EXPECT_EQ(store->Wallet(user).mainPaise, 6000);
+    EXPECT_TRUE(store->TokenForRejoin("second", user, "R2")) << "the other seat stays paid for";
+
+    Settlement s;
+    s.battleId = 7;
+    s.roomId = "R1";
+    s.seats = {{user, "", 1, 0, 10000, "first"}};  // refunded: pays nothing
+    ASSERT_TRUE(store->SettleMatch(s, Now));
+    s.roomId = "R3";
+    s.seats = {{user, "", 1, 0, 10000, "second"}};  // bound to R2, not to this room
+    ASSERT_TRUE(store->SettleMatch(s, Now));
+    EXPECT_EQ(store->Wallet(user).winPaise, 0);
+    s.roomId = "R2";
+    ASSERT_TRUE(store->SettleMatch(s, Now));
+    EXPECT_EQ(store->Wallet(user).winPaise, 10000);
+    ExpectLedgerMatches(user);
+}
+
 TEST_F(StoreTest, RefundsReturnEachBucketOnce) {
     Fund(user, 3000, 3000, 500, 0);
     ASSERT_TRUE(store->IssueEntry(user, Battle(), "t1", Now + 1000, Now));
     ASSERT_TRUE(store->RedeemToken("t1", user, Now));
-    EXPECT_TRUE(store->RefundEntry(user, 7, "matchmaking timeout", Now));
-    EXPECT_FALSE(store->RefundEntry(user, 7, "again", Now));
+    EXPECT_FALSE(store->RefundEntry("t1", other, "someone else's", Now));
+    EXPECT_TRUE(store->RefundEntry("t1", user, "matchmaking timeout", Now));
+    EXPECT_FALSE(store->RefundEntry("t1", user, "again", Now));
     EXPECT_EQ(store->Wallet(user).bonusPaise, 500);
     EXPECT_EQ(store->Wallet(user).mainPaise, 3000);
     EXPECT_EQ(store->Wallet(user).winPaise, 3000);
