@@ -6,10 +6,11 @@
 
 #include "client/backend/data_models/battle_info.h"
 #include "client/backend/data_models/user_info.h"
+#include "client/ui_toolkit/poolable_base.h"
 
 namespace Kelmir::Networking::DataModels {
 
-struct BattleHistoryInfo {
+struct BattleHistoryInfo : UI::Utilities::PoolableBase {
     int id = 0;
     int game_id = 0;
     int battle_id = 0;

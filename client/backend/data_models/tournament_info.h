@@ -10,10 +10,11 @@
 #include <tuple>
 
 #include "client/backend/data_models/tournament_template.h"
+#include "client/ui_toolkit/poolable_base.h"
 
 namespace Kelmir::Networking::DataModels {
 
-struct TournamentInfo {
+struct TournamentInfo : UI::Utilities::PoolableBase {
     int id = 0;
     std::string template_id;
     std::string start_date;

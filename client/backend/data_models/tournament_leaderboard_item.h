@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "client/ui_toolkit/poolable_base.h"
 #include "engine/json/json_record.h"
 
 namespace Kelmir::Networking::DataModels {
 
-struct TournamentLeaderboardItem {
+struct TournamentLeaderboardItem : UI::Utilities::PoolableBase {
     int user_id = 0;
     std::string username;
     int score = 0;

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "client/backend/data_models/transaction_detail_item.h"
+#include "client/ui_toolkit/poolable_base.h"
 
 namespace Kelmir::Networking::DataModels {
 
-struct TransactionInfo {
+struct TransactionInfo : UI::Utilities::PoolableBase {
     std::string trans_type;
     std::string trans_name;
     std::string item_type;
