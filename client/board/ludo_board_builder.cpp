@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "assets/style/board_layout.h"
-#include "assets/style/style.h"
+#include "client/style/board_layout.h"
+#include "client/style/style.h"
 #include "engine/anim/clip_player.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"

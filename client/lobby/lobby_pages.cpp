@@ -5,13 +5,13 @@
 
 #include "client/lobby/all_games_page.h"
 #include "client/lobby/home_page.h"
-#include "client/lobby/lobby_style.h"
 #include "client/lobby/ui_battle_detail_page.h"
 #include "client/lobby/ui_battle_list_page.h"
 #include "client/lobby/ui_text_slider_view.h"
 #include "client/match/game_ids.h"
 #include "client/match/lobby_socket_manager.h"
 #include "client/shell/page_registry.h"
+#include "client/style/lobby_style.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/layout_group.h"
 
@@ -43,7 +43,7 @@ void BindPage(Engine::Button* button, Page* page, const std::string& handler, Fn
 
 // A count bubble over the top-right corner of `anchor`.
 UIAlertBadge* Badge(GameObject* anchor) {
-    auto* bubble = UiFactory::CreateImage(anchor, "Badge", Engine::Gfx::Color::Rgb(0xD93A3A));
+    auto* bubble = UiFactory::CreateImage(anchor, "Badge", Style::Palette::Alert);
     bubble->type = Engine::ImageType::Rounded;
     bubble->cornerRadius = 18;
     bubble->raycastTarget = false;
@@ -59,7 +59,7 @@ UIAlertBadge* Badge(GameObject* anchor) {
 
 // The wallet pill: the rupee glyph and the balance label.
 Engine::Text* WalletPill(GameObject* header, Engine::Button** button, Vec2 position) {
-    auto* pill = UiFactory::CreateButton(header, "WalletButton", "", Engine::Gfx::Color::Rgb(0x2E1570));
+    auto* pill = UiFactory::CreateButton(header, "WalletButton", "", Style::Palette::PrimaryDeep);
     UiFactory::Rect(pill->gameObject())->Place({1, 1}, position, {200, 72});
     auto* glyph = Label(pill->gameObject(), "Rupee", "\xE2\x82\xB9", {0, 0.5f}, {18, 0}, {30, 60}, 34, Gold);
     glyph->bold = true;
@@ -70,7 +70,7 @@ Engine::Text* WalletPill(GameObject* header, Engine::Button** button, Vec2 posit
 }
 
 GameObject* BackButton(GameObject* header, std::function<void()> action, const std::string& handler) {
-    auto* back = UiFactory::CreateButton(header, "BackButton", "<", Engine::Gfx::Color::Rgb(0x2E1570));
+    auto* back = UiFactory::CreateButton(header, "BackButton", "<", Style::Palette::PrimaryDeep);
     UiFactory::Rect(back->gameObject())->Place({0, 1}, {24, -24}, {72, 72});
     Bind(back, handler, std::move(action));
     return back->gameObject();
@@ -103,7 +103,7 @@ HomePage* HomePage::Create(GameObject* parent) {
     page->addMoneyBtn = add;
     BindPage(add, page, "HomePage.OnAddMoneyButton", [](HomePage& p) { p.OnAddMoneyButton(); });
     auto* bell = ButtonAt(header, "NotificationButton", "!", {1, 1}, {-24, -24}, {64, 72},
-                          Engine::Gfx::Color::Rgb(0x2E1570), Card);
+                          Style::Palette::PrimaryDeep, Card);
     page->notificationBadge = Badge(bell->gameObject());
     BindPage(bell, page, "HomePage.OnNotificationButton", [](HomePage& p) { p.OnNotificationButton(); });
 
@@ -117,7 +117,7 @@ HomePage* HomePage::Create(GameObject* parent) {
     auto* contentRect = UiFactory::Rect(content);
     contentRect->anchorMin = contentRect->anchorMax = contentRect->pivot = {0, 1};
     contentRect->sizeDelta = {672, 220};
-    auto* bannerImage = UiFactory::CreateImage(content, "BannerItem", Engine::Gfx::Color::Rgb(0xE6DFF7));
+    auto* bannerImage = UiFactory::CreateImage(content, "BannerItem", Style::Palette::PicturePlaceholder);
     bannerImage->type = Engine::ImageType::Rounded;
     bannerImage->cornerRadius = 28;
     bannerImage->preserveAspect = false;
@@ -154,9 +154,10 @@ HomePage* HomePage::Create(GameObject* parent) {
     auto* tiles = UiFactory::CreateObject(root, "GameTiles");
     UiFactory::Rect(tiles)->Place({0.5f, 1}, {0, -410}, {672, 560});
     auto* tilesView = tiles->AddComponent<UIGameTilesView>();
-    const GameTileContent games[] = {{1, "Ludo Classic", "Four pawns home, classic rules", "pawns/pawn_red.svg"},
-                              {2, "Ludo Quick", "Shorter games, same board", "dice/dice_6.svg"},
-                              {3, "Ludo Move", "Score with every move", "pawns/pawn_yellow.svg"}};
+    const GameTileContent games[] = {
+        {1, "Ludo Classic", "Four pawns home, classic rules", "pawns/pawn_red.svg"},
+        {2, "Ludo Quick", "Shorter games, same board", "dice/dice_6.svg"},
+        {3, "Ludo Move", "Score with every move", "pawns/pawn_yellow.svg"}};
     float top = 0;
     for (const auto& game : games) {
         auto* card = CardPanel(tiles, std::string("GameTile") + std::to_string(game.id), top, 150);
@@ -212,15 +213,15 @@ UIBattleListPage* UIBattleListPage::Create(GameObject* parent) {
     BindPage(walletButton, page, "UIBattleListPage.OnWalletButton",
              [](UIBattleListPage& p) { p.OnWalletButton(); });
     auto* howTo = ButtonAt(header, "HowToPlayButton", "How to play", {0, 1}, {24, -112}, {220, 64},
-                           Engine::Gfx::Color::Rgb(0x2E1570), Card);
+                           Style::Palette::PrimaryDeep, Card);
     BindPage(howTo, page, "UIBattleListPage.OnHowToPlayButton",
              [](UIBattleListPage& p) { p.OnHowToPlayButton(); });
     auto* history = ButtonAt(header, "HistoryButton", "History", {0, 1}, {260, -112}, {180, 64},
-                             Engine::Gfx::Color::Rgb(0x2E1570), Card);
+                             Style::Palette::PrimaryDeep, Card);
     BindPage(history, page, "UIBattleListPage.OnHistoryButton",
              [](UIBattleListPage& p) { p.OnHistoryButton(); });
     auto* help = ButtonAt(header, "SupportButton", "Help", {0, 1}, {456, -112}, {120, 64},
-                          Engine::Gfx::Color::Rgb(0x2E1570), Card);
+                          Style::Palette::PrimaryDeep, Card);
     BindPage(help, page, "UIBattleListPage.OnSupportButton",
              [](UIBattleListPage& p) { p.OnSupportButton(); });
     // The mode's name under the header, one label per mode.
@@ -253,8 +254,7 @@ UIBattleListPage* UIBattleListPage::Create(GameObject* parent) {
     item->entryFee->bold = true;
     Label(row, "RewardCaption", "Prize", {0, 1}, {250, -20}, {180, 34}, 22, Muted);
     Label(row, "RewardRupee", "\xE2\x82\xB9", {0, 1}, {250, -62}, {24, 50}, 34, Gold);
-    item->reward =
-        Label(row, "Reward", "", {0, 1}, {266, -62}, {180, 50}, 36, Engine::Gfx::Color::Rgb(0xB38600));
+    item->reward = Label(row, "Reward", "", {0, 1}, {266, -62}, {180, 50}, 36, Style::Palette::GoldDeep);
     item->reward->bold = true;
     item->onlinePlayers = Label(row, "OnlinePlayers", "", {1, 1}, {-28, -20}, {160, 34}, 24, Yellow);
     item->onlinePlayers->alignment = Engine::TextAnchor::MiddleRight;
@@ -300,7 +300,7 @@ UIBattleDetailPage* UIBattleDetailPage::Create(GameObject* parent) {
     Label(prize, "PrizeCaption", "Prize Pool", {0.5f, 1}, {0, -24}, {400, 40}, 26, Muted)->alignment =
         Engine::TextAnchor::MiddleCenter;
     page->prizePool =
-        Label(prize, "PrizePool", "", {0.5f, 1}, {0, -70}, {500, 80}, 64, Engine::Gfx::Color::Rgb(0xB38600));
+        Label(prize, "PrizePool", "", {0.5f, 1}, {0, -70}, {500, 80}, 64, Style::Palette::GoldDeep);
     page->prizePool->alignment = Engine::TextAnchor::MiddleCenter;
     page->prizePool->bold = true;
     Label(prize, "Rank1Caption", "1st prize", {0, 1}, {32, -170}, {260, 40}, 28, Ink);

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "client/backend/session_manager.h"
-#include "client/lobby/lobby_style.h"
 #include "client/match/lobby_socket_manager.h"
 #include "client/shell/main_view_controller.h"
+#include "client/style/lobby_style.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::UI {

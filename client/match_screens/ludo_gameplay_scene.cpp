@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "assets/style/style.h"
 #include "client/backend/api_manager.h"
 #include "client/backend/data_models/root_response.h"
 #include "client/backend/data_models/start_battle_game_data.h"
 #include "client/backend/data_models/start_game_request.h"
 #include "client/backend/session_manager.h"
 #include "client/board/ludo_board_builder.h"
+#include "client/style/style.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/transform.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "assets/style/style.h"
 #include "client/match_screens/adjust_size_with_margin.h"
+#include "client/style/style.h"
 #include "client/ui_toolkit/alpha_animator.h"
 #include "client/ui_toolkit/image_animation.h"
 #include "client/ui_toolkit/oscillate.h"

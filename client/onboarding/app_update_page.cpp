@@ -12,10 +12,10 @@
 #include "client/backend/session_manager.h"
 #include "client/host/host_channel.h"
 #include "client/host/native_platform_communicator.h"
-#include "client/onboarding/onboarding_style.h"
 #include "client/shell/auth_view_controller.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
+#include "client/style/onboarding_style.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "client/onboarding/onboarding_style.h"
+#include "client/style/onboarding_style.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::UI {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/onboarding/onboarding_style.h"
+#include "client/style/onboarding_style.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::UI {

@@ -1,7 +1,7 @@
 // UIAvatarChooser: the stock avatar grid.
 #include "client/onboarding/ui_avatar_chooser.h"
 
-#include "client/onboarding/onboarding_style.h"
+#include "client/style/onboarding_style.h"
 #include "client/ui_toolkit/sprite_provider.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

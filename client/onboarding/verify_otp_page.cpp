@@ -7,12 +7,12 @@
 #include "client/backend/session_manager.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/onboarding/login_routing.h"
-#include "client/onboarding/onboarding_style.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/auth_view_controller.h"
 #include "client/shell/generic_popup.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
+#include "client/style/onboarding_style.h"
 #include "engine/core/log.h"
 
 namespace Kelmir::UI {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/style/board_layout.h"
-#include "assets/style/style.h"
+#include "client/style/board_layout.h"
+#include "client/style/style.h"
 #include "engine/gfx/asset_paths.h"
 #include "engine/gfx/font_library.h"
 #include "engine/gfx/ortho_camera.h"

@@ -1,8 +1,8 @@
 // Builds the UI demo scene by code.
 #include "samples/ui_demo/ui_demo_scene.h"
 
-#include "assets/style/board_layout.h"
-#include "assets/style/style.h"
+#include "client/style/board_layout.h"
+#include "client/style/style.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "assets/style/board_layout.h"
 #include "client/board/ludo_board_builder.h"
 #include "client/board/ludo_board_manager.h"
 #include "client/board/token_positioner.h"
 #include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/style/board_layout.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/sprite_renderer.h"

@@ -1,5 +1,5 @@
 // Shared look of the lobby pages.
-#include "client/lobby/lobby_style.h"
+#include "client/style/lobby_style.h"
 
 #include <charconv>
 

@@ -5,18 +5,20 @@
 
 #include <string>
 
+#include "client/style/style.h"
 #include "engine/gfx/color.h"
 #include "engine/ui/ui_factory.h"
 
 namespace Kelmir::UI::OnboardingStyle {
 
-inline const Engine::Gfx::Color Purple = Engine::Gfx::Color::Rgb(0x4624A1);
-inline const Engine::Gfx::Color DeepPurple = Engine::Gfx::Color::Rgb(0x2E1570);
-inline const Engine::Gfx::Color Gold = Engine::Gfx::Color::Rgb(0xFFC700);
-inline const Engine::Gfx::Color Card = Engine::Gfx::Color::Rgb(0xFFFFFF);
-inline const Engine::Gfx::Color Ink = Engine::Gfx::Color::Rgb(0x1F1B2E);
-inline const Engine::Gfx::Color Muted = Engine::Gfx::Color::Rgb(0x6B6580);
-inline const Engine::Gfx::Color Field = Engine::Gfx::Color::Rgb(0xF1EDFA);
+// Short names of the palette's colours for the pages built with these helpers.
+inline constexpr Engine::Gfx::Color Purple = Style::Palette::Primary;
+inline constexpr Engine::Gfx::Color DeepPurple = Style::Palette::PrimaryDeep;
+inline constexpr Engine::Gfx::Color Gold = Style::Palette::Gold;
+inline constexpr Engine::Gfx::Color Card = Style::Palette::Card;
+inline constexpr Engine::Gfx::Color Ink = Style::Palette::Ink;
+inline constexpr Engine::Gfx::Color Muted = Style::Palette::InkMuted;
+inline constexpr Engine::Gfx::Color Field = Style::Palette::Field;
 
 // The page's full-screen object with its purple backdrop.
 Engine::GameObject* PageRoot(Engine::GameObject* parent, const std::string& name);

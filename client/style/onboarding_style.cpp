@@ -1,5 +1,5 @@
 // Shared look of the sign-in pages.
-#include "client/onboarding/onboarding_style.h"
+#include "client/style/onboarding_style.h"
 
 namespace Kelmir::UI::OnboardingStyle {
 

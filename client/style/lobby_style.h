@@ -5,19 +5,21 @@
 
 #include <string>
 
+#include "client/style/style.h"
 #include "engine/gfx/color.h"
 #include "engine/ui/ui_factory.h"
 
 namespace Kelmir::UI::LobbyStyle {
 
-inline const Engine::Gfx::Color Purple = Engine::Gfx::Color::Rgb(0x4624A1);
-inline const Engine::Gfx::Color Gold = Engine::Gfx::Color::Rgb(0xFFC700);
-inline const Engine::Gfx::Color Page = Engine::Gfx::Color::Rgb(0xF3F0FA);
-inline const Engine::Gfx::Color Card = Engine::Gfx::Color::Rgb(0xFFFFFF);
-inline const Engine::Gfx::Color Ink = Engine::Gfx::Color::Rgb(0x1F1B2E);
-inline const Engine::Gfx::Color Muted = Engine::Gfx::Color::Rgb(0x6B6580);
-inline const Engine::Gfx::Color Green = Engine::Gfx::Color::Rgb(0x1FA65A);
-inline const Engine::Gfx::Color Yellow = Engine::Gfx::Color::Rgb(0xE0A800);
+// Short names of the palette's colours for the pages built with these helpers.
+inline constexpr Engine::Gfx::Color Purple = Style::Palette::Primary;
+inline constexpr Engine::Gfx::Color Gold = Style::Palette::Gold;
+inline constexpr Engine::Gfx::Color Page = Style::Palette::PageBackground;
+inline constexpr Engine::Gfx::Color Card = Style::Palette::Card;
+inline constexpr Engine::Gfx::Color Ink = Style::Palette::Ink;
+inline constexpr Engine::Gfx::Color Muted = Style::Palette::InkMuted;
+inline constexpr Engine::Gfx::Color Green = Style::Palette::OnlineGreen;
+inline constexpr Engine::Gfx::Color Yellow = Style::Palette::OnlineYellow;
 
 // A float in its shortest general form: 10 -> "10", 2.5 -> "2.5"; no sign, grouping or padding.
 std::string Amount(float value);

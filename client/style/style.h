@@ -1,5 +1,6 @@
-// The app's shared look: palette, seat colours, type sizes and spacing, in canvas units (720 x 1280).
-// Pages and match screens take their values from here so every screen reads as one app.
+// The app's one look: palette, seat colours, type sizes and spacing, in canvas units (720 x 1280).
+// Pages, popups and match screens take their values from here so every screen reads as one app;
+// a colour a screen needs that is not here is added here, not written where it is used.
 #pragma once
 
 #include <array>
@@ -12,20 +13,28 @@ using Engine::Gfx::Color;
 
 namespace Palette {
 constexpr Color Primary = Color::Rgb(0x4624A1);      // headers, primary buttons, own score
-constexpr Color PrimaryDark = Color::Rgb(0x2B1A5E);  // page background behind cards, outlines
+constexpr Color PrimaryDark = Color::Rgb(0x2B1A5E);  // match background behind cards, outlines
+constexpr Color PrimaryDeep = Color::Rgb(0x2E1570);  // sign-in backdrop band, pills on the header
 constexpr Color PrimaryLight = Color::Rgb(0x6C4BD1);
-constexpr Color Gold = Color::Rgb(0xFFC700);    // highlights, countdowns, prizes
-constexpr Color OwnRow = Color::Rgb(0x4D3618);  // own rows in leaderboards
+constexpr Color Gold = Color::Rgb(0xFFC700);      // highlights, countdowns, prizes, primary page buttons
+constexpr Color GoldDeep = Color::Rgb(0xB38600);  // prize amounts on white cards, where gold is too pale
+constexpr Color OwnRow = Color::Rgb(0x4D3618);    // own rows in leaderboards
 constexpr Color TextOnPrimary = Color::Rgb(0xFFFFFF);
-constexpr Color TextOnCard = Color::Rgb(0x1E1633);
-constexpr Color TextMuted = Color::Rgb(0x999EA3);
+constexpr Color TextOnCard = Color::Rgb(0x1E1633);  // match screens
+constexpr Color TextMuted = Color::Rgb(0x999EA3);   // match screens
+constexpr Color Ink = Color::Rgb(0x1F1B2E);         // text of the pages
+constexpr Color InkMuted = Color::Rgb(0x6B6580);    // hints and secondary text of the pages
 constexpr Color Card = Color::Rgb(0xFFFFFF);
 constexpr Color CardBorder = Color::Rgb(0xE4E0EE);
-constexpr Color OnlineGreen = Color::Rgb(0x2ECC71);
-constexpr Color OnlineYellow = Color::Rgb(0xFFC700);
+constexpr Color PageBackground = Color::Rgb(0xF3F0FA);      // behind the cards of the lobby pages
+constexpr Color Field = Color::Rgb(0xF1EDFA);               // text inputs on white cards
+constexpr Color PicturePlaceholder = Color::Rgb(0xE6DFF7);  // a banner until its picture arrives
+constexpr Color OnlineGreen = Color::Rgb(0x1FA65A);         // online counts on white
+constexpr Color OnlineYellow = Color::Rgb(0xE0A800);
 constexpr Color FirstMover = Color::Rgb(0x1E7BE0);   // badge of the first mover
 constexpr Color SecondMover = Color::Rgb(0xF9C80E);  // badge of the second mover
-constexpr Color Error = Color::Rgb(0xE53935);        // error toasts, running-out timers
+constexpr Color Alert = Color::Rgb(0xD93A3A);        // count badges, the error toast
+constexpr Color Error = Color::Rgb(0xE53935);        // errors in the match, running-out timers
 constexpr Color Success = Color::Rgb(0x2E9E48);
 constexpr Color Scrim = Color::Rgb(0x000000, 0.6f);  // behind popups and the loading screen
 }  // namespace Palette
