@@ -349,6 +349,7 @@ private:
         if (q != std::string::npos) req.query = target.substr(q + 1);
         req.contentType = std::string(request[http::field::content_type]);
         req.authorization = std::string(request[http::field::authorization]);
+        req.origin = std::string(request[http::field::origin]);
         req.body = std::move(request.body());
         req.remoteAddress = remote_;
         req.fromLoopback = loopback_;

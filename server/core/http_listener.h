@@ -27,6 +27,7 @@ struct HttpRequest {
     std::string query;   // the raw text after '?'
     std::string contentType;
     std::string authorization;
+    std::string origin;  // the Origin header of a browser's request, empty otherwise
     std::string body;
     std::string remoteAddress;
     bool fromLoopback = false;

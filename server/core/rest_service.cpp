@@ -10,46 +10,19 @@
 
 #include "engine/core/log.h"
 #include "server/core/multipart_form.h"
+#include "server/core/rest_call.h"
 #include "server/core/secrets.h"
+#include "server/store/money_text.h"
 
 namespace Kelmir::Server {
 
 using Engine::Log;
-using Json = nlohmann::ordered_json;
+using Json = RestJson;
+using namespace RestFields;
 
 namespace {
 
 constexpr const char* Unauthorized = "UNAUTHORIZED_ACCESS";
-
-double Rupees(int64_t paise) {
-    return static_cast<double>(paise) / 100.0;
-}
-
-std::string RupeeText(int64_t paise) {
-    char text[32];
-    if (paise % 100 == 0) {
-        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(paise / 100));
-    } else {
-        std::snprintf(text, sizeof text, "%.2f", Rupees(paise));
-    }
-    return text;
-}
-
-std::string DateText(int64_t ms) {
-    std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
-}
-
-std::string Trimmed(std::string text) {
-    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-    text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
-    text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
-    return text;
-}
 
 bool IsMobile(const std::string& mobile) {
     return mobile.size() == 10 &&
@@ -78,32 +51,6 @@ const char* GameName(int gameId) {
             return "Ludo Tournament";
     }
     return "Ludo";
-}
-
-// A request field read strictly: absent is fine (the default), present with the wrong type is not.
-struct FieldError {
-    std::string key;
-};
-
-std::string TextField(const Json& body, const char* key) {
-    auto it = body.find(key);
-    if (it == body.end() || it->is_null()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-    throw FieldError{key};
-}
-
-int64_t IntField(const Json& body, const char* key) {
-    auto it = body.find(key);
-    if (it == body.end() || it->is_null()) return 0;
-    if (it->is_number_integer()) return it->get<int64_t>();
-    if (it->is_number_float()) return static_cast<int64_t>(it->get<double>());
-    if (it->is_string()) {
-        const std::string& text = it->get_ref<const std::string&>();
-        if (!text.empty() && text.size() < 18 && std::all_of(text.begin(), text.end(), ::isdigit))
-            return std::stoll(text);
-    }
-    throw FieldError{key};
 }
 
 Json KycJson(const UserRecord& user) {
@@ -165,35 +112,20 @@ Json StartGameDataJson(const std::string& socketUrl, const std::string& token, c
 
 }  // namespace
 
-struct RestService::Call {
-    const HttpRequest& request;
-    Json body = Json::object();
-    std::optional<UserRecord> user;
-    std::string tokenHash;
-    bool success = true;
-    std::string msg;
-    std::string errCode;
-    Json data;
-    bool hasData = false;
-
-    void Ok(Json payload, std::string message = {}) {
-        data = std::move(payload);
-        hasData = true;
-        msg = std::move(message);
-    }
-    void Fail(std::string message, std::string code) {
-        success = false;
-        msg = std::move(message);
-        errCode = std::move(code);
-    }
-};
-
 RestService::RestService(Store& store, RestConfig config, Clock clock)
-    : store_(store), config_(std::move(config)), clock_(std::move(clock)), otp_(clock_, [this] {
-          OtpConfig otp = config_.otp;
-          otp.outbox = config_.dev;
-          return otp;
-      }()) {}
+    : store_(store),
+      config_(std::move(config)),
+      clock_(std::move(clock)),
+      otp_(clock_,
+           [this] {
+               OtpConfig otp = config_.otp;
+               otp.outbox = config_.dev;
+               return otp;
+           }()),
+      notifications_(store.Db()),
+      referrals_(store, config_.referral),
+      support_(store.Db()),
+      leaderboard_(store.Db()) {}
 
 namespace {
 
@@ -218,6 +150,7 @@ HttpResponse RestService::Handle(const HttpRequest& request) {
 
 HttpResponse RestService::HandleGet(const HttpRequest& request, const std::string& path) {
     if (path == "health") return Envelope(true, "ok", "");
+    if (path == "operator" || path.rfind("operator/", 0) == 0) return HandleOperator(request, path);
     if (path == "dev/otp") {
         // Development only, and only for a caller on this machine: it stands in for the SMS.
         if (!config_.dev || !request.fromLoopback)
@@ -295,7 +228,13 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
         {"game/battles", &RestService::Battles, true},
         {"game/start", &RestService::StartGame, true},
         {"game/history", &RestService::GameHistory, true},
+        {"menu/leaderboard", &RestService::Leaderboard, true},
+        {"menu/notifications", &RestService::Notifications, true},
+        {"profile/my-referrals", &RestService::MyReferrals, true},
+        {"support/ticket/default-messages", &RestService::SupportMessages, true},
+        {"support/ticket/send-message", &RestService::SupportSendMessage, true},
     };
+    if (path == "operator" || path.rfind("operator/", 0) == 0) return HandleOperator(request, path);
     const Route* route = nullptr;
     for (const auto& r : routes)
         if (path == r.path) route = &r;
@@ -303,7 +242,8 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
 
     Log::Info("REST " + path + " from " + request.remoteAddress);
     Call call{request};
-    if (route->op != &RestService::ProfileEdit) {
+    bool multipart = route->op == &RestService::ProfileEdit || route->op == &RestService::SupportSendMessage;
+    if (!multipart) {
         // Every JSON operation takes an object; an empty body counts as an empty object.
         if (!Trimmed(request.body).empty()) {
             call.body = Json::parse(request.body, nullptr, false);
@@ -358,7 +298,7 @@ std::string RestService::IssueSession(int64_t userId) {
 
 namespace {
 
-Json ProfileJson(const UserRecord& u, const std::string& publicUrl) {
+Json ProfileJson(const UserRecord& u, const std::string& publicUrl, int64_t referralEarningsPaise) {
     return Json{{"id", u.id},
                 {"mobile", u.mobile},
                 {"username", u.username},
@@ -372,7 +312,7 @@ Json ProfileJson(const UserRecord& u, const std::string& publicUrl) {
                 {"referral_code", u.referralCode},
                 {"referred_by", u.referredBy},
                 {"referral_url", publicUrl + "/r/" + u.referralCode},
-                {"referral_earnings", 0.0},
+                {"referral_earnings", Rupees(referralEarningsPaise)},
                 {"total_played", u.totalPlayed},
                 {"total_won", u.totalWon},
                 {"tournament_won", u.tournamentWon},
@@ -464,7 +404,7 @@ void RestService::VerifyOtp(Call& call) {
     if (token.empty()) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
     call.user = user;
 
-    Json data = ProfileJson(*user, config_.publicUrl);
+    Json data = ProfileJson(*user, config_.publicUrl, referrals_.TotalEarningPaise(user->id));
     bool restricted = Restricted(user->state);
     data["auth_token"] = token;
     data["session_id"] = Secrets::Sha256Hex(token).substr(0, 16);
@@ -484,7 +424,7 @@ void RestService::ValidateLogin(Call& call) {
     std::string token = IssueSession(user->id);
     if (token.empty()) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
     store_.RevokeSession(call.tokenHash);
-    Json data = ProfileJson(*user, config_.publicUrl);
+    Json data = ProfileJson(*user, config_.publicUrl, referrals_.TotalEarningPaise(user->id));
     bool restricted = Restricted(user->state);
     data["auth_token"] = token;
     data["session_id"] = Secrets::Sha256Hex(token).substr(0, 16);
@@ -516,22 +456,24 @@ void RestService::Home(Call& call) {
                                   "Score points for every move in a fixed time"};
     for (int id = 1; id <= 3; ++id)
         games.push_back({{"id", id}, {"title", GameName(id)}, {"description", descriptions[id]}});
-    call.Ok(Json{
-        {"banners", banners},
-        {"can_spin", false},
-        {"unread_notifications", 0},
-        {"unread_tickets", 0},
-        {"ongoing_game", {{"ongoing", false}, {"message", ""}, {"data", emptyBattle}}},
-        {"ongoing_tournament", {{"ongoing", false}, {"message", ""}, {"data", emptyTournament}}},
-        {"marketing_info", {{"show", false}, {"image", ""}, {"action", ""}, {"action_data", ""}}},
-        {"promoted_tournament", Json::array()},
-        {"games", games},
-        {"app_notice", {{"show", false}, {"delay", 0.0}, {"time_gap", 0}, {"content", ""}}},
-        {"referral_reward_info", {{"within_days", 30}, {"referral_reward", "50"}, {"min_deposit", "100"}}}});
+    call.Ok(Json{{"banners", banners},
+                 {"can_spin", false},
+                 {"unread_notifications", notifications_.UnreadCount(call.user->id)},
+                 {"unread_tickets", support_.UnreadCount(call.user->id)},
+                 {"ongoing_game", {{"ongoing", false}, {"message", ""}, {"data", emptyBattle}}},
+                 {"ongoing_tournament", {{"ongoing", false}, {"message", ""}, {"data", emptyTournament}}},
+                 {"marketing_info", {{"show", false}, {"image", ""}, {"action", ""}, {"action_data", ""}}},
+                 {"promoted_tournament", Json::array()},
+                 {"games", games},
+                 {"app_notice", {{"show", false}, {"delay", 0.0}, {"time_gap", 0}, {"content", ""}}},
+                 {"referral_reward_info",
+                  {{"within_days", config_.referral.withinDays},
+                   {"referral_reward", RupeeText(config_.referral.rewardPaise)},
+                   {"min_deposit", RupeeText(config_.referral.minDepositPaise)}}}});
 }
 
 void RestService::ProfileDetails(Call& call) {
-    call.Ok(ProfileJson(*call.user, config_.publicUrl));
+    call.Ok(ProfileJson(*call.user, config_.publicUrl, referrals_.TotalEarningPaise(call.user->id)));
 }
 
 std::optional<std::string> RestService::SavePicture(const std::string& bytes, std::string* error) {
@@ -604,18 +546,24 @@ void RestService::ProfileEdit(Call& call) {
     if (call.user->status == "CREATED") {
         status = "ACTIVE";
         if (auto code = text("referral_code"); code && !Trimmed(*code).empty()) {
-            std::string referral = Trimmed(*code);
-            auto rows = store_.Db().QueryOne("SELECT id FROM users WHERE referral_code = ?1 AND id <> ?2",
-                                             {referral, call.user->id});
-            if (!rows) return call.Fail("This referral code is not valid", "INVALID_REFERRAL");
-            store_.Db().Execute("UPDATE users SET referred_by = ?2 WHERE id = ?1", {call.user->id, referral});
+            switch (referrals_.Link(call.user->id, Trimmed(*code))) {
+                case ReferralLink::Linked:
+                case ReferralLink::AlreadyReferred:
+                    break;
+                case ReferralLink::UnknownCode:
+                    return call.Fail("This referral code is not valid", "INVALID_REFERRAL");
+                case ReferralLink::OwnCode:
+                    return call.Fail("You cannot use your own referral code", "INVALID_REFERRAL");
+            }
         }
         if (auto state = text("state"); state && !Trimmed(*state).empty())
             store_.UpdateDevice(call.user->id, "", Trimmed(*state));
     }
     if (!store_.UpdateProfile(call.user->id, username, fullname, email, picture, status))
         return call.Fail("This username is already taken", "USERNAME_TAKEN");
-    call.Ok(ProfileJson(*store_.FindUser(call.user->id), config_.publicUrl), "Profile updated");
+    call.Ok(ProfileJson(*store_.FindUser(call.user->id), config_.publicUrl,
+                        referrals_.TotalEarningPaise(call.user->id)),
+            "Profile updated");
 }
 
 void RestService::WalletDetails(Call& call) {

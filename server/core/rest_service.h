@@ -13,7 +13,11 @@
 
 #include "server/core/http_listener.h"
 #include "server/core/otp_service.h"
+#include "server/store/app_leaderboard.h"
+#include "server/store/notification_store.h"
+#include "server/store/referral_programme.h"
 #include "server/store/store.h"
+#include "server/store/support_desk.h"
 
 namespace Kelmir::Server {
 
@@ -31,6 +35,10 @@ struct RestConfig {
     size_t maxPictureBytes = 2 * 1024 * 1024;
     int avatarCount = 12;
     OtpConfig otp;
+    ReferralTerms referral;
+    size_t maxSupportMessageChars = 1000;
+    // Leaderboard days, weeks and months start at midnight of this zone (India by default).
+    int utcOffsetMinutes = 330;
 };
 
 class RestService {
@@ -45,6 +53,8 @@ public:
         onlinePlayers_ = std::move(onlinePlayers);
     }
     const RestConfig& Config() const { return config_; }
+    // The deposit path reports credited deposits here (notification, referral reward).
+    ReferralProgramme& Referrals() { return referrals_; }
 
 private:
     struct Call;
@@ -63,6 +73,14 @@ private:
     void Battles(Call& call);
     void StartGame(Call& call);
     void GameHistory(Call& call);
+    // Leaderboard, referrals and notifications (social_operations.cpp).
+    void Leaderboard(Call& call);
+    void MyReferrals(Call& call);
+    void Notifications(Call& call);
+    // The support chat and the operator's page (support_operations.cpp).
+    void SupportMessages(Call& call);
+    void SupportSendMessage(Call& call);
+    HttpResponse HandleOperator(const HttpRequest& request, const std::string& path);
 
     std::string IssueSession(int64_t userId);
     std::string WsUrl(const std::string& path) const;
@@ -78,6 +96,10 @@ private:
     Clock clock_;
     OtpService otp_;
     std::function<int(int)> onlinePlayers_;
+    NotificationStore notifications_;
+    ReferralProgramme referrals_;
+    SupportDesk support_;
+    AppLeaderboard leaderboard_;
     struct PackageStamp {
         std::uintmax_t size = 0;
         std::filesystem::file_time_type time{};

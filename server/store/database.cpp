@@ -164,6 +164,10 @@ int64_t Database::LastInsertId() const {
     return sqlite3_last_insert_rowid(db_);
 }
 
+bool Database::InTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
 Transaction::Transaction(Database& db) : db_(db) {
     active_ = db_.ExecuteScript("BEGIN IMMEDIATE;");
 }

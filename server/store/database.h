@@ -49,6 +49,8 @@ public:
     // Plain SQL script without parameters (schema creation).
     bool ExecuteScript(std::string_view sql);
     int64_t LastInsertId() const;
+    // Whether a transaction is open on this connection (work may join it instead of starting one).
+    bool InTransaction() const;
     const std::string& LastError() const { return lastError_; }
 
 private:

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "server/store/money_text.h"
+#include "server/store/notification_store.h"
 
 namespace Kelmir::Server {
 
@@ -104,6 +106,55 @@ CREATE TABLE history_seats (
   win_paise INTEGER NOT NULL
 );
 CREATE INDEX history_seats_user ON history_seats(user_id);
+)sql",
+    // Notifications, referral rewards, support tickets; the leaderboard reads history by end time.
+    R"sql(
+CREATE TABLE notifications (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  title TEXT NOT NULL,
+  description TEXT NOT NULL,
+  action TEXT NOT NULL DEFAULT '',
+  action_data TEXT NOT NULL DEFAULT '',
+  event_ref TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  UNIQUE (user_id, event_ref)
+);
+CREATE INDEX notifications_user ON notifications(user_id, id);
+CREATE TABLE notification_reads (
+  user_id INTEGER PRIMARY KEY REFERENCES users(id),
+  seen_id INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE referral_rewards (
+  referred_user_id INTEGER PRIMARY KEY REFERENCES users(id),
+  referrer_id INTEGER NOT NULL REFERENCES users(id),
+  amount_paise INTEGER NOT NULL CHECK (amount_paise >= 0),
+  deposit_ref TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX referral_rewards_referrer ON referral_rewards(referrer_id);
+CREATE TABLE support_tickets (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  status TEXT NOT NULL DEFAULT 'OPEN',
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE INDEX support_tickets_user ON support_tickets(user_id, status);
+CREATE TABLE support_messages (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  owner_id INTEGER NOT NULL REFERENCES users(id),
+  ticket_id INTEGER NOT NULL DEFAULT 0,
+  user_id INTEGER NOT NULL DEFAULT 0,
+  admin_id INTEGER NOT NULL DEFAULT 0,
+  message TEXT NOT NULL,
+  file TEXT NOT NULL DEFAULT '',
+  status TEXT NOT NULL DEFAULT 'SENT',
+  created_at INTEGER NOT NULL,
+  read_at INTEGER
+);
+CREATE INDEX support_messages_owner ON support_messages(owner_id, id);
+CREATE INDEX history_ended ON history(ended_at);
 )sql",
 };
 
@@ -385,6 +436,8 @@ bool Store::Debit(int64_t userId, Bucket bucket, int64_t paise, const std::strin
 bool Store::Credit(int64_t userId, Bucket bucket, int64_t paise, const std::string& reason,
                    const std::string& ref, int64_t nowMs) {
     if (paise < 0) return false;
+    // Inside a caller's transaction the credit lands or fails with the rest of its work.
+    if (db_->InTransaction()) return Move(userId, bucket, paise, reason, ref, nowMs);
     Transaction tx(*db_);
     if (!tx.Active()) return {};
     return Move(userId, bucket, paise, reason, ref, nowMs) && tx.Commit();
@@ -601,6 +654,13 @@ bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
                     }
                 }
                 if (!Move(seat.userId, Bucket::Win, paid, "WINNINGS", ref, nowMs)) return false;
+                if (paid > 0 &&
+                    !NotificationStore(*db_).Add(
+                        seat.userId, "prize:" + settlement.roomId, "You won \xE2\x82\xB9" + RupeeText(paid),
+                        "Your prize" + (battle ? " from " + battle->name : std::string()) +
+                            " is in your winnings.",
+                        "GAMEHISTORY", "", nowMs))
+                    return false;
                 if (!db_->Execute(
                         "UPDATE users SET total_played = total_played + 1, total_won = total_won + ?2 WHERE "
                         "id = ?1",

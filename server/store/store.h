@@ -126,7 +126,7 @@ class Store {
 public:
     // Opens (":memory:" for tests) and brings the schema to the current version.
     static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
-    static constexpr int CurrentSchemaVersion = 1;
+    static constexpr int CurrentSchemaVersion = 2;
     int SchemaVersion();
 
     // Accounts. CreateUser makes the account and its empty wallet together.
@@ -148,6 +148,7 @@ public:
 
     // Wallet and ledger.
     WalletRecord Wallet(int64_t userId);
+    // Joins the caller's transaction when one is open, else runs as one of its own.
     bool Credit(int64_t userId, Bucket bucket, int64_t paise, const std::string& reason,
                 const std::string& ref, int64_t nowMs);
     int64_t LedgerSum(int64_t userId, Bucket bucket);

@@ -1,0 +1,171 @@
+// The support chat of the REST service and the operator's loopback-only page.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "server/core/multipart_form.h"
+#include "server/core/operator_page.h"
+#include "server/core/rest_call.h"
+
+namespace Kelmir::Server {
+
+using Engine::Log;
+using Json = RestJson;
+using namespace RestFields;
+
+namespace {
+
+// The operator answers as this desk account; the service has no operator accounts of its own.
+constexpr int64_t DeskAdminId = 1;
+
+size_t CharacterCount(const std::string& text) {
+    return static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+Json MessageJson(const SupportMessageRecord& m) {
+    return Json{{"id", m.id},
+                {"ticket_id", m.ticketId},
+                {"admin_id", m.adminId},
+                {"user_id", m.userId},
+                {"message", m.message},
+                {"file", m.file},
+                {"status", m.status},
+                {"created_at", DateText(m.createdAtMs)}};
+}
+
+HttpResponse JsonAnswer(bool success, const std::string& msg, const std::string& errCode, const Json& data,
+                        int status = 200) {
+    Json out{{"success", success}, {"msg", msg}, {"err_code", errCode}};
+    if (!data.is_null()) out["data"] = data;
+    return {status, "application/json", out.dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
+
+}  // namespace
+
+void RestService::SupportMessages(Call& call) {
+    std::string mode = Lower(Trimmed(TextField(call.body, "mode")));
+    int64_t olderId = IntField(call.body, "older_id");
+    int64_t latestId = IntField(call.body, "latest_id");
+    const int64_t userId = call.user->id;
+    const int64_t now = clock_();
+    if (mode != "new" && mode != "old")
+        return call.Fail("Unknown mode: " + mode.substr(0, 20), "BAD_REQUEST");
+    if (!support_.EnsureGreeting(userId, now))
+        return call.Fail("Support is busy just now, please try again", "SERVICE_BUSY");
+    std::vector<SupportMessageRecord> messages;
+    if (mode == "new")
+        messages = support_.Newer(userId, std::max<int64_t>(latestId, 0));
+    else if (olderId > 0)
+        messages = support_.Older(userId, olderId);
+    Json list = Json::array();
+    for (const auto& m : messages) list.push_back(MessageJson(m));
+    // Answers the user has now been sent stop counting on the home page's badge.
+    if (!messages.empty()) support_.MarkRead(userId, messages.back().id, now);
+    call.Ok(Json{{"mode", mode}, {"messages", list}});
+}
+
+void RestService::SupportSendMessage(Call& call) {
+    auto form = MultipartForm::Parse(call.request.contentType, call.request.body);
+    if (!form) return call.Fail("Invalid request: a multipart form is expected", "BAD_REQUEST");
+    const FormPart* textPart = form->Find("message");
+    std::string message = textPart && !textPart->IsFile() ? Trimmed(textPart->data) : std::string();
+    if (message.empty()) return call.Fail("Please type a message", "EMPTY_MESSAGE");
+    if (CharacterCount(message) > config_.maxSupportMessageChars)
+        return call.Fail(
+            "A message can have at most " + std::to_string(config_.maxSupportMessageChars) + " characters",
+            "MESSAGE_TOO_LONG");
+    int64_t latestId = 0;
+    if (const FormPart* latest = form->Find("latest_id"); latest && !latest->IsFile()) {
+        std::string digits = Trimmed(latest->data);
+        if (!digits.empty() && digits.size() < 18 && std::all_of(digits.begin(), digits.end(), ::isdigit))
+            latestId = std::stoll(digits);
+    }
+    std::string file;
+    if (const FormPart* picture = form->Find("file"); picture && picture->IsFile()) {
+        std::string error;
+        auto saved = SavePicture(picture->data, &error);
+        if (!saved) return call.Fail(error, "INVALID_PICTURE");
+        file = *saved;
+    }
+    const int64_t now = clock_();
+    support_.EnsureGreeting(call.user->id, now);
+    if (!support_.AddUserMessage(call.user->id, message, file, now)) {
+        // The message was not kept, so neither is its picture.
+        if (!file.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(config_.dataDir / "uploads" / file.substr(file.rfind('/') + 1), ec);
+        }
+        return call.Fail("Your message could not be sent, please try again", "SERVICE_BUSY");
+    }
+    Log::Info("Support: message from user " + std::to_string(call.user->id));
+    Json list = Json::array();
+    auto messages = support_.Newer(call.user->id, latestId);
+    for (const auto& m : messages) list.push_back(MessageJson(m));
+    if (!messages.empty()) support_.MarkRead(call.user->id, messages.back().id, now);
+    call.Ok(Json{{"mode", "new"}, {"messages", list}});
+}
+
+HttpResponse RestService::HandleOperator(const HttpRequest& request, const std::string& path) {
+    // The desk is for the operator at this machine; anyone else does not learn it exists.
+    if (!request.fromLoopback) return {404, "text/plain", "not found"};
+    if (request.method == "GET" || request.method == "HEAD") {
+        if (path == "operator") return {200, "text/html; charset=utf-8", OperatorPageHtml()};
+        if (path != "operator/tickets") return {404, "text/plain", "not found"};
+        Json tickets = Json::array();
+        for (const auto& t : support_.OpenTickets()) {
+            Json messages = Json::array();
+            for (const auto& m : t.messages) messages.push_back(MessageJson(m));
+            tickets.push_back({{"id", t.id},
+                               {"user_id", t.userId},
+                               {"username", t.username},
+                               {"status", t.status},
+                               {"created_at", DateText(t.createdAtMs)},
+                               {"updated_at", DateText(t.updatedAtMs)},
+                               {"messages", messages}});
+        }
+        return JsonAnswer(true, "", "", Json{{"tickets", tickets}});
+    }
+    if (request.method != "POST")
+        return JsonAnswer(false, "Method not allowed", "METHOD_NOT_ALLOWED", {}, 405);
+    // Only the page itself may post: a JSON body (which a page of another site cannot send here
+    // without asking first) and, from a browser, this service's own origin.
+    std::string type = Lower(request.contentType);
+    if (type.rfind("application/json", 0) != 0)
+        return JsonAnswer(false, "A JSON body is expected", "BAD_REQUEST", {}, 415);
+    if (!request.origin.empty() && request.origin != config_.publicUrl)
+        return JsonAnswer(false, "Not allowed from this page", "FORBIDDEN", {}, 403);
+    Json body = Json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+        return JsonAnswer(false, "Invalid request: the body must be a JSON object", "BAD_REQUEST", {});
+    try {
+        int64_t ticketId = IntField(body, "ticket_id");
+        const int64_t now = clock_();
+        if (path == "operator/answer") {
+            std::string message = Trimmed(TextField(body, "message"));
+            if (message.empty()) return JsonAnswer(false, "Please type an answer", "EMPTY_MESSAGE", {});
+            if (CharacterCount(message) > config_.maxSupportMessageChars)
+                return JsonAnswer(false, "The answer is too long", "MESSAGE_TOO_LONG", {});
+            if (!support_.Answer(ticketId, DeskAdminId, message, now))
+                return JsonAnswer(false, "There is no such ticket", "TICKET_NOT_FOUND", {});
+            Log::Info("Support: ticket " + std::to_string(ticketId) + " answered");
+            return JsonAnswer(true, "Answer sent", "", Json::object());
+        }
+        if (path == "operator/close") {
+            if (!support_.Close(ticketId, now))
+                return JsonAnswer(false, "There is no such ticket", "TICKET_NOT_FOUND", {});
+            return JsonAnswer(true, "Ticket closed", "", Json::object());
+        }
+    } catch (const FieldError& e) {
+        return JsonAnswer(false, "Invalid request: wrong type for " + e.key, "BAD_REQUEST", {});
+    }
+    return JsonAnswer(false, "Unknown operation: " + path, "NOT_FOUND", {}, 404);
+}
+
+}  // namespace Kelmir::Server
