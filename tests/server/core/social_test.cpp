@@ -29,8 +29,9 @@ protected:
         std::string l = Post("game/start", {{"battle_id", std::to_string(battle)}}, loser)["data"]["token"];
         int64_t wId = UserId(winner), lId = UserId(loser);
         OnService([&] {
-            ASSERT_TRUE(backend->RedeemGameToken(w, std::to_string(wId)));
-            ASSERT_TRUE(backend->RedeemGameToken(l, std::to_string(lId)));
+            auto wTicket = backend->RedeemGameToken(w, std::to_string(wId));
+            auto lTicket = backend->RedeemGameToken(l, std::to_string(lId));
+            ASSERT_TRUE(wTicket && lTicket);
             backend->BindTokenToRoom(w, room);
             backend->BindTokenToRoom(l, room);
             MatchResult result;
@@ -38,7 +39,7 @@ protected:
             result.battleId = battle;
             result.startedAtMs = endedAtMs - 60000;
             result.endedAtMs = endedAtMs;
-            result.seats = {{0, wId, 1, prizePaise, 0}, {2, lId, 2, 0, 0}};
+            result.seats = {{0, wId, 1, prizePaise, 0, wTicket->entry}, {2, lId, 2, 0, 0, lTicket->entry}};
             backend->SettleMatch(result);
         });
     }
