@@ -7,19 +7,28 @@
 
 namespace Kelmir::Server::RestFields {
 
+namespace {
+// JSON integers that fit int64; an unsigned value above its range would wrap if read as one.
+bool IsInt64(const RestJson& value) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
+    return value.is_number_integer();
+}
+}  // namespace
+
 std::string TextField(const RestJson& body, const char* key) {
     auto it = body.find(key);
     if (it == body.end() || it->is_null()) return {};
     if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
+    if (IsInt64(*it)) return std::to_string(it->get<int64_t>());
     throw FieldError{key};
 }
 
+// Whole numbers only: 101.9 is not the id 101, and a fraction or an out-of-range value is
+// refused before anything casts it.
 int64_t IntField(const RestJson& body, const char* key) {
     auto it = body.find(key);
     if (it == body.end() || it->is_null()) return 0;
-    if (it->is_number_integer()) return it->get<int64_t>();
-    if (it->is_number_float()) return static_cast<int64_t>(it->get<double>());
+    if (IsInt64(*it)) return it->get<int64_t>();
     if (it->is_string()) {
         const std::string& text = it->get_ref<const std::string&>();
         if (!text.empty() && text.size() < 18 && std::all_of(text.begin(), text.end(), ::isdigit))

@@ -29,10 +29,18 @@ nlohmann::json ErrorRecord(std::string_view message, std::string_view code) {
     return {{"status", false}, {"message", std::string(message)}, {"error", std::string(code)}};
 }
 
+namespace {
+// An unsigned value above the int64 range would wrap if read as one.
+bool IsInt64(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
+    return value.is_number_integer();
+}
+}  // namespace
+
 std::optional<int64_t> ReadInt(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end()) return std::nullopt;
-    if (it->is_number_integer()) return it->get<int64_t>();
+    if (IsInt64(*it)) return it->get<int64_t>();
     if (it->is_number_float()) {
         double value = it->get<double>();
         if (!std::isfinite(value) || value != std::floor(value) || std::fabs(value) > 9.0e15)
@@ -52,7 +60,7 @@ std::optional<std::string> ReadText(const nlohmann::json& object, const char* ke
     auto it = object.find(key);
     if (it == object.end()) return std::nullopt;
     if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
+    if (IsInt64(*it)) return std::to_string(it->get<int64_t>());
     return std::nullopt;
 }
 

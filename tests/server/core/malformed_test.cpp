@@ -27,7 +27,16 @@ TEST_F(MalformedTest, EveryBadBodyGetsTheEnvelope) {
         {"game/start", "{\"battle_id\": \"-5\"}", "BAD_REQUEST"},
         {"game/battles", "{\"game_id\": true}", "BAD_REQUEST"},
         {"game/history", "{\"page\": \"x\"}", "BAD_REQUEST"},
-        {"game/history", "{\"page\": 1e300}", ""},  // huge pages are just empty
+        // Whole numbers only, range-checked before any cast.
+        {"game/start", "{\"battle_id\": 101.9}", "BAD_REQUEST"},
+        {"game/start", "{\"battle_id\": 104.0}", "BAD_REQUEST"},
+        {"game/start", "{\"battle_id\": 1e300}", "BAD_REQUEST"},
+        {"game/start", "{\"battle_id\": -1e300}", "BAD_REQUEST"},
+        {"game/start", "{\"battle_id\": 18446744073709551615}", "BAD_REQUEST"},
+        {"game/start", "{\"battle_id\": 9223372036854775808}", "BAD_REQUEST"},
+        {"game/battles", "{\"game_id\": 1.5}", "BAD_REQUEST"},
+        {"auth/login", "{\"mobile\": 18446744073709551615}", "BAD_REQUEST"},
+        {"game/history", "{\"page\": 1e300}", "BAD_REQUEST"},
         {"menu/home", "{\"unclosed\": ", "BAD_REQUEST"},
         {"no/such/operation", "{}", "NOT_FOUND"},
     };

@@ -25,7 +25,8 @@ TEST(SocketEnvelope, OutboundCarriesRecordAsText) {
 }
 
 TEST(SocketEnvelope, FieldReadersCoerceAndRefuse) {
-    const auto record = nlohmann::json::parse(R"({"a":5,"b":"7","c":"x","d":2.5,"e":"12","f":[1],"g":9.0})");
+    const auto record = nlohmann::json::parse(
+        R"({"a":5,"b":"7","c":"x","d":2.5,"e":"12","f":[1],"g":9.0,"h":18446744073709551615,"i":1e300})");
     EXPECT_EQ(ReadInt(record, "a"), 5);
     EXPECT_EQ(ReadInt(record, "b"), 7);
     EXPECT_EQ(ReadInt(record, "g"), 9);
@@ -33,6 +34,9 @@ TEST(SocketEnvelope, FieldReadersCoerceAndRefuse) {
     EXPECT_FALSE(ReadInt(record, "d"));
     EXPECT_FALSE(ReadInt(record, "f"));
     EXPECT_FALSE(ReadInt(record, "missing"));
+    EXPECT_FALSE(ReadInt(record, "h")) << "above the int64 range";
+    EXPECT_FALSE(ReadInt(record, "i"));
+    EXPECT_FALSE(ReadText(record, "h"));
     EXPECT_EQ(ReadText(record, "a"), "5");
     EXPECT_EQ(ReadText(record, "e"), "12");
     EXPECT_FALSE(ReadText(record, "f"));
