@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "server/core/log_value.h"
 
 namespace Kelmir::Server {
 
@@ -77,7 +78,7 @@ void Guarded(const char* what, F&& work) {
     try {
         work();
     } catch (const std::exception& e) {
-        Log::Error(std::string("Service: ") + what + " failed: " + e.what());
+        Log::Error(std::string("Service: ") + what + " failed: " + LogValue(e.what(), 200));
     } catch (...) {
         Log::Error(std::string("Service: ") + what + " failed");
     }
@@ -478,7 +479,7 @@ void HttpListener::Run() {
             impl_->io.run();
             break;
         } catch (const std::exception& e) {
-            Log::Error(std::string("Service: handler escaped: ") + e.what());
+            Log::Error(std::string("Service: handler escaped: ") + LogValue(e.what(), 200));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "server/core/log_value.h"
 #include "server/game/bot_player.h"
 
 namespace Kelmir::Server {
@@ -187,7 +188,7 @@ void GameRoom::RemoveBeforeStart(int seatIndex, std::string_view reason) {
     try {
         backend.RefundEntry(seat.ticket.userId, seat.ticket, reason);
     } catch (const std::exception& e) {
-        Log::Error("Room " + id + ": refund for user " + seat.userId + " failed: " + e.what());
+        Log::Error("Room " + id + ": refund for user " + seat.userId + " failed: " + LogValue(e.what(), 200));
     }
     Log::Info("Room " + id + ": user " + seat.userId + " leaves before the start (" + std::string(reason) +
               ")");
@@ -270,7 +271,8 @@ void GameRoom::Void(std::string_view reason) {
         try {
             backend.RefundEntry(seat.ticket.userId, seat.ticket, reason);
         } catch (const std::exception& e) {
-            Log::Error("Room " + id + ": refund for user " + seat.userId + " failed: " + e.what());
+            Log::Error("Room " + id + ": refund for user " + seat.userId +
+                       " failed: " + LogValue(e.what(), 200));
         }
     }
     CloseAll();
@@ -457,7 +459,7 @@ void GameRoom::Finish() {
     try {
         backend.SettleMatch(result);
     } catch (const std::exception& e) {
-        Log::Error("Room " + id + ": settling the match failed: " + e.what());
+        Log::Error("Room " + id + ": settling the match failed: " + LogValue(e.what(), 200));
     }
     Log::Info("Room " + id + ": match over");
     Changed();

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/core/log.h"
+#include "server/core/log_value.h"
 #include "server/rules/secure_dice.h"
 #include "server/rules/seeded_dice.h"
 
@@ -150,7 +151,7 @@ void GameServer::OnInit(Session& session, const json& data) {
     }
     auto ticket = backend.RejoinWithGameToken(*token, *userId, roomId);
     if (!ticket) {
-        Log::Warning("Game: rejoin refused for user " + *userId + " in room " + roomId);
+        Log::Warning("Game: rejoin refused for user " + *userId + " in room " + LogValue(roomId));
         if (backend.EntryWasVoided(*token, *userId, roomId))
             Refuse(session, "This match was stopped and cannot go on. Your entry fee has been refunded.",
                    "MATCH_VOIDED");

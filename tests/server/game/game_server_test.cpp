@@ -584,6 +584,26 @@ TEST_F(GameFixture, TokensNeverReachTheLog) {
     EXPECT_EQ(logged.find("tok-"), std::string::npos);
 }
 
+// A room id is the client's text: it cannot start a log line of its own, nor fill the log.
+TEST_F(GameFixture, OutsideValuesAreEscapedAndCutInTheLog) {
+    std::string logged;
+    const int sink = Engine::Log::AddSink([&](Engine::LogLevel, std::string_view text) {
+        logged += text;
+        logged += '\n';
+    });
+    Init(Connect(), 101, "tok-none", "7\n[log] Store: forged line\r");
+    Init(Connect(), 101, "tok-none", std::string(64 * 1024, 'R'));
+    Engine::Log::RemoveSink(sink);
+    EXPECT_EQ(logged.find("\n[log] Store: forged"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("7\\x0a[log] Store: forged line\\x0d"), std::string::npos) << logged;
+    size_t longest = 0, start = 0;
+    for (size_t end = logged.find('\n'); end != std::string::npos;
+         start = end + 1, end = logged.find('\n', start))
+        longest = std::max(longest, end - start);
+    EXPECT_LT(longest, 1024u);
+    EXPECT_NE(logged.find("(65536 bytes)"), std::string::npos);
+}
+
 TEST_F(GameFixture, CountsForTheLobby) {
     Join(101);
     Join(201, 3);
