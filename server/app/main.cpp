@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "server/core/dev_seed.h"
 #include "server/core/http_listener.h"
+#include "server/core/listen_address.h"
 #include "server/core/rest_service.h"
 #include "server/core/store_game_backend.h"
 #include "server/store/store.h"
@@ -37,6 +38,11 @@ struct Options {
     std::optional<int64_t> botDelayMs;
     std::optional<int64_t> startDelayMs;
     std::optional<int64_t> diceSeed;
+    std::optional<int64_t> maxConnections;
+    std::optional<int64_t> maxConnectionsPerAddress;
+    std::optional<int64_t> headerTimeoutMs;
+    std::optional<int64_t> writeTimeoutMs;
+    std::optional<int64_t> socketQueueBytes;
     std::string publicUrl;
     std::optional<std::string> currentVersion;
     std::optional<std::vector<std::string>> supportedVersions;
@@ -65,11 +71,21 @@ void Usage() {
            "  --static-dir DIR  files served under /static/ (default: the banners and pages shipped\n"
            "                    with the service)\n"
            "  --dev             development mode: code outbox on GET /dev/otp, seed accounts and battles\n"
+           "                    (loopback hosts only)\n"
            "  --bot-wait-ms N   wait before empty seats get bots (0 = no bots)\n"
            "  --bot-delay-ms N  bots act after N ms (default: 700..1600, like a person)\n"
            "  --start-delay-ms N  from a full room to the first turn (default 3000)\n"
            "  --dice-seed N     repeatable dice and bots (with --dev only: tests and load runs)\n"
-           "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT)\n"
+           "  --max-connections N              open connections in all (default 10000, and always\n"
+           "                                   below the descriptor limit)\n"
+           "  --max-connections-per-address N  open connections from one address (default 256)\n"
+           "  --header-timeout-ms N            a request header must arrive within N ms (default 10000)\n"
+           "  --write-timeout-ms N             a peer that takes no data for N ms is dropped (default "
+           "15000)\n"
+           "  --socket-queue-bytes N           bytes queued for one socket before it is dropped\n"
+           "                                   (default 262144)\n"
+           "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT;\n"
+           "                    needed when HOST is 0.0.0.0 or ::)\n"
            "  --current-version V        the app version clients should run (default 1.0.0)\n"
            "  --supported-versions A,B   older versions that may keep playing (default none)\n"
            "  --restricted-states A,B    regions without paid games (\"\" for none)\n"
@@ -135,6 +151,16 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 3'600'000, &number)) return std::nullopt;
             (arg == "--bot-delay-ms" ? o.botDelayMs : o.startDelayMs) = number;
+        } else if (arg == "--max-connections" || arg == "--max-connections-per-address" ||
+                   arg == "--header-timeout-ms" || arg == "--write-timeout-ms" ||
+                   arg == "--socket-queue-bytes") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1, 1'000'000'000, &number)) return std::nullopt;
+            if (arg == "--max-connections") o.maxConnections = number;
+            if (arg == "--max-connections-per-address") o.maxConnectionsPerAddress = number;
+            if (arg == "--header-timeout-ms") o.headerTimeoutMs = number;
+            if (arg == "--write-timeout-ms") o.writeTimeoutMs = number;
+            if (arg == "--socket-queue-bytes") o.socketQueueBytes = number;
         } else if (arg == "--dice-seed") {
             auto v = value();
             if (!v || !ParseInt(*v, 0, INT64_MAX, &number)) return std::nullopt;
@@ -183,6 +209,22 @@ int main(int argc, char** argv) {
         std::cerr << "ludo-server: --dice-seed needs --dev\n";
         return 2;
     }
+    if (o.dev && !IsLoopbackHost(o.host)) {
+        // Known accounts with money, the code outbox and foreseeable dice must not be reachable.
+        std::cerr << "ludo-server: --dev serves on a loopback address only (--host 127.0.0.1 or ::1)\n";
+        return 2;
+    }
+    while (!o.publicUrl.empty() && o.publicUrl.back() == '/') o.publicUrl.pop_back();
+    if (o.publicUrl.empty() && IsWildcardHost(o.host)) {
+        std::cerr << "ludo-server: --host " << o.host
+                  << " listens on every address; give --public-url with the address clients reach\n";
+        return 2;
+    }
+    if (!o.publicUrl.empty() && IsWildcardHost(UrlHost(o.publicUrl))) {
+        std::cerr << "ludo-server: --public-url must name an address clients can reach, not "
+                  << UrlHost(o.publicUrl) << "\n";
+        return 2;
+    }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
@@ -212,14 +254,20 @@ int main(int argc, char** argv) {
     ListenerConfig listenerConfig;
     listenerConfig.host = o.host;
     listenerConfig.port = static_cast<uint16_t>(o.port);
+    if (o.maxConnections) listenerConfig.maxConnections = static_cast<int>(*o.maxConnections);
+    if (o.maxConnectionsPerAddress)
+        listenerConfig.maxConnectionsPerAddress = static_cast<int>(*o.maxConnectionsPerAddress);
+    if (o.headerTimeoutMs) listenerConfig.headerTimeoutMs = *o.headerTimeoutMs;
+    if (o.writeTimeoutMs) listenerConfig.writeTimeoutMs = *o.writeTimeoutMs;
+    if (o.socketQueueBytes) listenerConfig.maxQueuedBytes = static_cast<size_t>(*o.socketQueueBytes);
     HttpListener listener(listenerConfig);
     if (!listener.Start(&error)) {
         std::cerr << "ludo-server: cannot listen on " << o.host << ":" << o.port << ": " << error << "\n";
         return 1;
     }
-    std::string bound = o.host + ":" + std::to_string(listener.Port());
+    const bool v6 = o.host.find(':') != std::string::npos;
+    std::string bound = (v6 ? "[" + o.host + "]" : o.host) + ":" + std::to_string(listener.Port());
     if (o.publicUrl.empty()) o.publicUrl = "http://" + bound;
-    while (!o.publicUrl.empty() && o.publicUrl.back() == '/') o.publicUrl.pop_back();
 
     SeedBattles(*store);
     if (o.dev) SeedDevelopmentData(*store, o.publicUrl, WallClockMs());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "tests/server/support/loopback_http.h"
 
@@ -41,6 +42,40 @@ TEST(ServerProcess, DevAccountSignsInAndSeesItsWallet) {
     Json start = Post(server, "game/start", {{"battle_id", "102"}}, token);
     EXPECT_EQ(start["data"]["socket_url"], server.WsUrl("/game"));
     EXPECT_EQ(server.Output().find(token), std::string::npos) << "a session token reached the log";
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// Development mode (known accounts with money, the code outbox, foreseeable dice) never listens
+// beyond this machine, and no address handed to clients reads 0.0.0.0.
+TEST(ServerProcess, RefusesDevelopmentModeAndWildcardAddressesItCannotHandOut) {
+    struct Case {
+        bool dev;
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case refused[] = {
+        {true, {"--host", "0.0.0.0", "--dice-seed", "7"}, "--dev serves on a loopback address only"},
+        {true, {"--host", "192.0.2.1"}, "--dev serves on a loopback address only"},
+        {false, {"--host", "0.0.0.0"}, "give --public-url"},
+        {false, {"--host", "::"}, "give --public-url"},
+        {false, {"--host", "127.0.0.1", "--public-url", "http://0.0.0.0:8080"}, "--public-url must name"},
+    };
+    for (const auto& c : refused) {
+        ServerProcess server;
+        ServerOptions options;
+        options.dev = c.dev;
+        options.extraArgs = c.args;
+        EXPECT_FALSE(server.Start(options)) << c.args[1];
+        EXPECT_NE(server.Error().find(c.says), std::string::npos) << server.Error();
+    }
+    // With --public-url, that address is what clients get.
+    ServerProcess server;
+    ServerOptions options;
+    options.dev = false;
+    options.extraArgs = {"--host", "127.0.0.1", "--public-url", "http://ludo.example:8080/"};
+    ASSERT_TRUE(server.Start(options)) << server.Error();
+    Json init = Post(server, "auth/init", Json::object());
+    EXPECT_EQ(init["data"]["lobby_url"], "ws://ludo.example:8080/lobby");
     EXPECT_EQ(server.Stop(), 0);
 }
 
