@@ -12,9 +12,15 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "server/core/log_value.h"
@@ -126,6 +132,73 @@ private:
 
 std::atomic<uint64_t> nextConnectionId{0};
 
+// Open connections in total and per peer address. Sessions may end on any thread that drops
+// the last reference, so the counts are locked; shared, so a session outliving the listener
+// still has them.
+class ConnectionCounter {
+public:
+    void SetLimits(int total, int perAddress) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        total_ = total;
+        perAddress_ = perAddress;
+    }
+    bool TryTake(const std::string& address) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (open_ >= total_) return false;
+        int& mine = byAddress_[address];
+        if (mine >= perAddress_) {
+            if (mine == 0) byAddress_.erase(address);
+            return false;
+        }
+        ++mine;
+        ++open_;
+        return true;
+    }
+    void Release(const std::string& address) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --open_;
+        auto it = byAddress_.find(address);
+        if (it != byAddress_.end() && --it->second <= 0) byAddress_.erase(it);
+    }
+    int Open() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return open_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    int total_ = 0;
+    int perAddress_ = 0;
+    int open_ = 0;
+    std::unordered_map<std::string, int> byAddress_;
+};
+
+// One counted connection; the count goes back when the session holding it ends.
+class ConnectionSlot {
+public:
+    ConnectionSlot(std::shared_ptr<ConnectionCounter> counter, std::string address)
+        : counter_(std::move(counter)), address_(std::move(address)) {}
+    ~ConnectionSlot() { counter_->Release(address_); }
+    ConnectionSlot(const ConnectionSlot&) = delete;
+    ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+
+private:
+    std::shared_ptr<ConnectionCounter> counter_;
+    std::string address_;
+};
+
+// The peer's address as text; an IPv4 caller on a dual-stack socket (--host ::) arrives as
+// ::ffff:a.b.c.d and is that IPv4 address.
+asio::ip::address PeerAddress(const tcp::socket& socket) {
+    beast::error_code ec;
+    auto endpoint = socket.remote_endpoint(ec);
+    if (ec) return {};
+    asio::ip::address address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return address;
+}
+
 // What every connection reads from the listener; set up before serving, never changed after.
 struct ListenerState {
     ListenerConfig config;
@@ -135,12 +208,17 @@ struct ListenerState {
 
 class WsSession final : public WsConnection, public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(tcp::socket socket, WsEndpoint& endpoint, const ListenerConfig& config, std::string remote)
+    WsSession(tcp::socket socket, WsEndpoint& endpoint, const ListenerConfig& config, std::string remote,
+              std::unique_ptr<ConnectionSlot> slot)
         : ws_(std::move(socket)),
           endpoint_(endpoint),
           rate_(config.maxMessagesPerSecond),
+          writeTimer_(ws_.get_executor()),
+          maxQueuedBytes_(config.maxQueuedBytes),
+          writeTimeout_(std::chrono::milliseconds(config.writeTimeoutMs)),
           id_(++nextConnectionId),
-          remote_(std::move(remote)) {
+          remote_(std::move(remote)),
+          slot_(std::move(slot)) {
         ws_.read_message_max(config.maxMessageBytes);
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = std::chrono::seconds(10);
@@ -160,7 +238,15 @@ public:
 
     void Send(std::string text) override {
         asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-            if (!self->open_) return;
+            if (!self->open_ || self->finished_) return;
+            // A peer that reads nothing must not make the service hold its frames without end.
+            if (self->queuedBytes_ + text.size() > self->maxQueuedBytes_) {
+                Log::Warning("Service: socket " + std::to_string(self->id_) + " reads too slowly (" +
+                             std::to_string(self->queuedBytes_) + " bytes waiting), dropped");
+                self->Drop();
+                return;
+            }
+            self->queuedBytes_ += text.size();
             self->outbox_.push_back(std::move(text));
             if (self->outbox_.size() == 1) self->Write();
         });
@@ -203,20 +289,34 @@ private:
 
     void Write() {
         ws_.text(true);
+        writeTimer_.expires_after(writeTimeout_);
+        writeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec) return;  // the write finished first
+            Log::Warning("Service: socket " + std::to_string(self->id_) + " write timed out, dropped");
+            self->Drop();
+        });
         ws_.async_write(asio::buffer(outbox_.front()),
                         [self = shared_from_this()](beast::error_code ec, size_t) {
+                            self->writeTimer_.cancel();
                             if (ec) {
-                                self->outbox_.clear();
-                                return;  // the read side sees the failure and finishes
+                                self->ClearOutbox();
+                                self->Drop();  // the read side sees the failure and finishes
+                                return;
                             }
+                            self->queuedBytes_ -= self->outbox_.front().size();
                             self->outbox_.pop_front();
                             if (!self->open_)
-                                self->outbox_.clear();
+                                self->ClearOutbox();
                             else if (!self->outbox_.empty())
                                 self->Write();
                             else if (self->closeAfterWrites_)
                                 self->CloseNow(self->pendingCloseCode_);
                         });
+    }
+
+    void ClearOutbox() {
+        outbox_.clear();
+        queuedBytes_ = 0;
     }
 
     void CloseNow(websocket::close_code code) {
@@ -231,9 +331,12 @@ private:
         ws_.async_close(code, [self = shared_from_this()](beast::error_code) { self->Finish(); });
     }
 
-    // A peer that breaks the rules gets no closing handshake: the connection is cut at once.
+    // A peer that breaks the rules gets no closing handshake: the connection is reset at once, and
+    // what was still queued for it in the kernel is freed with it.
     void Drop() {
         beast::error_code ec;
+        writeTimer_.cancel();
+        beast::get_lowest_layer(ws_).socket().set_option(asio::socket_base::linger(true, 0), ec);
         beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
         beast::get_lowest_layer(ws_).socket().close(ec);
         Finish();
@@ -252,8 +355,13 @@ private:
     RateWindow rate_;
     beast::flat_buffer buffer_;
     std::deque<std::string> outbox_;
+    size_t queuedBytes_ = 0;
+    asio::steady_timer writeTimer_;
+    size_t maxQueuedBytes_;
+    std::chrono::milliseconds writeTimeout_;
     uint64_t id_;
     std::string remote_;
+    std::unique_ptr<ConnectionSlot> slot_;
     std::atomic<bool> open_{false};
     bool closing_ = false;
     bool finished_ = false;
@@ -281,23 +389,32 @@ namespace {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket socket, const ListenerState& owner)
-        : stream_(std::move(socket)), owner_(owner), rate_(owner.config.maxRequestsPerSecond) {
-        beast::error_code ec;
-        auto endpoint = stream_.socket().remote_endpoint(ec);
-        if (!ec) {
-            remote_ = endpoint.address().to_string();
-            loopback_ = endpoint.address().is_loopback();
-        }
-    }
+    HttpSession(tcp::socket socket, const ListenerState& owner, const asio::ip::address& peer,
+                std::unique_ptr<ConnectionSlot> slot)
+        : stream_(std::move(socket)),
+          owner_(owner),
+          rate_(owner.config.maxRequestsPerSecond),
+          remote_(peer.to_string()),
+          loopback_(peer.is_loopback()),
+          slot_(std::move(slot)) {}
 
+    // The header must arrive whole within the (short) header time-out, so a peer trickling bytes
+    // cannot hold a connection for long; the body then has the idle time-out.
     void Read() {
         parser_.emplace();
         parser_->body_limit(owner_.config.maxBodyBytes);
         parser_->header_limit(16 * 1024);
-        stream_.expires_after(std::chrono::milliseconds(owner_.config.httpIdleMs));
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+        stream_.expires_after(std::chrono::milliseconds(owner_.config.headerTimeoutMs));
+        http::async_read_header(
+            stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
+                if (ec) {
+                    self->OnRead(ec);
+                    return;
+                }
+                self->stream_.expires_after(std::chrono::milliseconds(self->owner_.config.httpIdleMs));
+                http::async_read(self->stream_, self->buffer_, *self->parser_,
+                                 [self](beast::error_code ec2, size_t) { self->OnRead(ec2); });
+            });
     }
 
 private:
@@ -337,8 +454,8 @@ private:
                 return;
             }
             stream_.expires_never();
-            auto session =
-                std::make_shared<WsSession>(stream_.release_socket(), *it->second, owner_.config, remote_);
+            auto session = std::make_shared<WsSession>(stream_.release_socket(), *it->second, owner_.config,
+                                                       remote_, std::move(slot_));
             session->Accept(std::move(request));
             return;
         }
@@ -375,6 +492,7 @@ private:
         response->keep_alive(keepAlive);
         response->body() = answer.body;
         response->prepare_payload();
+        stream_.expires_after(std::chrono::milliseconds(owner_.config.writeTimeoutMs));
         http::async_write(stream_, *response,
                           [self = shared_from_this(), response, keepAlive](beast::error_code ec, size_t) {
                               if (ec || !keepAlive) {
@@ -397,13 +515,22 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remote_;
     bool loopback_ = false;
+    std::unique_ptr<ConnectionSlot> slot_;  // moves to the socket session on an upgrade
 };
 
 }  // namespace
 
 struct HttpListener::Impl {
-    explicit Impl(ListenerConfig c) : acceptor(io), scheduler(io), signals(io) {
+    explicit Impl(ListenerConfig c)
+        : acceptor(io),
+          scheduler(io),
+          signals(io),
+          retryTimer(io),
+          counter(std::make_shared<ConnectionCounter>()) {
         state.config = std::move(c);
+    }
+    ~Impl() {
+        if (reserveFd >= 0) ::close(reserveFd);
     }
 
     ListenerState state;
@@ -411,21 +538,72 @@ struct HttpListener::Impl {
     tcp::acceptor acceptor;
     AsioScheduler scheduler;
     asio::signal_set signals;
+    asio::steady_timer retryTimer;
+    std::shared_ptr<ConnectionCounter> counter;
+    int reserveFd = -1;
+    std::chrono::steady_clock::time_point lastRefusalLog{};
+    int refusedSinceLog = 0;
     std::thread thread;
     std::atomic<bool> stopped{false};
 
     void Accept();
+    void ShedOneWaiting();
+    void NoteRefusal(const std::string& why);
 };
+
+// The total cap never reaches the descriptor limit: the database, its journal, log files and
+// the reserve need descriptors of their own.
+constexpr int DescriptorsKeptBack = 64;
 
 void HttpListener::Impl::Accept() {
     acceptor.async_accept(io, [this](beast::error_code ec, tcp::socket socket) {
         if (ec) {
-            if (ec != asio::error::operation_aborted && acceptor.is_open()) Accept();
+            if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+            if (ec == asio::error::no_descriptors || ec.value() == ENFILE) {
+                NoteRefusal("no file descriptors left");
+                ShedOneWaiting();
+            }
+            // A lasting error must not turn this loop into a busy one.
+            retryTimer.expires_after(std::chrono::milliseconds(50));
+            retryTimer.async_wait([this](beast::error_code waitEc) {
+                if (!waitEc) Accept();
+            });
             return;
         }
-        std::make_shared<HttpSession>(std::move(socket), state)->Read();
+        const asio::ip::address peer = PeerAddress(socket);
+        const std::string address = peer.to_string();
+        if (!counter->TryTake(address)) {
+            NoteRefusal("connection limit reached");
+            beast::error_code closeEc;
+            socket.close(closeEc);
+        } else {
+            auto slot = std::make_unique<ConnectionSlot>(counter, address);
+            std::make_shared<HttpSession>(std::move(socket), state, peer, std::move(slot))->Read();
+        }
         Accept();
     });
+}
+
+// Out of descriptors, the first waiting connection would be offered again and again: the reserve
+// descriptor is freed to take it and close it, then taken back.
+void HttpListener::Impl::ShedOneWaiting() {
+    if (reserveFd >= 0) {
+        ::close(reserveFd);
+        reserveFd = -1;
+    }
+    int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+// At most one line a second, however many connections are turned away.
+void HttpListener::Impl::NoteRefusal(const std::string& why) {
+    ++refusedSinceLog;
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastRefusalLog < std::chrono::seconds(1)) return;
+    Log::Warning("Service: " + why + "; " + std::to_string(refusedSinceLog) + " connection(s) turned away");
+    lastRefusalLog = now;
+    refusedSinceLog = 0;
 }
 
 HttpListener::HttpListener(ListenerConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
@@ -462,8 +640,21 @@ bool HttpListener::Start(std::string* error) {
         if (error) *error = ec.message();
         return false;
     }
+    int total = impl_->state.config.maxConnections;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        total = static_cast<int>(
+            std::min<rlim_t>(static_cast<rlim_t>(total), limit.rlim_cur > DescriptorsKeptBack * 2
+                                                             ? limit.rlim_cur - DescriptorsKeptBack
+                                                             : limit.rlim_cur / 2));
+    impl_->counter->SetLimits(total, impl_->state.config.maxConnectionsPerAddress);
+    if (impl_->reserveFd < 0) impl_->reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     impl_->Accept();
     return true;
+}
+
+int HttpListener::OpenConnections() const {
+    return impl_->counter->Open();
 }
 
 uint16_t HttpListener::Port() const {

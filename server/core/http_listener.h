@@ -1,8 +1,11 @@
 // The service's one listening port: HTTP requests go to a handler, WebSocket upgrades on registered
 // paths go to their WsEndpoint. All handler, endpoint and timer work runs on one service thread
 // (one io_context run by one thread), so the code behind it needs no locks.
-// Limits: request body size, WebSocket message size (over it the connection is closed), idle
-// time-outs, and a per-connection flood limit.
+// Limits: request body size, WebSocket message size (over it the connection is closed), idle,
+// header and write time-outs, a per-connection flood limit, a bound on what is queued for a
+// socket, and caps on open connections in total and per peer address. The total cap also stays
+// below the process's descriptor limit, and one descriptor is held in reserve so that a full
+// table still lets the listener take a waiting connection and close it instead of spinning.
 // Lifetime: create the listener before its endpoints and destroy it after them, so no endpoint
 // holds a connection of a listener that is gone.
 // Thread safety: configure (SetHandler, AddEndpoint, Start) before serving; Stop from any thread;
@@ -50,6 +53,15 @@ struct ListenerConfig {
     int64_t wsIdleMs = 60 * 1000;  // pings are sent at half this time; a silent peer is dropped
     int maxRequestsPerSecond = 100;
     int maxMessagesPerSecond = 100;
+    // A request's header must have arrived whole this long after the wait for it began.
+    int64_t headerTimeoutMs = 10 * 1000;
+    // A response or socket frame the peer has not taken by then ends the connection.
+    int64_t writeTimeoutMs = 15 * 1000;
+    // Frames queued for one socket and not yet written; past it the connection is dropped.
+    size_t maxQueuedBytes = 256 * 1024;
+    // Open connections (HTTP and sockets); further ones are accepted and closed at once.
+    int maxConnections = 10000;
+    int maxConnectionsPerAddress = 256;
 };
 
 class HttpListener {
@@ -69,6 +81,8 @@ public:
     // Binds and listens; false with a reason when the address is taken or invalid.
     bool Start(std::string* error);
     uint16_t Port() const;
+    // Connections open now (for tests and the health of the service).
+    int OpenConnections() const;
     // Serves on the calling thread until Stop.
     void Run();
     // SIGINT and SIGTERM end Run (the program's way to shut down cleanly).

@@ -234,6 +234,7 @@ int main(int argc, char** argv) {
     // In-process: the listener, the game server and an in-memory backend that knows every token.
     ListenerConfig listenerConfig;
     listenerConfig.maxMessagesPerSecond = 100000;  // the scripted players answer at once
+    listenerConfig.maxConnectionsPerAddress = listenerConfig.maxConnections;  // every player is local
     std::optional<HttpListener> listener;
     MemoryGameBackend backend;
     GameServerConfig config;

@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -133,6 +135,11 @@ bool ServerProcess::Start(const ServerOptions& options) {
         if (::getppid() != parent) ::_exit(127);
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::dup2(pipeFds[1], STDERR_FILENO);
+        if (options.maxOpenFiles > 0) {
+            rlimit limit{static_cast<rlim_t>(options.maxOpenFiles),
+                         static_cast<rlim_t>(options.maxOpenFiles)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -144,7 +151,7 @@ bool ServerProcess::Start(const ServerOptions& options) {
     d.outFd = pipeFds[0];
     d.reader = std::thread([&d] { d.Read(); });
 
-    static const std::regex listening(R"(listening on [0-9.]+:([0-9]+))");
+    static const std::regex listening(R"(listening on (?:[0-9.]+|\[[0-9a-fA-F:.]*\]):([0-9]+))");
     std::unique_lock<std::mutex> lock(d.mutex);
     bool found = d.changed.wait_for(lock, std::chrono::milliseconds(options.startTimeoutMs), [&] {
         std::smatch match;
@@ -198,6 +205,19 @@ void ServerProcess::Kill() {
 
 bool ServerProcess::Running() const {
     return impl_->pid > 0 && !impl_->Reap(false);
+}
+
+int ServerProcess::Pid() const {
+    return impl_->pid;
+}
+
+int64_t ServerProcess::ResidentKiB() const {
+    if (impl_->pid <= 0) return -1;
+    std::ifstream status("/proc/" + std::to_string(impl_->pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6));
+    return -1;
 }
 
 uint16_t ServerProcess::Port() const {

@@ -19,6 +19,7 @@ struct ServerOptions {
     std::optional<int64_t> botWaitMs;    // --bot-wait-ms
     std::vector<std::string> extraArgs;  // passed as they are
     std::filesystem::path dataDir;       // empty: a new temporary dir, removed by Stop
+    int maxOpenFiles = 0;                // > 0: the child's descriptor limit (RLIMIT_NOFILE)
     std::string executable;              // empty: the ludo-server of this build
     int startTimeoutMs = 15000;
 };
@@ -39,6 +40,9 @@ public:
     bool Running() const;
 
     uint16_t Port() const;
+    int Pid() const;  // -1 once it ended
+    // The child's resident memory (VmRSS) in KiB, or -1.
+    int64_t ResidentKiB() const;
     std::string Url() const;      // "http://127.0.0.1:PORT"
     std::string ApiBase() const;  // "http://127.0.0.1:PORT/api/v1/": the client's base address
     std::string WsUrl(const std::string& path) const;  // "ws://127.0.0.1:PORT" + path

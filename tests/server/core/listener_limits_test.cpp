@@ -1,0 +1,149 @@
+// The listener's limits against peers that hold connections open, trickle headers or read nothing
+// back: caps per address and in total, the header time-out, the bound on what is queued for a
+// socket and the write time-out, and IPv4 callers of a dual-stack listener.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "server/core/http_listener.h"
+#include "tests/server/support/loopback_http.h"
+#include "tests/server/support/raw_peer.h"
+
+namespace Kelmir::Server::Testing {
+namespace {
+
+// "send N BYTES": N frames of BYTES bytes back to the peer at once.
+class PushEndpoint : public WsEndpoint {
+public:
+    void OnOpen(const std::shared_ptr<WsConnection>&) override { ++opened; }
+    void OnText(const std::shared_ptr<WsConnection>& connection, std::string_view text) override {
+        int count = 0, bytes = 0;
+        if (std::sscanf(std::string(text).c_str(), "send %d %d", &count, &bytes) != 2) return;
+        for (int i = 0; i < count; ++i) connection->Send(std::string(static_cast<size_t>(bytes), 'x'));
+    }
+    void OnClose(const std::shared_ptr<WsConnection>&) override { ++closed; }
+    std::atomic<int> opened{0};
+    std::atomic<int> closed{0};
+};
+
+class ListenerLimits : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Log::SetConsole(false); }
+    void Start() {
+        listener = std::make_unique<HttpListener>(config);
+        listener->SetHandler([](const HttpRequest& request) {
+            return HttpResponse{200, "text/plain",
+                                request.remoteAddress + (request.fromLoopback ? " loopback" : " remote")};
+        });
+        listener->AddEndpoint("/push", endpoint);
+        std::string error;
+        ASSERT_TRUE(listener->Start(&error)) << error;
+        listener->RunInBackground();
+    }
+    void TearDown() override {
+        if (listener) listener->Stop();
+    }
+    // The listener counts connections on its own thread; wait until it has seen them.
+    bool OpenReaches(int count) {
+        for (int i = 0; i < 300 && listener->OpenConnections() != count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return listener->OpenConnections() == count;
+    }
+
+    ListenerConfig config;
+    PushEndpoint endpoint;
+    std::unique_ptr<HttpListener> listener;
+};
+
+TEST_F(ListenerLimits, ConnectionsAreCappedPerAddressAndInTotal) {
+    config.maxConnectionsPerAddress = 3;
+    config.maxConnections = 5;
+    Start();
+    const uint16_t port = listener->Port();
+    std::vector<RawPeer> held(3);
+    for (auto& peer : held) ASSERT_TRUE(peer.Connect(port, "127.0.0.1"));
+    ASSERT_TRUE(OpenReaches(3));
+    RawPeer extra;
+    ASSERT_TRUE(extra.Connect(port, "127.0.0.1"));
+    EXPECT_TRUE(extra.ClosedWithin(2000)) << "a fourth connection from one address was kept";
+    EXPECT_EQ(RawPeer::Get(port, "/", "127.0.0.2"), 200) << "another address is still served";
+
+    std::vector<RawPeer> others(2);
+    for (auto& peer : others) ASSERT_TRUE(peer.Connect(port, "127.0.0.3"));
+    ASSERT_TRUE(OpenReaches(5));
+    RawPeer overTotal;
+    ASSERT_TRUE(overTotal.Connect(port, "127.0.0.4"));
+    EXPECT_TRUE(overTotal.ClosedWithin(2000)) << "the total cap was passed";
+
+    held.clear();  // closing gives the places back
+    ASSERT_TRUE(OpenReaches(2));
+    EXPECT_EQ(RawPeer::Get(port, "/", "127.0.0.1"), 200);
+}
+
+TEST_F(ListenerLimits, TrickledHeaderIsCutAtTheHeaderTimeout) {
+    config.headerTimeoutMs = 300;
+    config.httpIdleMs = 60'000;
+    Start();
+    RawPeer slow;
+    ASSERT_TRUE(slow.Connect(listener->Port()));
+    ASSERT_TRUE(slow.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    bool closed = false;
+    for (int i = 0; i < 40 && !closed; ++i) {  // a header line every 100 ms, never the end
+        closed = slow.ClosedWithin(100);
+        if (!closed) slow.Send("X-Slow: " + std::to_string(i) + "\r\n");
+    }
+    EXPECT_TRUE(closed) << "a trickled header held its connection";
+    EXPECT_TRUE(OpenReaches(0));
+}
+
+TEST_F(ListenerLimits, SocketThatReadsNothingIsDroppedAtTheQueueBound) {
+    config.maxQueuedBytes = 64 * 1024;
+    config.writeTimeoutMs = 60'000;  // only the queue bound may end it
+    Start();
+    RawPeer reader;
+    ASSERT_TRUE(reader.Connect(listener->Port(), "127.0.0.1", 4096));
+    ASSERT_TRUE(reader.UpgradeToWebSocket("/push"));
+    ASSERT_TRUE(reader.SendText("send 400 16384"));  // 6.4 MB the peer never reads
+    EXPECT_TRUE(reader.ClosedWithin(10'000));
+    EXPECT_TRUE(OpenReaches(0));
+    EXPECT_EQ(endpoint.closed.load(), 1);
+}
+
+TEST_F(ListenerLimits, StalledWriteIsDroppedAtTheWriteTimeout) {
+    config.maxQueuedBytes = 64 * 1024 * 1024;
+    config.writeTimeoutMs = 500;
+    Start();
+    RawPeer reader;
+    ASSERT_TRUE(reader.Connect(listener->Port(), "127.0.0.1", 4096));
+    ASSERT_TRUE(reader.UpgradeToWebSocket("/push"));
+    ASSERT_TRUE(reader.SendText("send 64 1048576"));  // more than the socket buffers hold
+    EXPECT_TRUE(reader.ClosedWithin(15'000));
+    EXPECT_TRUE(OpenReaches(0));
+    EXPECT_EQ(endpoint.closed.load(), 1);
+}
+
+// A dual-stack listener (--host ::) sees an IPv4 caller as ::ffff:127.0.0.1; it is still
+// 127.0.0.1 and local. The mapped loopback address gives the same view without listening beyond
+// this machine.
+TEST_F(ListenerLimits, MappedIpv4LoopbackIsLoopback) {
+    config.host = "::ffff:127.0.0.1";
+    listener = std::make_unique<HttpListener>(config);
+    listener->SetHandler([](const HttpRequest& request) {
+        return HttpResponse{200, "text/plain",
+                            request.remoteAddress + (request.fromLoopback ? " loopback" : " remote")};
+    });
+    std::string error;
+    if (!listener->Start(&error)) GTEST_SKIP() << "no IPv6 here: " << error;
+    listener->RunInBackground();
+    auto answer = LoopbackGet(listener->Port(), "/");
+    if (answer.status == 0) GTEST_SKIP() << "the IPv6 socket does not take IPv4 callers here";
+    EXPECT_EQ(answer.body, "127.0.0.1 loopback");
+}
+
+}  // namespace
+}  // namespace Kelmir::Server::Testing
