@@ -1,0 +1,296 @@
+// The JNI host channel on a real JVM: the client's bridge calls the harness activity by method
+// name with its arguments, the harness answers through HostMessages.send, and the answers reach
+// the bridge on the main thread on a later frame. Failures on either side are logged and dropped.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "android/jni/android_host.h"
+#include "client/app/scenes.h"
+#include "client/backend/session_manager.h"
+#include "client/host/android_haptic_feedback.h"
+#include "client/host/native_platform_communicator.h"
+#include "client/shell/generic_popup.h"
+#include "engine/core/device.h"
+#include "tests/android/test_jvm.h"
+#include "tests/support/core/log_recorder.h"
+#include "tests/support/core/test_app.h"
+
+namespace Kelmir::Android {
+namespace {
+
+using Native::NativePlatformCommunicator;
+using Testing::TestJvm;
+using Bridge = NativePlatformCommunicator;
+constexpr const char* BridgeName = NativePlatformCommunicator::ObjectName;
+
+class AndroidHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        jobject activity = TestJvm::NewHarnessActivity();
+        host = std::make_unique<AndroidHost>(TestJvm::Vm(), activity);
+        TestJvm::Env()->DeleteLocalRef(activity);
+        Native::HostChannel::SetCurrent(host.get());
+        Bridge::ResetSlots();
+        Bridge::EnsureInstance();
+        TestJvm::TakeCalls();
+    }
+    void TearDown() override {
+        Bridge::ResetSlots();
+        Native::HostChannel::SetCurrent(nullptr);
+    }
+
+    Testing::TestApp app;
+    Testing::LogRecorder log;
+    std::unique_ptr<AndroidHost> host;
+};
+
+// What the callbacks received; checked one frame after the call.
+struct Received {
+    std::shared_ptr<Native::Models::BaseConfigData> config;
+    std::shared_ptr<Native::Models::DeviceDetails> device;
+    std::shared_ptr<Native::Models::UserLocationData> location;
+    std::optional<std::string> code;
+    std::optional<Native::CFWebPaymentResponse> payment;
+    std::thread::id thread;
+};
+
+struct HostCase {
+    const char* name;
+    std::function<void(Received&)> action;
+    // The harness's record of the call it got, or empty for an answer the host sends unasked.
+    const char* javaCall;
+    std::function<void(const Received&, const Testing::LogRecorder&)> check;
+};
+
+TEST_F(AndroidHostTest, EveryHostMethodIsCalledByNameAndEveryAnswerArrivesOnALaterFrame) {
+    const HostCase cases[] = {
+        {"GetBaseConfig",
+         [](Received& r) {
+             Bridge::GetBaseConfig([&r](auto config) {
+                 r.config = config;
+                 r.thread = std::this_thread::get_id();
+             });
+         },
+         "GetBaseConfig()",
+         [](const Received& r, auto&) {
+             ASSERT_TRUE(r.config);
+             EXPECT_EQ(r.config->baseUrl, "https://api.example/v1/");
+             EXPECT_TRUE(r.config->isLogsEnabled);
+             EXPECT_TRUE(r.config->IsPlayApp());
+         }},
+        {"GetDeviceDetails",
+         [](Received& r) {
+             Bridge::GetDeviceDetails([&r](auto device) {
+                 r.device = device;
+                 r.thread = std::this_thread::get_id();
+             });
+         },
+         "GetFCMToken()",
+         [](const Received& r, auto&) {
+             ASSERT_TRUE(r.device);
+             EXPECT_EQ(r.device->deviceName(), "Google-Pixel-8-shiba");
+             EXPECT_EQ(r.device->udid, Engine::Device::UniqueIdentifier());
+             EXPECT_EQ(r.device->platform, "android");
+         }},
+        {"GetUserLocation",
+         [](Received& r) {
+             Bridge::GetUserLocation([&r](auto location) {
+                 r.location = location;
+                 r.thread = std::this_thread::get_id();
+             });
+         },
+         "GetUserLocation()",
+         [](const Received& r, auto&) {
+             ASSERT_TRUE(r.location);
+             EXPECT_EQ(r.location->state, "Karnataka");
+             EXPECT_DOUBLE_EQ(r.location->latitude, 12.9);
+         }},
+        {"ListenForOTP",
+         [](Received& r) {
+             Bridge::ListenForOTP([&r](const std::string& code) {
+                 r.code = code;
+                 r.thread = std::this_thread::get_id();
+             });
+         },
+         "StartSMSRetrieverClient()",
+         [](const Received& r, auto& log) {
+             EXPECT_EQ(r.code, "4821");
+             EXPECT_FALSE(log.Contains("4821"));
+         }},
+        // Text beyond ASCII both ways: the rupee sign, and an emoji that needs a UTF-16 pair.
+        {"LaunchCashfreeWeb",
+         [](Received& r) {
+             Bridge::LaunchCashfreeWeb("https://pay.example/order/7?note=\xe2\x82\xb9\xf0\x9f\x8e\x89",
+                                       [&r](const Native::CFWebPaymentResponse& payment) {
+                                           r.payment = payment;
+                                           r.thread = std::this_thread::get_id();
+                                       });
+         },
+         R"(LaunchWebPaymentView("https://pay.example/order/7?note=\u20b9\ud83c\udf89"))",
+         [](const Received& r, auto&) {
+             ASSERT_TRUE(r.payment);
+             EXPECT_EQ(r.payment->txStatus, "success");
+             EXPECT_EQ(r.payment->message,
+                       "Paid \xe2\x82\xb9"
+                       "100 \xf0\x9f\x8e\x89");
+         }},
+        {"InstallApk", [](Received&) { Bridge::InstallApk("/data/user/0/com.kelmir.ludo/files/apk.apk"); },
+         R"(InstallApk(activity, "/data/user/0/com.kelmir.ludo/files/apk.apk"))", nullptr},
+        {"OpenSupportTicketChat",
+         [](Received&) { Bridge::OpenSupportTicketChat(0, "42", "secret-token", ""); },
+         R"(OpenSupportTicketChat(Integer 0, "42", "secret-token", ""))",
+         [](const Received&, auto& log) { EXPECT_FALSE(log.Contains("secret-token")); }},
+        {"OpenAppSettings", [](Received&) { Bridge::OpenAppSettings(); }, "OpenAppSettings(main)", nullptr},
+        {"GetUserMediaPermission", [](Received&) { Bridge::GetUserMediaPermission(); },
+         "GetUserMediaPermission()", nullptr},
+        {"LogFirebaseAnalytics",
+         [](Received&) { Bridge::LogFirebaseAnalytics("LOGIN_VALIDATED", "Karnataka"); },
+         R"(LogFirebaseAnalytics(null, null, "LOGIN_VALIDATED", "Karnataka"))", nullptr},
+        {"UserLocationDenied", [](Received&) { TestJvm::Answer(BridgeName, "UserLocationDenied", "denied"); },
+         "",
+         [](const Received&, auto&) {
+             ASSERT_FALSE(UI::Popup::PopupBox::popups.empty());
+             auto* popup = dynamic_cast<UI::Popup::GenericPopup*>(UI::Popup::PopupBox::popups.back().get());
+             ASSERT_NE(popup, nullptr);
+             EXPECT_EQ(popup->title->text, "Permission Required");
+             popup->OnYesButton();  // "Go to settings"
+             EXPECT_EQ(TestJvm::TakeCalls(), "OpenAppSettings(main)");
+         }},
+    };
+
+    App::EnsureSharedServices();  // the permission popup
+    app.StepFrames(1);
+    TestJvm::TakeCalls();  // the vibrator's look-up
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Received received;
+        c.action(received);
+        EXPECT_EQ(TestJvm::TakeCalls(), c.javaCall);
+        EXPECT_FALSE(received.config || received.device || received.location || received.code ||
+                     received.payment)
+            << "answered inside the call";
+        app.StepFrames(1);
+        if (c.check) c.check(received, log);
+        if (received.thread != std::thread::id{}) {
+            EXPECT_EQ(received.thread, std::this_thread::get_id());
+        }
+        Bridge::ResetSlots();
+    }
+}
+
+TEST_F(AndroidHostTest, AnswerFromAnotherJavaThreadWaitsForTheNextFrame) {
+    std::optional<std::string> code;
+    std::thread::id thread;
+    Bridge::ListenForOTP([&](const std::string& c) {
+        code = c;
+        thread = std::this_thread::get_id();
+    });
+    TestJvm::TakeCalls();
+    TestJvm::Answer(BridgeName, "OTPReceived", "7730", /*ownThread=*/true);
+    EXPECT_FALSE(code);
+    app.StepFrames(1);
+    EXPECT_EQ(code, "7730");
+    EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+struct DroppedCase {
+    const char* objectName;
+    const char* method;
+    const char* argument;
+    Engine::LogLevel level;
+    const char* logged;
+};
+
+TEST_F(AndroidHostTest, UnknownObjectsBadJsonAndNullsAreLoggedAndDropped) {
+    const DroppedCase cases[] = {
+        {"NoSuchObject", "OTPReceived", "1234", Engine::LogLevel::Warning, "has no receiver"},
+        {BridgeName, "NoSuchMessage", "{}", Engine::LogLevel::Warning, "has no receiver"},
+        {BridgeName, "WebViewAddMoneyResponse", "{not json", Engine::LogLevel::Error,
+         "WebViewAddMoneyResponse could not be read"},
+        {BridgeName, "WebViewAddMoneyResponse", nullptr, Engine::LogLevel::Error,
+         "WebViewAddMoneyResponse could not be read"},
+        {nullptr, "WebViewAddMoneyResponse", "{}", Engine::LogLevel::Warning,
+         "without an object or method name"},
+        {BridgeName, nullptr, "{}", Engine::LogLevel::Warning, "without an object or method name"},
+    };
+    // The payment slot keeps its callback, so every answer that got through would reach it.
+    int answers = 0;
+    Bridge::LaunchCashfreeWeb("https://pay.example/1", [&](auto) { ++answers; });
+    app.StepFrames(1);
+    ASSERT_EQ(answers, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.objectName ? c.objectName : "null") + "." +
+                     (c.method ? c.method : "null"));
+        log.Clear();
+        TestJvm::Answer(c.objectName, c.method, c.argument);
+        app.StepFrames(1);
+        EXPECT_TRUE(log.Contains(c.level, c.logged)) << log.Dump();
+        EXPECT_FALSE(log.Contains("1234"));
+    }
+    EXPECT_EQ(answers, 1);
+    TestJvm::Answer(BridgeName, "WebViewAddMoneyResponse", R"({"txStatus":"SUCCESS"})");
+    app.StepFrames(1);
+    EXPECT_EQ(answers, 2) << "the bridge still takes answers after the bad ones";
+}
+
+TEST_F(AndroidHostTest, FailingHostCallsAreLoggedByNameAndTheChannelCarriesOn) {
+    struct Failure {
+        const char* method;
+        Native::HostArguments args;
+        Engine::LogLevel level;
+        const char* logged;
+    };
+    const Failure failures[] = {
+        {"Explode", {}, Engine::LogLevel::Error, "Host call Explode failed: java.lang.IllegalStateException"},
+        {"NoSuchHostMethod", {}, Engine::LogLevel::Warning, "Host has no method NoSuchHostMethod()V"},
+        {"GetBaseConfig",
+         {std::string("secret-token")},
+         Engine::LogLevel::Warning,
+         "Host has no method GetBaseConfig(Ljava/lang/String;)V"},
+        {"InstallApk",
+         {std::string("/apk.apk")},
+         Engine::LogLevel::Warning,
+         "Host has no method InstallApk(Ljava/lang/String;)V"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.method);
+        log.Clear();
+        host->Call(f.method, f.args);
+        EXPECT_TRUE(log.Contains(f.level, f.logged)) << log.Dump();
+        EXPECT_FALSE(log.Contains("secret-token"));
+    }
+    TestJvm::TakeCalls();
+    Bridge::GetUserMediaPermission();
+    EXPECT_EQ(TestJvm::TakeCalls(), "GetUserMediaPermission()");
+}
+
+TEST_F(AndroidHostTest, ANativeThreadIsAttachedForItsCallAndDetachedWhenItEnds) {
+    int before = TestJvm::LiveThreads();
+    std::thread([] { Native::HostChannel::Current()->Call("OpenAppSettings", {}); }).join();
+    EXPECT_EQ(TestJvm::TakeCalls(), "OpenAppSettings(ludo-native)");
+    EXPECT_EQ(TestJvm::LiveThreads(), before);
+}
+
+TEST_F(AndroidHostTest, VibratorIsTheActivitysSystemServiceLookedUpOnce) {
+    Networking::Session::SessionManager::GetInstance().SetIsHapticOn(true);
+    auto* haptics = Native::AndroidHapticFeedback::Instance();
+    ASSERT_NE(haptics, nullptr);
+    haptics->Vibrate(20);
+    haptics->Vibrate(100);
+    haptics->CancelVibration();
+    EXPECT_EQ(host->GetSystemService("vibrator"), host->GetSystemService("vibrator"));
+    EXPECT_EQ(TestJvm::TakeCalls(), "getSystemService(\"vibrator\")\nvibrate(20)\nvibrate(100)\ncancel()");
+
+    EXPECT_EQ(host->GetSystemService("no_such_service"), nullptr);
+    host->OpenURL("mailto:support@example.com");
+    EXPECT_EQ(TestJvm::TakeCalls(),
+              "getSystemService(\"no_such_service\")\nOpenURL(\"mailto:support@example.com\")");
+    EXPECT_EQ(host->CreateWebView(), nullptr);
+}
+
+}  // namespace
+}  // namespace Kelmir::Android
