@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "android/jni/android_host.h"
+#include "android/jni/jni_call.h"
 #include "client/app/scenes.h"
 #include "client/backend/session_manager.h"
 #include "client/host/android_haptic_feedback.h"
@@ -16,6 +17,7 @@
 #include "client/shell/generic_popup.h"
 #include "engine/core/device.h"
 #include "tests/android/test_jvm.h"
+#include "tests/host/fake_host_channel.h"
 #include "tests/support/core/log_recorder.h"
 #include "tests/support/core/test_app.h"
 
@@ -290,6 +292,38 @@ TEST_F(AndroidHostTest, VibratorIsTheActivitysSystemServiceLookedUpOnce) {
     EXPECT_EQ(TestJvm::TakeCalls(),
               "getSystemService(\"no_such_service\")\nOpenURL(\"mailto:support@example.com\")");
     EXPECT_EQ(host->CreateWebView(), nullptr);
+}
+
+// The phone's activity (compiled against the stubs) declares every method the bridge calls, with
+// the parameter types the channel passes, so no call fails on the phone with NoSuchMethodError.
+TEST(LudoActivityTest, DeclaresEveryHostMethodWithTheSignatureTheChannelCalls) {
+    Testing::TestApp app;
+    Testing::FakeHostChannel recorder;
+    Bridge::ResetSlots();
+    Bridge::GetBaseConfig(nullptr);
+    Bridge::GetDeviceDetails(nullptr);
+    Bridge::GetUserLocation(nullptr);
+    Bridge::ListenForOTP(nullptr);
+    Bridge::LaunchCashfreeWeb("https://pay.example/1", nullptr);
+    Bridge::InstallApk("/apk.apk");
+    Bridge::OpenSupportTicketChat(0, "42", "token", "");
+    Bridge::OpenAppSettings();
+    Bridge::GetUserMediaPermission();
+    Bridge::LogFirebaseAnalytics("LOGIN_VALIDATED", "Karnataka");
+    ASSERT_EQ(recorder.calls.size(), 10u);
+    recorder.calls.push_back({"OpenURL", {std::string("https://example.com")}});
+    Bridge::ResetSlots();
+
+    JNIEnv* env = TestJvm::Env();
+    jclass activity = env->FindClass("com/kelmir/ludo/LudoActivity");
+    ASSERT_NE(activity, nullptr);
+    for (const auto& call : recorder.calls) {
+        std::string signature = JniCall::Signature(call.args);
+        EXPECT_NE(env->GetMethodID(activity, call.method.c_str(), signature.c_str()), nullptr)
+            << call.method << signature;
+        env->ExceptionClear();
+    }
+    env->DeleteLocalRef(activity);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+package com.kelmir.ludo;
+
+import android.Manifest;
+import android.app.Activity;
+import android.content.ActivityNotFoundException;
+import android.content.Intent;
+import android.content.pm.PackageManager;
+import android.net.Uri;
+import android.os.Build;
+import android.provider.Settings;
+import android.util.Log;
+import org.libsdl.app.SDLActivity;
+
+/**
+ * The host activity: SDL runs the client in it, and the client's host channel calls the public
+ * methods below by name (their names and parameter types are the channel's: String, Integer for
+ * a 32-bit integer, Activity for the activity itself). Answers go back with HostMessages, each
+ * to the client's bridge object under the name of the answer.
+ *
+ * Threads: the channel calls these methods on SDL's thread, which is not the UI thread, so
+ * anything that touches views, dialogs or permission requests is posted to the UI thread.
+ * HostMessages may be called from any thread. Credentials (the session token, push token, login
+ * code) are never logged.
+ */
+public class LudoActivity extends SDLActivity {
+    private static final String TAG = "LudoHost";
+    private static final int REQUEST_LOCATION = 1;
+    private static final int REQUEST_MEDIA = 2;
+
+    private final HostSdks sdks = new NoHostSdks();
+    private final CheckoutView checkout = new CheckoutView(this);
+    private final LocationReporter location = new LocationReporter(this);
+    private final PackageUpdater updater = new PackageUpdater(this);
+
+    @Override
+    protected String[] getLibraries() {
+        // Loaded in this order; "main" is the client, whose JNI_OnLoad binds HostMessages.send.
+        return new String[] {"SDL2", "SDL2_image", "SDL2_ttf", "SDL2_mixer", "main"};
+    }
+
+    public void GetBaseConfig() {
+        HostMessages.toBridge("SetBaseConfig", new JsonText()
+                .put("baseUrl", HostSettings.BASE_URL)
+                .put("isLogsEnabled", HostSettings.LOGS_ENABLED)
+                .put("environment", HostSettings.ENVIRONMENT)
+                .put("appType", HostSettings.APP_TYPE)
+                .toString());
+    }
+
+    /** Device details with the push token, once the push service has one. */
+    public void GetFCMToken() {
+        String udid = Settings.Secure.getString(getContentResolver(), Settings.Secure.ANDROID_ID);
+        sdks.fetchPushToken(token -> HostMessages.toBridge("DeviceDetailsReceived", new JsonText()
+                .put("platform", "android")
+                .put("brand", Build.BRAND)
+                .put("model", Build.MODEL)
+                .put("device", Build.DEVICE)
+                .put("manufacturer", Build.MANUFACTURER)
+                .put("udid", udid == null ? "" : udid)
+                .put("fcm_token", token == null ? "" : token)
+                .toString()));
+    }
+
+    public void GetUserLocation() {
+        if (granted(Manifest.permission.ACCESS_COARSE_LOCATION)) {
+            location.report();
+            return;
+        }
+        runOnUiThread(() -> requestPermissions(new String[] {
+                Manifest.permission.ACCESS_FINE_LOCATION, Manifest.permission.ACCESS_COARSE_LOCATION}, REQUEST_LOCATION));
+    }
+
+    public void StartSMSRetrieverClient() {
+        sdks.listenForSms(message -> {
+            String code = SmsCodes.find(message);
+            if (code != null) HostMessages.toBridge("OTPReceived", code);
+        });
+    }
+
+    public void LaunchWebPaymentView(String url) {
+        runOnUiThread(() -> checkout.open(url));
+    }
+
+    /** {@code activity} is this activity (the client passes it first). */
+    public void InstallApk(Activity activity, String path) {
+        updater.install(path);
+    }
+
+    public void OpenSupportTicketChat(Integer ticketId, String userId, String token, String message) {
+        int ticket = ticketId == null ? 0 : ticketId;
+        runOnUiThread(() -> sdks.openSupportChat(ticket, userId, token, message));
+    }
+
+    public void OpenAppSettings() {
+        open(new Intent(Settings.ACTION_APPLICATION_DETAILS_SETTINGS, Uri.fromParts("package", getPackageName(), null)));
+    }
+
+    public void GetUserMediaPermission() {
+        String permission = Build.VERSION.SDK_INT >= Build.VERSION_CODES.TIRAMISU
+                ? Manifest.permission.READ_MEDIA_IMAGES
+                : Manifest.permission.READ_EXTERNAL_STORAGE;
+        if (!granted(permission)) runOnUiThread(() -> requestPermissions(new String[] {permission}, REQUEST_MEDIA));
+    }
+
+    public void LogFirebaseAnalytics(String userId, String sessionId, String eventName, String eventData) {
+        sdks.logEvent(userId, sessionId, eventName, eventData);
+    }
+
+    /**
+     * Opens an address outside the app: web pages, mail and messaging links, and the store page
+     * ("market://details?id=..."), which falls back to the store's web page without a store app.
+     */
+    public void OpenURL(String url) {
+        if (url == null || url.isEmpty()) return;
+        if (open(new Intent(Intent.ACTION_VIEW, Uri.parse(url)))) return;
+        if (url.startsWith("market://"))
+            open(new Intent(Intent.ACTION_VIEW,
+                    Uri.parse("https://play.google.com/store/apps/" + url.substring("market://".length()))));
+    }
+
+    @Override
+    public void onRequestPermissionsResult(int requestCode, String[] permissions, int[] grantResults) {
+        super.onRequestPermissionsResult(requestCode, permissions, grantResults);
+        if (requestCode != REQUEST_LOCATION) return;
+        boolean any = false;
+        for (int result : grantResults) any |= result == PackageManager.PERMISSION_GRANTED;
+        // Denied: the client asks the user to allow it in the settings and keeps waiting.
+        if (any) location.report();
+        else HostMessages.toBridge("UserLocationDenied", "denied");
+    }
+
+    @Override
+    protected void onNewIntent(Intent intent) {
+        super.onNewIntent(intent);
+        if (PackageUpdater.ACTION_INSTALL_STATUS.equals(intent.getAction())) updater.onStatus(intent);
+    }
+
+    private boolean granted(String permission) {
+        return checkSelfPermission(permission) == PackageManager.PERMISSION_GRANTED;
+    }
+
+    private boolean open(Intent intent) {
+        try {
+            startActivity(intent.addFlags(Intent.FLAG_ACTIVITY_NEW_TASK));
+            return true;
+        } catch (ActivityNotFoundException none) {
+            Log.w(TAG, "no app opens " + intent.getAction());
+            return false;
+        }
+    }
+}

@@ -1,0 +1,4 @@
+// Compile-time stand-in for the Android class of the same name (see android/stubs/README.md).
+package android.content;
+
+public class IntentSender {}
