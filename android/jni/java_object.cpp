@@ -7,7 +7,7 @@
 namespace Kelmir::Android {
 
 JavaObject::JavaObject(JavaVM* vm, JNIEnv* env, jobject target, jobject activity)
-    : vm(vm), object(target ? env->NewGlobalRef(target) : nullptr), activity(activity) {}
+    : vm(vm), object(env && target ? env->NewGlobalRef(target) : nullptr), activity(activity) {}
 
 JavaObject::~JavaObject() {
     if (!object) return;

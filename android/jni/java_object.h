@@ -14,7 +14,8 @@ namespace Kelmir::Android {
 
 class JavaObject : public Native::HostService {
 public:
-    // `object` may be a local reference of the calling thread; a global one is taken.
+    // `object` may be a local reference of the calling thread; a global one is taken. Without an
+    // env (the JVM refused the thread) it holds nothing and its calls are logged and dropped.
     JavaObject(JavaVM* vm, JNIEnv* env, jobject object, jobject activity);
     ~JavaObject() override;
     JavaObject(const JavaObject&) = delete;
