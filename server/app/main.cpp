@@ -47,6 +47,7 @@ struct Options {
     std::optional<std::string> currentVersion;
     std::optional<std::vector<std::string>> supportedVersions;
     std::optional<std::vector<std::string>> restrictedStates;
+    PaymentConfig payments;
 };
 
 // The banners and information pages shipped with the service: beside an installed program
@@ -89,6 +90,10 @@ void Usage() {
            "  --current-version V        the app version clients should run (default 1.0.0)\n"
            "  --supported-versions A,B   older versions that may keep playing (default none)\n"
            "  --restricted-states A,B    regions without paid games (\"\" for none)\n"
+           "  --stand-in-checkout        take payments on the service's own test checkout (on with --dev)\n"
+           "  --deposit-min R, --deposit-max R   rupees one order may add (default 100 and 10000)\n"
+           "  --deposit-daily-limit R    rupees a user may add in 24 hours (default 50000)\n"
+           "  --order-ttl-s N            seconds an order stays open for payment (default 1800)\n"
            "  The update package is <static dir>/ludo.apk; its SHA-256 is published with the versions.\n";
 }
 
@@ -139,6 +144,18 @@ std::optional<Options> Parse(int argc, char** argv) {
             std::exit(0);
         } else if (arg == "--dev") {
             o.dev = true;
+        } else if (arg == "--stand-in-checkout") {
+            o.payments.standInCheckout = true;
+        } else if (arg == "--deposit-min" || arg == "--deposit-max" || arg == "--deposit-daily-limit") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1, 100'000'000, &number)) return std::nullopt;
+            (arg == "--deposit-min"   ? o.payments.minPaise
+             : arg == "--deposit-max" ? o.payments.maxPaise
+                                      : o.payments.dailyLimitPaise) = number * 100;
+        } else if (arg == "--order-ttl-s") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1, 7 * 24 * 3600, &number)) return std::nullopt;
+            o.payments.orderTtlMs = number * 1000;
         } else if (arg == "--port") {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 65535, &number)) return std::nullopt;
@@ -274,6 +291,7 @@ int main(int argc, char** argv) {
 
     RestConfig restConfig;
     restConfig.dev = o.dev;
+    restConfig.payments = o.payments;
     restConfig.publicUrl = o.publicUrl;
     restConfig.dataDir = o.dataDir;
     restConfig.staticDir = o.staticDir.empty() ? DefaultStaticDir() : o.staticDir;
@@ -309,11 +327,15 @@ int main(int argc, char** argv) {
     std::function<void()> sweep = [&] {
         int closed = store->CloseExpiredTokens(WallClockMs());
         if (closed > 0) Log::Info("ludo-server: closed " + std::to_string(closed) + " unused game tokens");
+        int lapsed = rest.Payments().ExpireOrders();
+        if (lapsed > 0) Log::Info("ludo-server: " + std::to_string(lapsed) + " unpaid orders expired");
         scheduler.After(60 * 1000, sweep);
     };
     scheduler.After(60 * 1000, sweep);
 
     if (!o.dev) Log::Warning("ludo-server: no SMS gateway is configured; one-time codes cannot be delivered");
+    if (!o.dev && !o.payments.standInCheckout)
+        Log::Warning("ludo-server: no payment gateway is configured; adding money is refused");
     listener.StopOnTerminationSignals();
     std::printf("listening on %s\n", bound.c_str());
     std::fflush(stdout);

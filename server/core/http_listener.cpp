@@ -489,6 +489,7 @@ private:
         response->set(http::field::server, "ludo-server");
         response->set(http::field::content_type, answer.contentType);
         response->set(http::field::cache_control, "no-store");
+        for (const auto& [name, value] : answer.headers) response->set(name, value);
         response->keep_alive(keepAlive);
         response->body() = answer.body;
         response->prepare_payload();

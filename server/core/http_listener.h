@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "server/core/scheduler.h"
 #include "server/core/ws_endpoint.h"
@@ -42,6 +44,7 @@ struct HttpResponse {
     int status = 200;
     std::string contentType = "application/json";
     std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // sent as they are, after the standard ones
 };
 
 struct ListenerConfig {

@@ -122,10 +122,23 @@ RestService::RestService(Store& store, RestConfig config, Clock clock)
                otp.outbox = config_.dev;
                return otp;
            }()),
+      payments_(
+          store_,
+          [this] {
+              PaymentConfig payments = config_.payments;
+              payments.standInCheckout = payments.standInCheckout || config_.dev;
+              return payments;
+          }(),
+          config_.publicUrl, clock_),
       notifications_(store.Db()),
       referrals_(store, config_.referral),
       support_(store.Db()),
-      leaderboard_(store.Db()) {}
+      leaderboard_(store.Db()) {
+    // A credited deposit brings its notification and any referral reward, in its transaction.
+    payments_.onDepositCredited = [this](const PaymentOrder& order, int64_t nowMs) {
+        return referrals_.OnDepositCredited(order.userId, order.amountPaise, order.OrderId(), nowMs);
+    };
+}
 
 namespace {
 
@@ -143,6 +156,7 @@ HttpResponse RestService::Handle(const HttpRequest& request) {
     if (path.rfind("/api/v1/", 0) == 0)
         path = path.substr(7);  // the client's base address carries this prefix
     while (!path.empty() && path.front() == '/') path.erase(0, 1);
+    if (auto checkout = payments_.HandleCheckout(request, path)) return *checkout;
     if (request.method == "GET" || request.method == "HEAD") return HandleGet(request, path);
     if (request.method == "POST") return HandlePost(request, path);
     return Envelope(false, "Method not allowed", "METHOD_NOT_ALLOWED", nullptr, 405);
@@ -225,6 +239,7 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
         {"profile/details", &RestService::ProfileDetails, true},
         {"profile/edit", &RestService::ProfileEdit, true},
         {"wallet/details", &RestService::WalletDetails, true},
+        {"payment/add-money", &RestService::AddMoney, true},
         {"game/battles", &RestService::Battles, true},
         {"game/start", &RestService::StartGame, true},
         {"game/history", &RestService::GameHistory, true},
@@ -590,6 +605,16 @@ void RestService::WalletDetails(Call& call) {
                  {"deposit_error", restricted ? "Adding money is not available in your state" : ""},
                  {"can_withdrawal", w.winPaise > 0},
                  {"withdrawal_error", w.winPaise > 0 ? "" : "You have no winnings to withdraw"}});
+}
+
+void RestService::AddMoney(Call& call) {
+    const std::string refused =
+        Restricted(call.user->state) ? "Adding money is not available in your state" : "";
+    PaymentAnswer answer = payments_.AddMoney(*call.user, call.body, refused);
+    if (answer.success)
+        call.Ok(std::move(answer.data));
+    else
+        call.Fail(answer.msg, answer.errCode);
 }
 
 void RestService::Battles(Call& call) {

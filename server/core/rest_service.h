@@ -16,6 +16,7 @@
 #include "server/store/app_leaderboard.h"
 #include "server/store/notification_store.h"
 #include "server/store/referral_programme.h"
+#include "server/core/payment_service.h"
 #include "server/store/store.h"
 #include "server/store/support_desk.h"
 
@@ -39,6 +40,7 @@ struct RestConfig {
     size_t maxSupportMessageChars = 1000;
     // Leaderboard days, weeks and months start at midnight of this zone (India by default).
     int utcOffsetMinutes = 330;
+    PaymentConfig payments;  // development mode switches the stand-in checkout on
 };
 
 class RestService {
@@ -55,6 +57,7 @@ public:
     const RestConfig& Config() const { return config_; }
     // The deposit path reports credited deposits here (notification, referral reward).
     ReferralProgramme& Referrals() { return referrals_; }
+    PaymentService& Payments() { return payments_; }
 
 private:
     struct Call;
@@ -70,6 +73,7 @@ private:
     void ProfileDetails(Call& call);
     void ProfileEdit(Call& call);
     void WalletDetails(Call& call);
+    void AddMoney(Call& call);
     void Battles(Call& call);
     void StartGame(Call& call);
     void GameHistory(Call& call);
@@ -95,6 +99,7 @@ private:
     RestConfig config_;
     Clock clock_;
     OtpService otp_;
+    PaymentService payments_;
     std::function<int(int)> onlinePlayers_;
     NotificationStore notifications_;
     ReferralProgramme referrals_;

@@ -156,6 +156,21 @@ CREATE TABLE support_messages (
 CREATE INDEX support_messages_owner ON support_messages(owner_id, id);
 CREATE INDEX history_ended ON history(ended_at);
 )sql",
+    // Orders of adding money; a deposit credits its order once.
+    R"sql(
+CREATE TABLE payment_orders (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  amount_paise INTEGER NOT NULL CHECK (amount_paise > 0),
+  status TEXT NOT NULL DEFAULT 'PENDING',
+  session_hash TEXT NOT NULL UNIQUE,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  settled_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX payment_orders_user ON payment_orders(user_id, created_at);
+CREATE UNIQUE INDEX ledger_one_deposit_per_order ON ledger(ref) WHERE reason = 'DEPOSIT' AND ref LIKE 'order:%';
+)sql",
 };
 
 const char* Column(Bucket bucket) {

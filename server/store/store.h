@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "server/store/database.h"
+#include "server/store/payment_order.h"
 
 namespace Kelmir::Server {
 
@@ -126,7 +128,7 @@ class Store {
 public:
     // Opens (":memory:" for tests) and brings the schema to the current version.
     static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
-    static constexpr int CurrentSchemaVersion = 2;
+    static constexpr int CurrentSchemaVersion = 3;
     int SchemaVersion();
 
     // Accounts. CreateUser makes the account and its empty wallet together.
@@ -189,6 +191,26 @@ public:
     // battle's prize for its rank.
     bool SettleMatch(const Settlement& settlement, int64_t nowMs);
     std::vector<HistoryRecord> History(int64_t userId, int page, int pageSize, bool* hasMore);
+
+    // Payment orders (store_payments.cpp). The session id of an order's checkout is kept by its
+    // hash only. Opening refuses an order that would take the user's paid and still open orders of
+    // the last 24 hours past `dailyLimitPaise` (then `overLimit` is set and `usedPaise` tells how
+    // much is taken).
+    std::optional<PaymentOrder> OpenPaymentOrder(int64_t userId, int64_t amountPaise,
+                                                 const std::string& sessionHash, int64_t expiresAtMs,
+                                                 int64_t dailyLimitPaise, int64_t nowMs,
+                                                 bool* overLimit = nullptr, int64_t* usedPaise = nullptr);
+    // The order of a checkout session; a pending order past its time is marked expired first.
+    std::optional<PaymentOrder> FindPaymentOrder(const std::string& sessionHash, int64_t nowMs);
+    // Records the outcome of a pending, unexpired order; a paid one credits the deposit balance
+    // with its ledger row in the same transaction. False, changing nothing, when the order is not
+    // pending any more (a second try) or the database could not be written.
+    // `onPaid` runs inside that transaction after the credit (the deposit's notification); its
+    // false undoes everything.
+    bool SettlePaymentOrder(int64_t orderId, PaymentOutcome outcome, int64_t nowMs,
+                            const std::function<bool(const PaymentOrder&)>& onPaid = {});
+    // Marks pending orders past their time as expired. Returns how many.
+    int ExpirePaymentOrders(int64_t nowMs);
 
     // Battles and banners.
     std::vector<BattleRecord> Battles(int gameId);  // 0 = every mode
