@@ -326,5 +326,40 @@ TEST(LudoActivityTest, DeclaresEveryHostMethodWithTheSignatureTheChannelCalls) {
     env->DeleteLocalRef(activity);
 }
 
+// The phone's own activity in place of the harness: its configuration answer, written by its own
+// JSON writer, crosses the channel and reads as the bridge's record.
+TEST_F(AndroidHostTest, TheActivitysConfigurationAnswerReadsAsTheBridgesRecord) {
+    jobject activity = TestJvm::NewObject("com/kelmir/ludo/LudoActivity");
+    AndroidHost phone(TestJvm::Vm(), activity);
+    TestJvm::Env()->DeleteLocalRef(activity);
+    Native::HostChannel::SetCurrent(&phone);
+    std::shared_ptr<Native::Models::BaseConfigData> config;
+    Bridge::GetBaseConfig([&](auto c) { config = c; });
+    app.StepFrames(1);
+    Native::HostChannel::SetCurrent(host.get());
+    ASSERT_TRUE(config) << log.Dump();
+    EXPECT_EQ(config->baseUrl, "https://api.example.invalid/api/v1/");
+    EXPECT_EQ(config->environment, "development");
+    EXPECT_FALSE(config->IsPlayApp());
+}
+
+TEST(SmsCodesTest, TakesTheFirstFourDigitsThatStandAlone) {
+    struct Case {
+        const char* message;
+        std::optional<std::string> code;
+    };
+    const Case cases[] = {
+        {"<#> Your Kelmir Ludo code is 4821\nFA+9qCX9VSu", "4821"},
+        {"4821 is your code. Do not share it.", "4821"},
+        {"Call 9876543210 for help. Code: 4821", "4821"},  // a phone number is not a code
+        {"Hash FA+9qCX1234, code 4821", "4821"},           // nor digits inside the app hash
+        {"Code 12345 or 123", std::nullopt},
+        {nullptr, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TestJvm::StaticText("com/kelmir/ludo/SmsCodes", "find", c.message), c.code)
+            << (c.message ? c.message : "null");
+}
+
 }  // namespace
 }  // namespace Kelmir::Android

@@ -68,12 +68,34 @@ JNIEnv* TestJvm::Env() {
 }
 
 jobject TestJvm::NewHarnessActivity() {
+    return NewObject(HarnessClass);
+}
+
+jobject TestJvm::NewObject(const char* className) {
     JNIEnv* env = Env();
-    jclass type = Harness(env);
-    jobject activity = env->NewObject(type, env->GetMethodID(type, "<init>", "()V"));
-    Check(env, "new HarnessActivity");
+    jclass type = env->FindClass(className);
+    Check(env, className);
+    jobject object = env->NewObject(type, env->GetMethodID(type, "<init>", "()V"));
+    Check(env, className);
     env->DeleteLocalRef(type);
-    return activity;
+    return object;
+}
+
+std::optional<std::string> TestJvm::StaticText(const char* className, const char* method,
+                                               const char* argument) {
+    JNIEnv* env = Env();
+    jclass type = env->FindClass(className);
+    Check(env, className);
+    jmethodID id = env->GetStaticMethodID(type, method, "(Ljava/lang/String;)Ljava/lang/String;");
+    Check(env, method);
+    jstring in = argument ? Android::JniText::ToJava(env, argument) : nullptr;
+    auto out = static_cast<jstring>(env->CallStaticObjectMethod(type, id, in));
+    Check(env, method);
+    std::optional<std::string> text;
+    if (out) text = Android::JniText::FromJava(env, out);
+    for (jobject ref : {static_cast<jobject>(in), static_cast<jobject>(out), static_cast<jobject>(type)})
+        if (ref) env->DeleteLocalRef(ref);
+    return text;
 }
 
 std::string TestJvm::TakeCalls() {

@@ -6,6 +6,7 @@
 
 #include <jni.h>
 
+#include <optional>
 #include <string>
 
 namespace Kelmir::Testing {
@@ -17,6 +18,12 @@ public:
 
     // A new harness activity (a local reference).
     static jobject NewHarnessActivity();
+    // A new object of `className` ("com/kelmir/ludo/LudoActivity") made with its no-argument
+    // constructor (a local reference).
+    static jobject NewObject(const char* className);
+    // className.method(String) returning a String; nullopt for a null result.
+    static std::optional<std::string> StaticText(const char* className, const char* method,
+                                                 const char* argument);
     // The harness's calls since the last take, one per line.
     static std::string TakeCalls();
     // The harness sends HostMessages.send(objectName, method, argument); a null pointer is a null

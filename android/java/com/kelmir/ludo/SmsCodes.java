@@ -3,10 +3,13 @@ package com.kelmir.ludo;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
-/** Finds the four-digit login code in the text of the service's SMS. */
+/**
+ * Finds the four-digit login code in the text of the service's SMS: the first four digits that
+ * stand alone, so neither part of a longer number (a phone number) nor digits inside the app
+ * hash the SMS Retriever appends ("FA+9qCX1234") are taken for it.
+ */
 final class SmsCodes {
-    // Four digits standing alone: not part of a longer number such as an amount or a phone number.
-    private static final Pattern CODE = Pattern.compile("(?<!\\d)(\\d{4})(?!\\d)");
+    private static final Pattern CODE = Pattern.compile("(?<![\\p{Alnum}+/])(\\d{4})(?![\\p{Alnum}+/])");
 
     private SmsCodes() {}
 
