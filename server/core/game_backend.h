@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Kelmir::Server {
@@ -36,6 +37,23 @@ struct SeatResult {
     std::string entry;  // the seat's GameTicket::entry; empty for a bot
 };
 
+// One die of a match, numbered from 1 in the order rolled.
+struct DiceRoll {
+    int rollNumber = 0;
+    int seat = 0;
+    int dice = 0;
+};
+
+// What a player needs to recompute every die of a match (docs/FAIRNESS.md): the server seed
+// (revealed only once the match is over), its published hash, each seat's client seed (empty for
+// bots and clients that sent none) in seat order, and the dice as rolled.
+struct DiceRecord {
+    std::string serverSeed;
+    std::string serverSeedHash;
+    std::vector<std::pair<int, std::string>> clientSeeds;  // seat, seed
+    std::vector<DiceRoll> rolls;
+};
+
 struct MatchResult {
     std::string roomId;
     int battleId = 0;
@@ -44,6 +62,7 @@ struct MatchResult {
     int64_t startedAtMs = 0;
     int64_t endedAtMs = 0;
     std::vector<SeatResult> seats;
+    DiceRecord dice;
 };
 
 struct BattleSummary {

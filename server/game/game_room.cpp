@@ -44,7 +44,10 @@ GameRoom::GameRoom(std::string id, const GameTicket& battle, Scheduler& schedule
       config(config),
       dice(std::move(dice)),
       botRandom(botSeed),
-      hooks(std::move(hooks)) {}
+      hooks(std::move(hooks)) {
+    // Drawn before any seat's client seed is read into the room, and never changed after.
+    if (auto seed = Rules::FairDice::NewServerSeed(*this->dice)) serverSeed = std::move(*seed);
+}
 
 GameRoom::~GameRoom() {
     for (auto timer : {botFillTimer, startTimer, turnTimer, botTimer, gameClockTimer, closeTimer})
@@ -88,7 +91,8 @@ int GameRoom::HumanCount() const {
     return count;
 }
 
-int GameRoom::Join(const std::shared_ptr<WsConnection>& connection, const GameTicket& ticket) {
+int GameRoom::Join(const std::shared_ptr<WsConnection>& connection, const GameTicket& ticket,
+                   std::string clientSeed) {
     if (!HasFreeSeat()) return -1;
     int seatIndex = -1;
     for (int s : HumanSeats())
@@ -103,6 +107,7 @@ int GameRoom::Join(const std::shared_ptr<WsConnection>& connection, const GameTi
     seat.userId = std::to_string(ticket.userId);
     seat.name = ticket.userName;
     seat.picture = ticket.avatarUrl;
+    seat.clientSeed = std::move(clientSeed);
     seat.connection = connection;
     if (config.matchmakingTimeoutMs > 0)
         seat.matchmakingTimer = scheduler.After(config.matchmakingTimeoutMs,
@@ -239,7 +244,20 @@ void GameRoom::StartMatch() {
     matchConfig.rollTimeMs = config.rollTimeMs;
     matchConfig.moveTimeMs = config.moveTimeMs;
     if (config.prepareMatch) config.prepareMatch(matchConfig);
-    auto created = Rules::LudoMatch::Create(matchConfig, dice);
+    if (serverSeed.empty()) {
+        if (auto seed = Rules::FairDice::NewServerSeed(*dice)) serverSeed = std::move(*seed);
+    }
+    if (serverSeed.empty()) {
+        Log::Error("Room " + id + ": no server seed could be drawn");
+        Void("MATCH_SETUP_FAILED");
+        return;
+    }
+    // Every die comes from the server seed and all seats' client seeds, in seat order.
+    std::vector<std::string> clientSeeds;
+    for (int s : matchConfig.seats) clientSeeds.push_back(seats[s].clientSeed);
+    fairDice = std::make_shared<Rules::FairDice>(serverSeed, std::move(clientSeeds));
+    serverSeedHash = Rules::FairDice::Commitment(serverSeed);
+    auto created = Rules::LudoMatch::Create(matchConfig, fairDice);
     if (!created.match) {
         Log::Error("Room " + id +
                    ": match could not be set up: " + std::string(Rules::ErrorName(created.error)));
@@ -351,7 +369,11 @@ void GameRoom::OnTurnTimeout() {
     seats[seat].lastTurnEndMs = scheduler.NowMs();
     Log::Info("Room " + id + ": seat " + std::to_string(seat) + " ran out of time; lives left " +
               std::to_string(result.livesLeft) + (result.disqualified ? ", disqualified" : ""));
-    if (result.rolled) Broadcast("PlayerInput", RollRecord(result.roll));
+    if (result.rolled) {
+        json input = RollRecord(result.roll);
+        RecordRoll(result.roll, input);
+        Broadcast("PlayerInput", input);
+    }
     if (result.moved) BroadcastMove(result.move);
     if (result.disqualified)
         pendingMessage = seats[seat].name + " is disqualified";
@@ -382,6 +404,7 @@ Rules::Error GameRoom::DoRoll(int seat) {
     CancelTurnTimers();
     const int64_t now = scheduler.NowMs();
     lastInput = RollRecord(roll);
+    RecordRoll(roll, lastInput);
     lastInput["startTime"] = now;
     lastInput["endTime"] = now + config.moveTimeMs;
     Broadcast("PlayerInput", lastInput);
@@ -450,11 +473,23 @@ void GameRoom::Finish() {
                                           outcome.winIndex, prize, outcome.score,
                                           seat.bot ? std::string() : seat.ticket.entry});
     }
+    result.dice = FinalDiceRecord();
+    json clientSeeds = json::array();
+    for (const auto& [seat, seed] : result.dice.clientSeeds)
+        clientSeeds.push_back({{"playerId", seat}, {"clientSeed", seed}});
+    json diceRolls = json::array();
+    for (const DiceRoll& roll : result.dice.rolls)
+        diceRolls.push_back({{"rollNumber", roll.rollNumber}, {"playerId", roll.seat}, {"dice", roll.dice}});
     lastGameOver = {{"winner", std::move(winners)},
                     {"topScore", topScore},
                     {"remainingEntries", 0},
                     {"topScoreUserPic", ""},
-                    {"topScoreUsername", ""}};
+                    {"topScoreUsername", ""},
+                    // The match is over: the seed is revealed so every player can check the dice.
+                    {"serverSeed", result.dice.serverSeed},
+                    {"serverSeedHash", result.dice.serverSeedHash},
+                    {"clientSeeds", std::move(clientSeeds)},
+                    {"diceRolls", std::move(diceRolls)}};
     Broadcast("GameOver", lastGameOver);
     try {
         backend.SettleMatch(result);
@@ -648,6 +683,25 @@ json GameRoom::RollRecord(const Rules::RollResult& roll) const {
             {"diceStack", match->DiceStack(roll.seat)}};
 }
 
+void GameRoom::RecordRoll(const Rules::RollResult& roll, json& input) {
+    // Move and tournament modes play a dealt stack, not a die per roll.
+    const Rules::Mode mode = match->GameMode();
+    if (!fairDice || (mode != Rules::Mode::Classic && mode != Rules::Mode::ClassicQuick)) return;
+    const int number = static_cast<int>(fairDice->Draws());
+    rolls.push_back({number, roll.seat, roll.dice});
+    input["rollNumber"] = number;
+}
+
+DiceRecord GameRoom::FinalDiceRecord() const {
+    DiceRecord record;
+    record.serverSeed = serverSeed;
+    record.serverSeedHash = serverSeedHash;
+    if (match)
+        for (int seat : match->Seats()) record.clientSeeds.emplace_back(seat, seats[seat].clientSeed);
+    record.rolls = rolls;
+    return record;
+}
+
 void GameRoom::BroadcastMove(const Rules::MoveResult& move) {
     Broadcast("PawnMove", MoveRecord(move, 0));
     // A record names one captured pawn. Every further pawn of a captured stack follows in a record
@@ -723,7 +777,9 @@ json GameRoom::Snapshot(int forSeat) const {
             {"topScoreUsername", ""},
             {"topScoreUserImage", ""},
             {"topScore", 0},
-            {"tournamentId", isTournament ? std::to_string(battle.battleId) : ""}};
+            {"tournamentId", isTournament ? std::to_string(battle.battleId) : ""},
+            // The commitment to the server seed, from the start of the match on.
+            {"serverSeedHash", match ? serverSeedHash : ""}};
 }
 
 // ---- Sending ----

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,7 @@
 #include "server/core/ws_endpoint.h"
 #include "server/game/game_server_config.h"
 #include "server/game/socket_envelope.h"
+#include "server/rules/fair_dice.h"
 #include "server/rules/ludo_match.h"
 
 namespace Kelmir::Server {
@@ -51,7 +53,9 @@ public:
     int HumanCount() const;
 
     // Seats a user who redeemed a ticket for this battle; the seat, or -1 when the room is full.
-    int Join(const std::shared_ptr<WsConnection>& connection, const GameTicket& ticket);
+    // `clientSeed` is the seed the user's client adds to the dice (empty: none).
+    int Join(const std::shared_ptr<WsConnection>& connection, const GameTicket& ticket,
+             std::string clientSeed = {});
     // A returning user's new socket takes over their seat; -1 when the user has no seat here any
     // more. The previous socket of that seat, if any, is handed back for the caller to close.
     int Rejoin(const std::shared_ptr<WsConnection>& connection, int64_t userId,
@@ -76,6 +80,7 @@ private:
         std::string userId;  // decimal text; bots "bot-<seat>"
         std::string name;
         std::string picture;
+        std::string clientSeed;  // kept for the whole match, whatever a rejoin sends
         std::shared_ptr<WsConnection> connection;
         bool left = false;
         Scheduler::TimerId matchmakingTimer = 0;
@@ -115,6 +120,10 @@ private:
     nlohmann::json PlayerJson(const Rules::SeatView& seat) const;
     nlohmann::json PawnJson(const Rules::PawnView& pawn, int targetIndex) const;
     nlohmann::json RollRecord(const Rules::RollResult& roll) const;
+    // Keeps a classic roll for the dice record and numbers it in its PlayerInput record.
+    void RecordRoll(const Rules::RollResult& roll, nlohmann::json& input);
+    // The dice record of the match, server seed included: only for after the match.
+    DiceRecord FinalDiceRecord() const;
     // captureIndex > 0: the record of a further pawn of a captured stack.
     nlohmann::json MoveRecord(const Rules::MoveResult& move, size_t captureIndex) const;
     void BroadcastMove(const Rules::MoveResult& move);
@@ -133,7 +142,7 @@ private:
     Scheduler& scheduler;
     GameBackend& backend;
     const GameServerConfig& config;
-    std::shared_ptr<Rules::DiceSource> dice;
+    std::shared_ptr<Rules::DiceSource> dice;  // draws the server seed
     std::mt19937_64 botRandom;
     Hooks hooks;
 
@@ -141,6 +150,11 @@ private:
     int updateId = 0;
     std::array<Seat, 4> seats{};
     std::unique_ptr<Rules::LudoMatch> match;
+    // A secret until GameOver: never logged, never in a record before it.
+    std::string serverSeed;
+    std::string serverSeedHash;  // published from the first snapshot of the started room
+    std::shared_ptr<Rules::FairDice> fairDice;
+    std::vector<DiceRoll> rolls;
     int64_t startedAtMs = 0;
     std::string pendingMessage;
     nlohmann::json lastTurn;   // resent to a returning user

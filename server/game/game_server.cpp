@@ -141,11 +141,18 @@ void GameServer::OnInit(Session& session, const json& data) {
             Refuse(session, "Could not verify your game. Please try again.", "INVALID_TOKEN");
             return;
         }
+        // The client's own part of the dice; a missing or unusable one counts as none (empty),
+        // which the client sees when it checks the dice after the match.
+        std::string clientSeed = ReadText(data, "client_seed").value_or("");
+        if (!clientSeed.empty() && !Rules::FairDice::IsValidClientSeed(clientSeed)) {
+            Log::Warning("Game: unusable client seed from user " + *userId + "; none used");
+            clientSeed.clear();
+        }
         GameRoom& room = WaitingRoomFor(*ticket);
         backend.BindTokenToRoom(*token, room.Id());
         SendVerified(session, *ticket, *token);
         session.roomId = room.Id();
-        session.seat = room.Join(session.connection, *ticket);
+        session.seat = room.Join(session.connection, *ticket, std::move(clientSeed));
         Log::Info("Game: user " + *userId + " joins room " + room.Id());
         return;
     }

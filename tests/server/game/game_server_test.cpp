@@ -10,6 +10,7 @@
 
 #include "server/game/manual_scheduler.h"
 #include "server/game/memory_game_backend.h"
+#include "server/rules/fair_dice.h"
 #include "tests/server/game/recording_connection.h"
 
 namespace Kelmir::Server {
@@ -68,22 +69,25 @@ struct GameFixture : ::testing::Test {
         Say(c, json::array({name, data}).dump());
     }
 
+    // `clientSeed` empty: the key is left out, as a client that knows nothing of it would.
     void Init(const std::shared_ptr<RecordingConnection>& c, int64_t userId, const std::string& token,
-              const std::string& roomId = "0") {
-        Emit(c, "Init",
-             {{"user_id", std::to_string(userId)},
-              {"room_id", roomId},
-              {"token", token},
-              {"socket_url", "ws://127.0.0.1/game"},
-              {"room_size", 2}});
+              const std::string& roomId = "0", const std::string& clientSeed = "") {
+        json init = {{"user_id", std::to_string(userId)},
+                     {"room_id", roomId},
+                     {"token", token},
+                     {"socket_url", "ws://127.0.0.1/game"},
+                     {"room_size", 2}};
+        if (!clientSeed.empty()) init["client_seed"] = clientSeed;
+        Emit(c, "Init", init);
     }
 
     // A user with a fresh game token joins matchmaking.
-    std::shared_ptr<RecordingConnection> Join(int64_t userId, int gameId = 1, int roomSize = 2) {
+    std::shared_ptr<RecordingConnection> Join(int64_t userId, int gameId = 1, int roomSize = 2,
+                                              const std::string& clientSeed = "") {
         const std::string token = "tok-" + std::to_string(userId);
         backend.AddGameToken(token, Ticket(userId, gameId, roomSize));
         auto c = Connect();
-        Init(c, userId, token);
+        Init(c, userId, token, "0", clientSeed);
         return c;
     }
 
@@ -602,6 +606,81 @@ TEST_F(GameFixture, OutsideValuesAreEscapedAndCutInTheLog) {
         longest = std::max(longest, end - start);
     EXPECT_LT(longest, 1024u);
     EXPECT_NE(logged.find("(65536 bytes)"), std::string::npos);
+}
+
+// The dice of a classic match: committed before the first roll, revealed in GameOver, each one
+// recomputable from the seeds; the seeds a user joined with stay, whatever a rejoin sends; the
+// server seed reaches no frame and no log line before the match is over.
+TEST_F(GameFixture, ClassicDiceFollowFromTheSeedsRevealedAtGameOver) {
+    std::string logged;
+    const int sink = Engine::Log::AddSink([&](Engine::LogLevel, std::string_view text) { logged += text; });
+    a = Join(101, 1, 2, "seedA-0001");
+    auto first = Join(102, 1, 2, "not a seed!");  // unusable: counts as none
+    Advance(config.startDelayMs);
+    roomId = a->Last("RoomUpdated")["roomId"].get<std::string>();
+    first->Close();
+    DeliverCloses();
+    b = Connect();
+    Init(b, 102, "tok-102", roomId, "seedB-later");
+
+    ScriptedClient one{a, 0}, two{b, 2};
+    for (int i = 0; i < 40000 && !one.gameOver; ++i) {
+        const bool acted = one.Act([&](auto n, auto d) { Emit(a, n, d); });
+        if (!two.Act([&](auto n, auto d) { Emit(b, n, d); }) && !acted) Advance(50);
+    }
+    ASSERT_TRUE(one.gameOver);
+    Engine::Log::RemoveSink(sink);
+
+    const json& over = one.gameOverRecord;
+    const std::string serverSeed = over.value("serverSeed", "");
+    ASSERT_EQ(serverSeed.size(), 64u);
+    EXPECT_EQ(over["serverSeedHash"], Rules::FairDice::Commitment(serverSeed));
+    EXPECT_EQ(over["clientSeeds"], json::parse(R"([{"playerId":0,"clientSeed":"seedA-0001"},
+                                                    {"playerId":2,"clientSeed":""}])"));
+
+    // Waiting snapshots commit to nothing yet; from the start on every snapshot holds the hash.
+    std::string commitment;
+    for (const auto& event : a->Named("RoomUpdated")) {
+        if (event.data["roomState"] == 0 || event.data["roomState"] == 1)
+            EXPECT_EQ(event.data["serverSeedHash"], "");
+        else if (commitment.empty())
+            commitment = event.data["serverSeedHash"];
+    }
+    EXPECT_EQ(commitment, over["serverSeedHash"]);
+
+    const Rules::FairDice check(serverSeed, {"seedA-0001", ""});
+    const json& rolls = over["diceRolls"];
+    ASSERT_GT(rolls.size(), 20u);
+    for (size_t i = 0; i < rolls.size(); ++i) {
+        EXPECT_EQ(rolls[i]["rollNumber"], i + 1);
+        EXPECT_EQ(rolls[i]["dice"], *check.Derive(i + 1, 6) + 1) << "roll " << i + 1;
+    }
+    // Each die a player saw carries its number and agrees with the record.
+    size_t seen = 0;
+    for (const auto& event : a->Named("PlayerInput")) {
+        const int number = event.data.at("rollNumber");
+        ASSERT_GE(number, 1);
+        ASSERT_LE(number, static_cast<int>(rolls.size()));
+        EXPECT_EQ(event.data["dice"], rolls[number - 1]["dice"]);
+        EXPECT_EQ(event.data["currentPlayerId"], rolls[number - 1]["playerId"]);
+        ++seen;
+    }
+    EXPECT_EQ(seen, rolls.size());
+
+    for (const auto& c : {a, first, b}) {
+        for (const auto& event : c->Events()) {
+            if (event.name == "GameOver") continue;
+            EXPECT_EQ(event.data.dump().find(serverSeed), std::string::npos) << event.name;
+        }
+    }
+    EXPECT_EQ(logged.find(serverSeed), std::string::npos);
+
+    ASSERT_EQ(backend.settled.size(), 1u);
+    const DiceRecord& kept = backend.settled[0].dice;
+    EXPECT_EQ(kept.serverSeed, serverSeed);
+    EXPECT_EQ(kept.rolls.size(), rolls.size());
+    ASSERT_EQ(kept.clientSeeds.size(), 2u);
+    EXPECT_EQ(kept.clientSeeds[0].second, "seedA-0001");
 }
 
 TEST_F(GameFixture, CountsForTheLobby) {
