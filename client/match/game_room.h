@@ -36,13 +36,16 @@ struct GameRoom : Networking::JsonConvertible {
     Engine::Json::Text topScoreUserImage;
     int topScore = 0;
     Engine::Json::Text tournamentId;
+    // SHA-256 of the match's secret server seed, from the start of the match on: the service's
+    // promise, before the first roll, of the dice to come.
+    Engine::Json::Text serverSeedHash;
 
     // The sum of winAmounts; computed, never on the wire.
     float prizePool() const { return std::accumulate(winAmounts.begin(), winAmounts.end(), 0.0f); }
 
     JSON_FIELDS(GameRoom, roomId, updateId, title, entryFee, winAmounts, roomState, gameStatus, users,
                 players, roomSize, gameId, battleId, diceStack, gameTimer, topScoreMessage, topScoreUsername,
-                topScoreUserImage, topScore, tournamentId)
+                topScoreUserImage, topScore, tournamentId, serverSeedHash)
 };
 
 }  // namespace Kelmir::Ludo::Data

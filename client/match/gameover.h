@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "client/match/client_seed.h"
+#include "client/match/dice_roll.h"
 #include "client/match/player.h"
 
 namespace Kelmir::Ludo::Data {
@@ -15,8 +17,14 @@ struct Gameover : Networking::JsonConvertible {
     Engine::Json::Text topScoreUserPic;
     // Empty when nobody holds a best score.
     Engine::Json::Text topScoreUsername;
+    // The dice of the match, revealed now that it is over (docs/FAIRNESS.md).
+    Engine::Json::Text serverSeed;
+    Engine::Json::Text serverSeedHash;
+    std::vector<ClientSeed> clientSeeds;
+    std::vector<DiceRoll> diceRolls;
 
-    JSON_FIELDS(Gameover, winner, topScore, remainingEntries, topScoreUserPic, topScoreUsername)
+    JSON_FIELDS(Gameover, winner, topScore, remainingEntries, topScoreUserPic, topScoreUsername, serverSeed,
+                serverSeedHash, clientSeeds, diceRolls)
 };
 
 }  // namespace Kelmir::Ludo::Data

@@ -15,8 +15,10 @@ struct Init : JsonConvertible {
     Engine::Json::Text token;
     Engine::Json::Text socket_url;
     int room_size = 0;
+    // This client's part of the match's dice (docs/FAIRNESS.md); the same on every reconnect.
+    Engine::Json::Text client_seed;
 
-    JSON_FIELDS(Init, user_id, room_id, token, socket_url, room_size)
+    JSON_FIELDS(Init, user_id, room_id, token, socket_url, room_size, client_seed)
 };
 
 }  // namespace Kelmir::Networking

@@ -25,6 +25,7 @@ struct MatchValues {
     std::string battleId = "0";
     std::string tournamentId = "0";
     int selfPlayerId = -1;
+    FairDiceRecorder dice;
 };
 
 MatchValues& Values() {
@@ -49,6 +50,14 @@ bool IsStartingOrStarted(RoomState state) {
 
 void LudoDataManager::SetSelfUserId(const std::string& userId) {
     Values().userId = userId;
+}
+
+void LudoDataManager::BeginDiceRecord(const std::string& clientSeed) {
+    Values().dice.Begin(clientSeed);
+}
+
+const FairDiceRecorder& LudoDataManager::DiceRecord() {
+    return Values().dice;
 }
 
 void LudoDataManager::AddDataListener(ILudoData* listener) {
@@ -106,6 +115,7 @@ void LudoDataManager::SetRoomData(GameRoom room) {
     values.roomId = stored->roomId.str();
     values.gameId = stored->gameId.str();
     values.selfUser = stored->users.front();
+    values.dice.OnRoom(*stored);
 
     values.dataListeners.ForEachByPosition([&](ILudoData& listener) { listener.OnRoomUpdated(*stored); });
 
@@ -123,6 +133,7 @@ void LudoDataManager::SetTurnData(const PlayerTurn& turn) {
 void LudoDataManager::SetInputData(const PlayerInput& input) {
     if (Log::IsEnabled()) Log::Warning("SetInputData : " + input.ToJsonPretty());
     inputData = input;
+    Values().dice.OnInput(input);
     Values().dataListeners.ForEach([&](ILudoData& listener) { listener.OnPlayerInput(input); });
 }
 
@@ -135,6 +146,8 @@ void LudoDataManager::SetPawnMoveData(const PawnMove& move) {
 void LudoDataManager::SetGameoverData(const Gameover& gameover) {
     if (Log::IsEnabled()) Log::Warning("SetGameoverData : " + gameover.ToJsonPretty());
     gameoverData = gameover;
+    // Checked before anyone shows the result, so every screen reads the verdict.
+    Values().dice.OnGameover(gameover, Values().selfPlayerId);
     Values().dataListeners.ForEachByPosition([&](ILudoData& listener) { listener.OnGameover(gameover); });
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "client/match/chat.h"
+#include "client/match/fair_dice_recorder.h"
 #include "client/match/game_room.h"
 #include "client/match/gameover.h"
 #include "client/match/i_ludo_data.h"
@@ -35,6 +36,10 @@ public:
     LudoDataManager() = default;
 
     static void SetSelfUserId(const std::string& userId);
+    // A match begins: the dice record starts over with the seed this client joins with.
+    static void BeginDiceRecord(const std::string& clientSeed);
+    // The dice this client witnessed and, after the game over, their check (process-wide).
+    static const FairDiceRecorder& DiceRecord();
 
     // Logs the listener's object name, then appends it (no duplicate check).
     static void AddDataListener(ILudoData* listener);

@@ -18,8 +18,11 @@ struct PlayerInput : Networking::JsonConvertible {
     std::int64_t startTime = 0;
     GameStatus gameStatus = GameStatus::ILDE;
     std::vector<int> diceStack;
+    // The die's number in the match (from 1), for checking it after the match; 0 when not sent.
+    int rollNumber = 0;
 
-    JSON_FIELDS(PlayerInput, dice, currentPlayerId, pawns, endTime, startTime, gameStatus, diceStack)
+    JSON_FIELDS(PlayerInput, dice, currentPlayerId, pawns, endTime, startTime, gameStatus, diceStack,
+                rollNumber)
 };
 
 }  // namespace Kelmir::Ludo::Data

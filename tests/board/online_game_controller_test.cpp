@@ -160,8 +160,15 @@ TEST_F(OnlineGameControllerTest, JoinsWithInitAndRegistersOneFramePlusATenthLate
     init.room_size = 2;
     controller->ReadyForTheGame(init);
     ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 1; }));
-    EXPECT_EQ(server.Received(0)[0], R"(["Init",{"user_id":"5","room_id":"77","token":null,"socket_url":")" +
-                                         server.Url() + R"(","room_size":2}])");
+    // The client adds a fresh seed of its own to the match's dice.
+    const std::string sent = server.Received(0)[0];
+    const std::string head = R"(["Init",{"user_id":"5","room_id":"77","token":null,"socket_url":")" +
+                             server.Url() + R"(","room_size":2,"client_seed":")";
+    ASSERT_EQ(sent.substr(0, head.size()), head);
+    const std::string seed = sent.substr(head.size(), 32);
+    EXPECT_EQ(seed.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(sent.substr(head.size() + 32), R"("}])");
+    EXPECT_EQ(LudoDataManager::DiceRecord().ClientSeed(), seed);
     EXPECT_EQ(LudoDataManager::SelfUserId(), "5");
 
     // A snapshot that arrives before the handlers are in place is dropped.
@@ -266,6 +273,11 @@ TEST_F(OnlineGameControllerTest, ReconnectsRejoinTheLastRoomUntilLeavingAndKeepO
     app.StepSeconds(1.1);
     ASSERT_TRUE(WaitFor([&] { return server.Received(1).size() == 1; })) << log.Dump();
     EXPECT_NE(server.Received(1)[0].find(R"("room_id":"R9")"), std::string::npos);
+    // The same client seed: the dice of a match never change with a cut.
+    const std::string seed = LudoDataManager::DiceRecord().ClientSeed();
+    ASSERT_EQ(seed.size(), 32u);
+    EXPECT_NE(server.Received(0)[0].find(seed), std::string::npos);
+    EXPECT_NE(server.Received(1)[0].find(seed), std::string::npos);
 
     controller->OnLeaveRoom();
     ASSERT_TRUE(WaitFor([&] { return server.Received(1).size() == 2; }));

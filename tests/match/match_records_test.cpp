@@ -87,8 +87,9 @@ TEST(MatchRecords, PawnsAreIdentifiedBySeatAndNumberOnly) {
 TEST(MatchRecords, OutboundRecordsWriteEveryFieldInOrderWithNullTexts) {
     Kelmir::Networking::Init init;
     init.user_id = "7";
-    EXPECT_EQ(init.ToJson(),
-              R"({"user_id":"7","room_id":null,"token":null,"socket_url":null,"room_size":0})");
+    EXPECT_EQ(
+        init.ToJson(),
+        R"({"user_id":"7","room_id":null,"token":null,"socket_url":null,"room_size":0,"client_seed":null})");
     EXPECT_EQ(Chat(4, 0, 2).ToJson(), R"({"index":4,"playerId":0,"toPlayerId":2})");
     EXPECT_EQ(PingPong(638400000000000000).ToJson(), R"({"sTime":638400000000000000})");
     EXPECT_EQ(Available(5, "R42").ToJson(), R"({"updateId":5,"roomId":"R42"})");

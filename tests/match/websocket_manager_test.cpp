@@ -85,12 +85,13 @@ TEST_F(WebsocketManagerTest, SendsTwoElementFramesWithNestedRecords) {
     manager->EmitEvent("Init", init);
 
     ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 3; }));
-    EXPECT_EQ(server.Received(0),
-              (std::vector<std::string>{
-                  R"(["MovePawn",{"pawnId":2}])",
-                  R"(["RollDice",{}])",
-                  R"(["Init",{"user_id":"7","room_id":"0","token":null,"socket_url":null,"room_size":2}])",
-              }));
+    EXPECT_EQ(
+        server.Received(0),
+        (std::vector<std::string>{
+            R"(["MovePawn",{"pawnId":2}])",
+            R"(["RollDice",{}])",
+            R"(["Init",{"user_id":"7","room_id":"0","token":null,"socket_url":null,"room_size":2,"client_seed":null}])",
+        }));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, R"(DataToSend : ["MovePawn",{"pawnId":2}])"));
 }
 

@@ -22,6 +22,10 @@ TEST(CredentialScan, FlagsTokensAndCodesInTheClearOnly) {
         {"OTPReceived : 482913", true},
         {R"(auth/verify-otp with data : {"otp":"***","mobile":"9999999999"})", false},
         {R"({"apk_sha256":")" + token + R"("})", false},
+        // A match's dice seeds: public once the client has them.
+        {R"(Dice record: {"serverSeedHash":")" + token + R"(","serverSeed":")" + token + R"("})", false},
+        {R"(Dice record: {"serverSeed":"1","clientSeeds":[{"playerId":0,"clientSeed":")" + token + R"("}]})",
+         true},
         {"verify-otp with data : <color=#2596be>", false},
         {"udid 2c0f9c550505083f10909f09e886f695, score 1234", false},
     };

@@ -21,10 +21,10 @@
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 
-
 namespace Kelmir::Ludo::Gameplay {
 
 using Data::Constants;
+using Data::FairDiceRecorder;
 using Data::LudoDataManager;
 using Engine::Log;
 
@@ -89,6 +89,9 @@ void OnlineGameController::ReadyForTheGame(Networking::Init init) {
     _dataManager = std::make_unique<LudoDataManager>();
     LudoDataManager::SetSelfUserId(init.user_id.str());
     RoomId = init.room_id.str();
+    // This client's part of the dice, the same on every reconnect of the match.
+    if (init.client_seed.IsNullOrEmpty()) init.client_seed = FairDiceRecorder::NewClientSeed();
+    LudoDataManager::BeginDiceRecord(init.client_seed.str());
     if (networkManager)
         networkManager->ConnectToWebsocketServer(init.socket_url.str());
     else

@@ -125,7 +125,8 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A run of 64 hexadecimal digits that is not a SHA-256 digest named as one.
+// A run of 64 hexadecimal digits that is not a SHA-256 digest named as one, nor a match's dice
+// seed: the client only ever sees the server seed once the match is over and it is public.
 bool ShowsToken(const std::string& line) {
     for (size_t i = 0; i < line.size();) {
         if (!IsHex(line[i])) {
@@ -135,7 +136,10 @@ bool ShowsToken(const std::string& line) {
         size_t end = i;
         while (end < line.size() && IsHex(line[end])) ++end;
         const size_t before = i > 24 ? i - 24 : 0;
-        if (end - i >= 64 && line.substr(before, i - before).find("sha256") == std::string::npos) return true;
+        const std::string named = line.substr(before, i - before);
+        if (end - i >= 64 && named.find("sha256") == std::string::npos &&
+            named.find("serverSeed") == std::string::npos)
+            return true;
         i = end;
     }
     return false;

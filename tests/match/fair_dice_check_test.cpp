@@ -1,0 +1,268 @@
+// The client's dice check: the worked example of docs/FAIRNESS.md (values computed outside this
+// code), every fault naming the first roll that cannot be trusted, and the match state store
+// recording a match and checking it at the game over.
+#include "client/match/fair_dice_check.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "client/match/ludo_data_manager.h"
+#include "tests/support/core/log_recorder.h"
+
+namespace {
+
+using namespace Kelmir::Ludo::Data;
+using Kelmir::Engine::LogLevel;
+using Kelmir::Testing::LogRecorder;
+using Verdict = FairDiceCheck::Verdict;
+
+const std::string ServerSeed = "3b9e4f0c8a1d27e5b6c4f9a0d3e7b1c2a5f8e0d4c7b3a6f9e2d5c8b1a4f7e0d3";
+const std::string Commitment = "66b1bbb873c22492b8e67dd25ca024fd1d7614ea1381d3c569ef9dc046a5abb0";
+const std::string OwnSeed = "a1b2c3d4e5f60718";
+
+ClientSeed Seed(int seat, const std::string& seed) {
+    ClientSeed s;
+    s.playerId = seat;
+    s.clientSeed = seed;
+    return s;
+}
+
+DiceRoll Roll(int number, int seat, int dice) {
+    DiceRoll roll;
+    roll.rollNumber = number;
+    roll.playerId = seat;
+    roll.dice = dice;
+    return roll;
+}
+
+// A match of `count` honest rolls, seats taking turns: seat 0 (this client) and a bot in seat 2.
+FairDiceRecord HonestMatch(int count) {
+    FairDiceRecord record;
+    record.serverSeedHash = Commitment;
+    record.serverSeed = ServerSeed;
+    record.clientSeeds = {Seed(0, OwnSeed), Seed(2, "")};
+    for (int n = 1; n <= count; ++n)
+        record.diceRolls.push_back(
+            Roll(n, n % 2 ? 0 : 2, FairDiceCheck::DeriveDie(ServerSeed, {OwnSeed, ""}, n)));
+    return record;
+}
+
+FairDiceCheck::Witness Own(const FairDiceRecord& record) {
+    FairDiceCheck::Witness witness;
+    witness.seat = 0;
+    witness.clientSeed = OwnSeed;
+    witness.seen = record.diceRolls;
+    return witness;
+}
+
+TEST(FairDiceCheck, TheWorkedExampleOfTheFairnessPageVerifies) {
+    std::ifstream in(std::string(LUDO_SOURCE_DIR) + "/docs/FAIRNESS.md");
+    const std::string page(std::istreambuf_iterator<char>(in), {});
+    const size_t start = page.find("```json\n");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = page.find("```", start + 8);
+    const auto record = FairDiceRecord::FromJson(page.substr(start + 8, end - start - 8));
+    ASSERT_TRUE(record.has_value());
+    FairDiceCheck::Witness witness;
+    witness.seat = 0;
+    witness.clientSeed = OwnSeed;
+    const auto result = FairDiceCheck::Check(*record, &witness);
+    EXPECT_EQ(result.verdict, Verdict::Verified) << result.reason;
+    EXPECT_EQ(result.rolls, 3);
+    EXPECT_EQ(result.Headline(), "Dice verified");
+
+    EXPECT_EQ(FairDiceCheck::Sha256Hex(ServerSeed), Commitment);
+    EXPECT_EQ(FairDiceCheck::RollCode(ServerSeed, {OwnSeed, ""}, 1),
+              "2a95c3d5b581b11e6ab8daeb7feb0a0b99a34ce70548ba5a78001a2b9fadad7a");
+    const int expected[] = {1, 2, 2, 1, 2, 6, 2, 3, 2, 1};
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(FairDiceCheck::DeriveDie(ServerSeed, {OwnSeed, ""}, n), expected[n - 1]);
+    // Roll 71's code starts fc 94: the 252 is skipped.
+    EXPECT_EQ(FairDiceCheck::DeriveDie(ServerSeed, {OwnSeed, ""}, 71), 5);
+}
+
+TEST(FairDiceCheck, AnHonestMatchVerifiesWithOrWithoutWhatThisClientSaw) {
+    const FairDiceRecord record = HonestMatch(120);
+    const auto witness = Own(record);
+    EXPECT_EQ(FairDiceCheck::Check(record, &witness).verdict, Verdict::Verified);
+    EXPECT_EQ(FairDiceCheck::Check(record).verdict, Verdict::Verified);
+    // A client that was cut off for a while saw only some of the dice.
+    auto partial = witness;
+    partial.seen.erase(partial.seen.begin() + 10, partial.seen.begin() + 40);
+    EXPECT_EQ(FairDiceCheck::Check(record, &partial).rolls, 120);
+    EXPECT_EQ(FairDiceCheck::Check(record, &partial).verdict, Verdict::Verified);
+    EXPECT_EQ(FairDiceCheck::Check(FairDiceRecord{}).verdict, Verdict::NoDice);
+    EXPECT_EQ(FairDiceCheck::Check(FairDiceRecord{}).Headline(), "");
+}
+
+// Each fault fails the check and names the first roll that cannot be trusted.
+TEST(FairDiceCheck, EveryFaultNamesTheFirstRollItSpoils) {
+    // The first roll whose die changes when seat 2's seed is not the empty one.
+    int otherSeedRoll = 1;
+    while (FairDiceCheck::DeriveDie(ServerSeed, {OwnSeed, "x"}, otherSeedRoll) ==
+           FairDiceCheck::DeriveDie(ServerSeed, {OwnSeed, ""}, otherSeedRoll))
+        ++otherSeedRoll;
+
+    struct Case {
+        const char* what;
+        std::function<void(FairDiceRecord&, FairDiceCheck::Witness&)> spoil;
+        int roll;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a changed die",
+         [](auto& r, auto& w) {
+             r.diceRolls[16].dice = r.diceRolls[16].dice % 6 + 1;
+             w.seen.clear();
+         },
+         17, "The seeds give a"},
+        {"a changed server seed", [](auto& r, auto&) { r.serverSeed = "4" + ServerSeed.substr(1); }, 1,
+         "not the one the game server committed to"},
+        {"no commitment", [](auto& r, auto&) { r.serverSeedHash = ""; }, 1, "no commitment"},
+        {"no revealed seed", [](auto& r, auto&) { r.serverSeed.Reset(); }, 1, "did not reveal"},
+        {"another client seed for this seat", [](auto& r, auto&) { r.clientSeeds[0].clientSeed = "b0b"; }, 1,
+         "Your client's seed was not used"},
+        {"this seat left out", [](auto& r, auto&) { r.clientSeeds.erase(r.clientSeeds.begin()); }, 1,
+         "Your client's seed was not used"},
+        {"a changed seed of the other seat", [](auto& r, auto&) { r.clientSeeds[1].clientSeed = "x"; },
+         otherSeedRoll, "The seeds give a"},
+        {"a seat named twice", [](auto& r, auto&) { r.clientSeeds.push_back(Seed(2, "")); }, 1, "twice"},
+        {"a roll dropped from the record",
+         [](auto& r, auto& w) {
+             r.diceRolls.erase(r.diceRolls.begin() + 8);
+             w.seen.clear();
+         },
+         9, "Roll 9 is missing"},
+        {"the record differs from the die on screen",
+         [](auto& r, auto& w) {
+             // Record and seeds agree, but this client saw another value.
+             w.seen[11].dice = w.seen[11].dice % 6 + 1;
+             (void)r;
+         },
+         12, "You saw a"},
+        {"a die on screen beyond the record",
+         [](auto& r, auto& w) {
+             r.diceRolls.resize(30);
+             (void)w;
+         },
+         31, "missing from the record"},
+        {"a die on screen without its number",
+         [](auto&, auto& w) { w.seen.insert(w.seen.begin(), Roll(0, 0, 3)); }, 1, "without its roll number"},
+    };
+    for (const Case& c : cases) {
+        FairDiceRecord record = HonestMatch(40);
+        auto witness = Own(record);
+        c.spoil(record, witness);
+        const auto result = FairDiceCheck::Check(record, &witness);
+        EXPECT_EQ(result.verdict, Verdict::Failed) << c.what;
+        EXPECT_EQ(result.firstBadRoll, c.roll) << c.what;
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos) << c.what << ": " << result.reason;
+        EXPECT_EQ(result.Headline(), "Dice check failed at roll " + std::to_string(c.roll)) << c.what;
+    }
+}
+
+// The store records a match as it arrives and checks it before the result screens hear of it.
+struct StoreDiceTest : ::testing::Test {
+    StoreDiceTest() {
+        LudoDataManager::ClearAllListeners();
+        LudoDataManager::SetSelfUserId("11");
+        LudoDataManager::BeginDiceRecord(OwnSeed);
+    }
+
+    static GameRoom Room(RoomState state, const std::string& hash, const std::string& gameId = "1") {
+        GameRoom room;
+        room.roomId = "R1";
+        room.roomState = state;
+        room.gameId = gameId;
+        room.serverSeedHash = hash;
+        User self;
+        self.userId = "11";
+        room.users.push_back(self);
+        Player seat0, seat2;
+        seat0.userId = "11";
+        seat0.playerId = 0;
+        seat2.userId = "bot-2";
+        seat2.playerId = 2;
+        room.players = {seat0, seat2};
+        return room;
+    }
+
+    void Play(const FairDiceRecord& record) {
+        for (const DiceRoll& roll : record.diceRolls) {
+            PlayerInput input;
+            input.dice = roll.dice;
+            input.currentPlayerId = roll.playerId;
+            input.rollNumber = roll.rollNumber;
+            store.SetInputData(input);
+        }
+    }
+
+    static Gameover Reveal(const FairDiceRecord& record) {
+        Gameover over;
+        over.serverSeed = record.serverSeed;
+        over.serverSeedHash = record.serverSeedHash;
+        over.clientSeeds = record.clientSeeds;
+        over.diceRolls = record.diceRolls;
+        return over;
+    }
+
+    LudoDataManager store;
+    LogRecorder log;
+};
+
+TEST_F(StoreDiceTest, AWholeMatchVerifiesAndItsRecordIsLogged) {
+    const FairDiceRecord record = HonestMatch(60);
+    LudoDataManager::SetRoomData(Room(RoomState::WAITING, ""));
+    LudoDataManager::SetRoomData(Room(RoomState::STARTED, Commitment));
+    Play(record);
+    LudoDataManager::SetRoomData(Room(RoomState::STARTED, Commitment));  // a rejoin's snapshot
+    store.SetGameoverData(Reveal(record));
+
+    const auto& dice = LudoDataManager::DiceRecord();
+    ASSERT_TRUE(dice.Checked());
+    EXPECT_EQ(dice.Result().verdict, Verdict::Verified) << dice.Result().reason;
+    EXPECT_EQ(dice.Result().rolls, 60);
+    EXPECT_EQ(dice.Record().serverSeedHash, Commitment);
+    EXPECT_TRUE(log.Contains(LogLevel::Plain, "Dice record: " + dice.Record().ToJson()));
+    EXPECT_TRUE(log.Contains(LogLevel::Plain, "Dice check: Dice verified (60 rolls)"));
+}
+
+TEST_F(StoreDiceTest, OnlyACommitmentMadeBeforeTheFirstDieCounts) {
+    const FairDiceRecord record = HonestMatch(20);
+    // The started snapshot carried no commitment; the one that came after the dice is too late.
+    LudoDataManager::SetRoomData(Room(RoomState::STARTED, ""));
+    Play(record);
+    LudoDataManager::SetRoomData(Room(RoomState::STARTED, Commitment));
+    store.SetGameoverData(Reveal(record));
+    EXPECT_EQ(LudoDataManager::DiceRecord().Result().verdict, Verdict::Failed);
+    EXPECT_EQ(LudoDataManager::DiceRecord().Result().firstBadRoll, 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Dice check: Dice check failed at roll 1"));
+
+    // A commitment that changes during the match.
+    LudoDataManager::BeginDiceRecord(OwnSeed);
+    LudoDataManager::SetRoomData(Room(RoomState::STARTED, Commitment));
+    Play(record);
+    LudoDataManager::SetRoomData(Room(RoomState::STARTED, std::string(64, '0')));
+    store.SetGameoverData(Reveal(record));
+    EXPECT_EQ(LudoDataManager::DiceRecord().Result().verdict, Verdict::Failed);
+    EXPECT_NE(LudoDataManager::DiceRecord().Result().reason.find("changed its commitment"),
+              std::string::npos);
+}
+
+TEST_F(StoreDiceTest, ModesWithADealtDiceListHaveNothingToCheck) {
+    LudoDataManager::SetRoomData(Room(RoomState::STARTED, Commitment, "3"));
+    PlayerInput input;
+    input.dice = 4;
+    store.SetInputData(input);
+    Gameover over;
+    over.serverSeed = ServerSeed;
+    store.SetGameoverData(over);
+    EXPECT_TRUE(LudoDataManager::DiceRecord().Checked());
+    EXPECT_EQ(LudoDataManager::DiceRecord().Result().verdict, Verdict::NoDice);
+    EXPECT_FALSE(log.Contains(LogLevel::Plain, "Dice record"));
+}
+
+}  // namespace
