@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "server/core/dice_record_json.h"
 #include "server/core/multipart_form.h"
 #include "server/core/rest_call.h"
 #include "server/core/secrets.h"
@@ -676,16 +677,19 @@ void RestService::GameHistory(Call& call) {
                              {"score", u.score},
                              {"win_amount", Rupees(u.winPaise)}});
         auto battle = store_.FindBattle(h.battleId);
-        history.push_back({{"id", h.id},
-                           {"game_id", h.gameId},
-                           {"battle_id", h.battleId},
-                           {"room_code", h.roomCode},
-                           {"user_ids", userIds},
-                           {"winner_ids", winners},
-                           {"started_at", DateText(h.startedAtMs)},
-                           {"ended_at", DateText(h.endedAtMs)},
-                           {"battle_info", BattleInfoJson(battle.value_or(BattleRecord{}), 0)},
-                           {"users_info", users}});
+        Json row = {{"id", h.id},
+                    {"game_id", h.gameId},
+                    {"battle_id", h.battleId},
+                    {"room_code", h.roomCode},
+                    {"user_ids", userIds},
+                    {"winner_ids", winners},
+                    {"started_at", DateText(h.startedAtMs)},
+                    {"ended_at", DateText(h.endedAtMs)},
+                    {"battle_info", BattleInfoJson(battle.value_or(BattleRecord{}), 0)},
+                    {"users_info", users}};
+        // The match is over: its seeds may be shown, so the detail page can check the dice again.
+        DiceRecordJson::AddHistoryKeys(h.diceRecord, row);
+        history.push_back(std::move(row));
     }
     call.Ok(Json{{"history", history}, {"has_more", hasMore}});
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "engine/core/log.h"
+#include "server/core/dice_record_json.h"
 #include "server/core/secrets.h"
 
 namespace Kelmir::Server {
@@ -85,6 +86,7 @@ void StoreGameBackend::SettleMatch(const MatchResult& result) {
     s.gameId = result.gameId;
     s.startedAtMs = result.startedAtMs;
     s.endedAtMs = result.endedAtMs;
+    s.diceRecord = DiceRecordJson::Write(result.dice);
     for (const auto& seat : result.seats)
         s.seats.push_back({seat.userId, seat.userId > 0 ? "" : "Bot", seat.winIndex, seat.score,
                            seat.winPaise, seat.userId > 0 ? seat.entry : ""});

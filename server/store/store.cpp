@@ -171,6 +171,10 @@ CREATE TABLE payment_orders (
 CREATE INDEX payment_orders_user ON payment_orders(user_id, created_at);
 CREATE UNIQUE INDEX ledger_one_deposit_per_order ON ledger(ref) WHERE reason = 'DEPOSIT' AND ref LIKE 'order:%';
 )sql",
+    // Each match's dice seeds and rolls, so the history can repeat the dice check.
+    R"sql(
+ALTER TABLE history ADD COLUMN dice_record TEXT NOT NULL DEFAULT '';
+)sql",
 };
 
 const char* Column(Bucket bucket) {
@@ -633,10 +637,10 @@ bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
     Transaction tx(*db_);
     if (!tx.Active()) return {};
     if (!db_->Execute(
-            "INSERT INTO history (room_code, game_id, battle_id, started_at, ended_at) VALUES (?1, ?2, ?3, "
-            "?4, ?5)",
+            "INSERT INTO history (room_code, game_id, battle_id, started_at, ended_at, dice_record) VALUES "
+            "(?1, ?2, ?3, ?4, ?5, ?6)",
             {settlement.roomId, int64_t{settlement.gameId}, int64_t{settlement.battleId},
-             settlement.startedAtMs, settlement.endedAtMs})) {
+             settlement.startedAtMs, settlement.endedAtMs, settlement.diceRecord})) {
         Log::Warning("Store: room " + settlement.roomId + " was already settled");
         return false;
     }
@@ -699,7 +703,8 @@ std::vector<HistoryRecord> Store::History(int64_t userId, int page, int pageSize
     page = std::max(page, 0);
     pageSize = std::clamp(pageSize, 1, 100);
     auto rows = db_->Query(
-        "SELECT h.id, h.room_code, h.game_id, h.battle_id, h.started_at, h.ended_at FROM history h WHERE "
+        "SELECT h.id, h.room_code, h.game_id, h.battle_id, h.started_at, h.ended_at, h.dice_record FROM "
+        "history h WHERE "
         "EXISTS "
         "(SELECT 1 FROM history_seats s WHERE s.history_id = h.id AND s.user_id = ?1) ORDER BY h.ended_at "
         "DESC, h.id "
@@ -716,6 +721,7 @@ std::vector<HistoryRecord> Store::History(int64_t userId, int page, int pageSize
         h.battleId = static_cast<int>(r.Int(3));
         h.startedAtMs = r.Int(4);
         h.endedAtMs = r.Int(5);
+        h.diceRecord = r.Text(6);
         auto seats = db_->Query(
             "SELECT s.user_id, COALESCE(u.username, ''), s.name, COALESCE(u.profile_pic, ''), s.rank, "
             "s.score, "

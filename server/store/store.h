@@ -101,6 +101,7 @@ struct Settlement {
     int64_t startedAtMs = 0;
     int64_t endedAtMs = 0;
     std::vector<SettlementSeat> seats;
+    std::string diceRecord;  // the match's seeds and rolls as JSON text; empty without one
 };
 
 struct HistoryUser {
@@ -122,13 +123,14 @@ struct HistoryRecord {
     int64_t startedAtMs = 0;
     int64_t endedAtMs = 0;
     std::vector<HistoryUser> users;
+    std::string diceRecord;  // as settled; empty for matches from before it was kept
 };
 
 class Store {
 public:
     // Opens (":memory:" for tests) and brings the schema to the current version.
     static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
-    static constexpr int CurrentSchemaVersion = 3;
+    static constexpr int CurrentSchemaVersion = 4;
     int SchemaVersion();
 
     // Accounts. CreateUser makes the account and its empty wallet together.

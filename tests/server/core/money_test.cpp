@@ -114,6 +114,8 @@ TEST_F(MoneyTest, PrizeIsCreditedOnceAndHistoryAppears) {
         result.endedAtMs = now;
         result.seats = {{0, aliceId, 1, 8500, 0, Secrets::Sha256Hex(aliceToken)},
                         {2, bobId, 2, 0, 0, Secrets::Sha256Hex(bobToken)}};
+        result.dice = {
+            std::string(64, 'e'), std::string(64, 'c'), {{0, "seedA"}, {2, ""}}, {{1, 0, 6}, {2, 0, 3}}};
         backend->SettleMatch(result);
         backend->SettleMatch(result);  // a repeated report pays nothing more
         EXPECT_FALSE(backend->RejoinWithGameToken(aliceToken, std::to_string(aliceId), "ROOM-9"))
@@ -137,6 +139,13 @@ TEST_F(MoneyTest, PrizeIsCreditedOnceAndHistoryAppears) {
     EXPECT_EQ(row["users_info"][0]["user_id"], aliceId);
     EXPECT_DOUBLE_EQ(row["users_info"][0]["win_amount"].get<double>(), 85.0);
     EXPECT_EQ(row["battle_info"]["entry_fee"], 50.0);
+    // The match's dice record, for the detail page to check again.
+    EXPECT_EQ(row["server_seed_hash"], std::string(64, 'c'));
+    EXPECT_EQ(row["server_seed"], std::string(64, 'e'));
+    EXPECT_EQ(row["client_seeds"], Json::parse(R"([{"player_id":0,"client_seed":"seedA"},
+                                                   {"player_id":2,"client_seed":""}])"));
+    EXPECT_EQ(row["dice_rolls"], Json::parse(R"([{"roll_number":1,"player_id":0,"dice":6},
+                                                 {"roll_number":2,"player_id":0,"dice":3}])"));
     EXPECT_EQ(Post("profile/details", Json::object(), alice)["data"]["total_won"], 1);
 }
 
