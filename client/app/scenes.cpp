@@ -18,6 +18,7 @@
 #include "client/shell/ui_audio_manager.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
+#include "client/support/support_pages.h"
 #include "client/ui_toolkit/main_thread_dispatcher.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/game_object.h"
@@ -305,6 +306,7 @@ void EnsureSharedServices() {
 void RegisterScenes() {
     UI::RegisterOnboardingPages();
     UI::RegisterLobbyPages();
+    UI::RegisterSupportPages();
     Engine::SceneManager::RegisterScene(SceneManagement::AppSceneManager::AuthScene, BuildAuthScene);
     Engine::SceneManager::RegisterScene(SceneManagement::AppSceneManager::MainScene, BuildMainScene);
     Engine::SceneManager::RegisterScene(SceneManagement::AppSceneManager::LudoGameScene, BuildLudoScene);

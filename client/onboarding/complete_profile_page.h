@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/onboarding/gallery_picker.h"
+#include "client/ui_toolkit/gallery_picker.h"
 #include "client/onboarding/image_cropper.h"
 #include "client/onboarding/ui_avatar_chooser.h"
 #include "client/shell/ui_page_base.h"

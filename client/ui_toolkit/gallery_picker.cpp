@@ -1,5 +1,5 @@
 // GalleryPicker: a simple in-app list of picture files.
-#include "client/onboarding/gallery_picker.h"
+#include "client/ui_toolkit/gallery_picker.h"
 
 #include <algorithm>
 #include <cstdlib>
