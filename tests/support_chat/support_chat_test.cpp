@@ -105,25 +105,25 @@ TEST_F(SupportChatTest, OpeningBatchThenAPollEveryFiveSecondsAndNoneOnceHidden) 
     auto* view = page->pooledChatView.get();
     const size_t held = view->dataList.size();
     const float y = view->contentRectTransform->anchoredPosition.y;
-    ASSERT_TRUE(Pump([&] { return Loads().size() == 2; }, 60));
+    ASSERT_TRUE(Pump([&] { return Loads().size() == 2; }));
     EXPECT_EQ(Loads()[1], (Json{{"mode", "new"}, {"older_id", 1}, {"latest_id", 6}}));
     Settle(20);
     EXPECT_EQ(view->dataList.size(), held);
     EXPECT_FLOAT_EQ(view->contentRectTransform->anchoredPosition.y, y);
     app.StepSeconds(5.2);
-    ASSERT_TRUE(Pump([&] { return Loads().size() == 3; }, 60));
+    ASSERT_TRUE(Pump([&] { return Loads().size() == 3; }));
 
     // An answer from support arrives with the next poll and the view scrolls to it.
     Route("support/ticket/default-messages", Batch("new", Json::array({Message(7, 0, "We are on it")})));
     app.StepSeconds(5.1);
-    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 7; }, 120));
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 7; }));
     EXPECT_EQ(view->dataList.back().message, "We are on it");
     app.StepSeconds(0.6);  // the scroll takes half a second
     EXPECT_TRUE(page->pooledChatView->scrollRect->verticalNormalizedPosition() <= 0.01f ||
                 view->ContentHeight() <= view->viewportRectTransform->Height());
 
     // Hidden: the cycle ends and no request follows, however long the page stays away.
-    Settle(10);
+    ASSERT_TRUE(Pump([&] { return !page->loading; }));
     Controller()->HideTopPage();
     const size_t before = Loads().size();
     EXPECT_FALSE(page->IsPolling());
@@ -139,7 +139,7 @@ TEST_F(SupportChatTest, EmptyOpeningBatchKeepsAskingFromZeroAndScrollingAsksNoth
     auto* page = Open();
     ASSERT_TRUE(Pump([&] { return Loads().size() == 1 && !page->loading; }));
     app.StepSeconds(5.1);
-    ASSERT_TRUE(Pump([&] { return Loads().size() == 2; }, 60));
+    ASSERT_TRUE(Pump([&] { return Loads().size() == 2; }));
     EXPECT_EQ(Loads()[1], (Json{{"mode", "new"}, {"older_id", 0}, {"latest_id", 0}}));
     page->pooledChatView->OnReachingTop.Invoke();
     page->pooledChatView->OnReachingEnd.Invoke();
@@ -179,11 +179,11 @@ TEST_F(SupportChatTest, ChatPagesBothWaysWithBubblesOfDifferentHeights) {
     EXPECT_EQ(Loads().size(), 1u) << "a jump by the program asks for nothing";
     // The player flicks down at the top: the older page is asked for.
     view->scrollRect->velocity.y = -400;
-    ASSERT_TRUE(Pump([&] { return Loads().size() == 2; }, 30));
+    ASSERT_TRUE(Pump([&] { return Loads().size() == 2; }));
     view->scrollRect->StopMovement();
     const int topId = Shown(view).front();
     const float before = ScreenTopOf(view, topId);
-    ASSERT_TRUE(Pump([&] { return page->OldestMessageId == 21; }, 120)) << log.Dump();
+    ASSERT_TRUE(Pump([&] { return page->OldestMessageId == 21; })) << log.Dump();
     EXPECT_EQ(Loads().back(), (Json{{"mode", "old"}, {"older_id", 31}, {"latest_id", 60}}));
     EXPECT_EQ(view->dataList.front().id, 21);
     EXPECT_EQ(page->LatestMessageId, 60);
