@@ -52,7 +52,7 @@ HttpResult Http(const std::string& method, const std::string& url, const std::st
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
     if (method == "POST") {
@@ -307,49 +307,60 @@ void DesktopHost::StartOtpPolling() {
     });
 }
 
+std::string DesktopHost::CheckoutStatusUrl(const std::string& checkoutUrl) {
+    std::string base = checkoutUrl.substr(0, checkoutUrl.find_first_of("?#"));
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/status";
+}
+
 void DesktopHost::LaunchCheckout(const std::string& url) {
     auto post = [receiver = receiverName](const std::string& status, const std::string& message) {
         Json out{{"message", message}, {"txStatus", status}};
         Native::HostMessages::Send(receiver, "WebViewAddMoneyResponse", out.dump());
     };
-    if (url.empty()) {
-        post("FAILED", "No checkout address");
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        post("FAILED", url.empty() ? "No checkout address" : "The checkout address is not a web address");
         return;
     }
-    if (!config.headless) {
+    if (config.headless)
+        Log::Warning("LaunchWebPaymentView : no window; pay the order in a browser at " + url);
+    else
         OpenURL(url);
-        post("PENDING",
-             "Complete the payment in your browser; your wallet shows it once the payment is confirmed");
-        return;
-    }
-    if (LoopbackOrigin(url).empty()) {
-        post("FAILED", "Headless, only the development checkout on this machine can be completed");
-        return;
-    }
-    StartWorker([url, post](const std::atomic<bool>& stop) {
-        auto answer = Http("POST", url, "{}", 10000);
-        if (stop.load()) return;
-        if (!answer.error.empty() || answer.status >= 400 || answer.status == 0) {
+    // The outcome comes from the service, not from the browser: the order's state is asked for
+    // until it is final. A newer checkout supersedes this one.
+    int generation = ++*checkoutGeneration;
+    auto current = checkoutGeneration;
+    std::string statusUrl = CheckoutStatusUrl(url);
+    int pollMs = std::max(20, config.checkoutPollMs), timeoutMs = config.checkoutTimeoutMs;
+    StartWorker([=](const std::atomic<bool>& stop) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!stop.load() && current->load() == generation && std::chrono::steady_clock::now() < deadline) {
+            auto answer = Http("GET", statusUrl, "", 10000);
+            auto json = Json::parse(answer.body, nullptr, false);
+            if (answer.status == 404) {
+                post("FAILED", "The service does not know this order");
+                return;
+            }
+            if (answer.status == 200 && json.is_object() && json.value("success", false) &&
+                json.contains("data") && json["data"].is_object()) {
+                const Json& data = json["data"];
+                std::string status = data.contains("txStatus") && data["txStatus"].is_string()
+                                         ? data["txStatus"].get<std::string>()
+                                         : std::string();
+                std::string message = data.contains("message") && data["message"].is_string()
+                                          ? data["message"].get<std::string>()
+                                          : std::string();
+                if (!status.empty() && status != "PENDING") {
+                    if (!stop.load() && current->load() == generation) post(status, message);
+                    return;
+                }
+            }
+            // Not final yet, or the service is away for a moment (a restart): ask again.
+            if (!SleepUnlessStopped(stop, pollMs)) return;
+        }
+        if (!stop.load() && current->load() == generation)
             post("FAILED",
-                 "The development checkout did not answer: " +
-                     (answer.error.empty() ? "HTTP " + std::to_string(answer.status) : answer.error));
-            return;
-        }
-        auto json = Json::parse(answer.body, nullptr, false);
-        const Json* outcome = nullptr;
-        if (json.is_object() && json.contains("txStatus"))
-            outcome = &json;
-        else if (json.is_object() && json.contains("data") && json["data"].is_object() &&
-                 json["data"].contains("txStatus"))
-            outcome = &json["data"];
-        if (!outcome || !(*outcome)["txStatus"].is_string()) {
-            post("FAILED", "The development checkout gave no payment outcome");
-            return;
-        }
-        std::string message = outcome->contains("message") && (*outcome)["message"].is_string()
-                                  ? (*outcome)["message"].get<std::string>()
-                                  : std::string();
-        post((*outcome)["txStatus"].get<std::string>(), message);
+                 "No payment outcome arrived in time; your wallet shows the payment once it is confirmed");
     });
 }
 

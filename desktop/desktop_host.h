@@ -5,9 +5,9 @@
 //   GetUserLocation          "UserLocationReceived" with the configured place, or "UserLocationDenied"
 //   StartSMSRetrieverClient  polls the reference service's loopback-only code outbox for the number
 //                            being verified and posts "OTPReceived" (development, loopback only)
-//   LaunchWebPaymentView     with a window: opens the checkout in the browser and reports it pending;
-//                            headless: completes the reference service's development checkout
-//                            (loopback only) and posts "WebViewAddMoneyResponse" with its outcome
+//   LaunchWebPaymentView     opens the checkout in the browser (headless: writes its address to the
+//                            log), asks the service for the order's state at <checkout>/status
+//                            until it is final, and posts "WebViewAddMoneyResponse" with it
 //   InstallApk               installs the package as this program's update only when its SHA-256
 //                            matches the configured digest; otherwise logs why not
 //   OpenSupportTicketChat, OpenAppSettings, GetUserMediaPermission: what the desktop has, or a
@@ -53,6 +53,9 @@ public:
 
     // The origin ("http://127.0.0.1:8080") of an http address on this machine; empty otherwise.
     static std::string LoopbackOrigin(const std::string& url);
+    // Where the service tells an order's state: the checkout address (without query or fragment)
+    // with "/status" appended.
+    static std::string CheckoutStatusUrl(const std::string& checkoutUrl);
     // Hex SHA-256 of a file; empty when it cannot be read.
     static std::string FileSha256(const std::filesystem::path& file);
 
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<Vibrator> vibrator;
     std::shared_ptr<std::atomic<bool>> stopping = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<int>> otpGeneration = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> checkoutGeneration = std::make_shared<std::atomic<int>>(0);
     std::vector<std::thread> workers;
 };
 

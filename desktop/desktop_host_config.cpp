@@ -46,6 +46,8 @@ bool DesktopHostConfig::LoadFile(const std::filesystem::path& file, std::string*
               Take(json, "locationDenied", locationDenied, error) &&
               Take(json, "headless", headless, error) && Take(json, "devOtpOutbox", devOtpOutbox, error) &&
               Take(json, "otpPollMs", otpPollMs, error) && Take(json, "otpTimeoutMs", otpTimeoutMs, error) &&
+              Take(json, "checkoutPollMs", checkoutPollMs, error) &&
+              Take(json, "checkoutTimeoutMs", checkoutTimeoutMs, error) &&
               Take(json, "updateSha256", updateSha256, error) && Take(json, "installPath", install, error) &&
               Take(json, "analyticsFile", analytics, error) && Take(json, "hasVibrator", hasVibrator, error);
     installPath = install;

@@ -21,13 +21,17 @@ struct DesktopHostConfig {
     // Answer location requests with "UserLocationDenied".
     bool locationDenied = false;
 
-    // No window: the browser is never opened and the web checkout completes through the
-    // reference service's development checkout.
+    // No window: the browser is never opened; a checkout address goes to the log for a test or a
+    // person to pay in a browser.
     bool headless = false;
     // Read one-time codes from the reference service's loopback-only outbox.
     bool devOtpOutbox = true;
     int otpPollMs = 500;
     int otpTimeoutMs = 60000;
+    // How often the order's status is asked for while a checkout is open, and for how long (a
+    // little past the service's own expiry of an open order).
+    int checkoutPollMs = 1000;
+    int checkoutTimeoutMs = 35 * 60 * 1000;
 
     // SHA-256 (hex) a downloaded update must match before it is installed; empty: updates are
     // refused. The program file to replace (empty: the running program).

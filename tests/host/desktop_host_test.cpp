@@ -134,44 +134,57 @@ TEST_F(DesktopHostTest, CodeIsNeverFetchedFromAnotherMachine) {
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "enter the code by hand"));
 }
 
-TEST_F(DesktopHostTest, HeadlessCheckoutReportsTheDevelopmentCheckoutsOutcome) {
-    Testing::TestHttpServer checkout;
-    checkout.Enqueue({200, {}, R"({"success":true,"data":{"txStatus":"SUCCESS","message":"Paid"}})"});
-    checkout.Enqueue({200, {}, R"({"success":false,"msg":"Unknown operation"})"});
+TEST_F(DesktopHostTest, CheckoutReportsTheOrdersStateOnceItIsFinal) {
+    Testing::TestHttpServer service;
+    const std::string pending = R"({"success":true,"data":{"status":"PENDING","txStatus":"PENDING"}})";
+    service.Enqueue({200, {}, pending});
+    service.Enqueue({503, {}, "busy"});  // the service away for a moment
+    service.Enqueue({200, {}, pending});
+    service.Enqueue(
+        {200, {}, R"({"success":true,"data":{"txStatus":"SUCCESS","message":"Payment successful"}})"});
+    service.Enqueue({404, {}, R"({"success":false,"err_code":"ORDER_NOT_FOUND"})"});
     DesktopHostConfig config;
     config.headless = true;
+    config.checkoutPollMs = 20;
     DesktopHost host(config);
     std::vector<std::string> opened;
     host.openExternal = [&](const std::string& url) { opened.push_back(url); };
 
-    host.Call("LaunchWebPaymentView", {checkout.Url("/dev/checkout/7")});
+    host.Call("LaunchWebPaymentView", {service.Url("/checkout/cs_1?from=app")});
     ASSERT_TRUE(Testing::WaitFor([&] { return receiver.messages.size() == 1; }));
-    host.Call("LaunchWebPaymentView", {checkout.Url("/dev/checkout/8")});
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning,
+                             "pay the order in a browser at " + service.Url("/checkout/cs_1?from=app")));
+    host.Call("LaunchWebPaymentView", {service.Url("/checkout/cs_2")});
     ASSERT_TRUE(Testing::WaitFor([&] { return receiver.messages.size() == 2; }));
-    host.Call("LaunchWebPaymentView", {std::string("https://payments.example.com/order/9")});
+    host.Call("LaunchWebPaymentView", {std::string("file:///etc/passwd")});
     ASSERT_TRUE(Testing::WaitFor([&] { return receiver.messages.size() == 3; }));
 
     auto outcome = [&](size_t i) { return Json::parse(receiver.messages[i].second); };
     EXPECT_EQ(receiver.messages[0].first, "WebViewAddMoneyResponse");
     EXPECT_EQ(outcome(0)["txStatus"], "SUCCESS");
-    EXPECT_EQ(outcome(0)["message"], "Paid");
-    EXPECT_EQ(outcome(1)["txStatus"], "FAILED");
+    EXPECT_EQ(outcome(0)["message"], "Payment successful");
+    EXPECT_EQ(outcome(1)["txStatus"], "FAILED") << "an order the service does not know";
     EXPECT_EQ(outcome(2)["txStatus"], "FAILED");
-    EXPECT_EQ(checkout.RequestCount(), 2);
-    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(service.RequestCount(), 5);
+    EXPECT_TRUE(opened.empty()) << "headless, no browser opens";
 }
 
-TEST_F(DesktopHostTest, WindowedCheckoutOpensTheBrowserAndReportsItPending) {
+TEST_F(DesktopHostTest, WindowedCheckoutOpensTheBrowserAndWaitsForTheOutcome) {
+    Testing::TestHttpServer service;
+    service.Enqueue(
+        {200, {}, R"({"success":true,"data":{"txStatus":"CANCELLED","message":"Payment cancelled"}})"});
     DesktopHostConfig config;
+    config.checkoutPollMs = 20;
     DesktopHost host(config);
     std::vector<std::string> opened;
     host.openExternal = [&](const std::string& url) { opened.push_back(url); };
-    host.Call("LaunchWebPaymentView", {std::string("https://payments.example.com/order/9")});
+    host.Call("LaunchWebPaymentView", {service.Url("/checkout/cs_9")});
     host.OpenURL("file:///etc/passwd");
-    Engine::MainThreadQueue::Drain();
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://payments.example.com/order/9"}));
-    ASSERT_EQ(receiver.messages.size(), 1u);
-    EXPECT_EQ(Json::parse(receiver.messages[0].second)["txStatus"], "PENDING");
+    ASSERT_TRUE(Testing::WaitFor([&] { return receiver.messages.size() == 1; }));
+    EXPECT_EQ(opened, (std::vector<std::string>{service.Url("/checkout/cs_9")}));
+    EXPECT_EQ(Json::parse(receiver.messages[0].second)["txStatus"], "CANCELLED");
+    EXPECT_EQ(DesktopHost::CheckoutStatusUrl("http://h/checkout/cs_9/?a=1#b"),
+              "http://h/checkout/cs_9/status");
 }
 
 TEST_F(DesktopHostTest, UpdateIsInstalledOnlyWhenItsDigestMatches) {
