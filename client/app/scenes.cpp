@@ -7,6 +7,7 @@
 #include "client/host/android_haptic_feedback.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/lobby/lobby_pages.h"
+#include "client/wallet/wallet_pages.h"
 #include "client/match_screens/ludo_gameplay_scene.h"
 #include "client/onboarding/onboarding_pages.h"
 #include "client/shell/app_scene_manager.h"
@@ -307,6 +308,7 @@ void RegisterScenes() {
     UI::RegisterOnboardingPages();
     UI::RegisterLobbyPages();
     UI::RegisterSupportPages();
+    UI::RegisterWalletPages();
     Engine::SceneManager::RegisterScene(SceneManagement::AppSceneManager::AuthScene, BuildAuthScene);
     Engine::SceneManager::RegisterScene(SceneManagement::AppSceneManager::MainScene, BuildMainScene);
     Engine::SceneManager::RegisterScene(SceneManagement::AppSceneManager::LudoGameScene, BuildLudoScene);

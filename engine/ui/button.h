@@ -34,4 +34,17 @@ void BindClick(Button& button, T* target, void (T::*method)(), const std::string
         handler);
 }
 
+// The same for a method that takes arguments, fixed when the click is bound (a quick-amount
+// button passes its amount).
+template <class T, class... Params, class... Args>
+void BindClick(Button& button, T* target, void (T::*method)(Params...), const std::string& handler,
+               Args... args) {
+    Ref<T> ref(target);
+    button.onClick.AddListener(
+        [ref, method, args...] {
+            if (T* object = ref.get()) (object->*method)(args...);
+        },
+        handler);
+}
+
 }  // namespace Kelmir::Engine
