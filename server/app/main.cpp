@@ -15,6 +15,7 @@
 #include "server/core/listen_address.h"
 #include "server/core/rest_service.h"
 #include "server/core/store_game_backend.h"
+#include "server/core/tournament_service.h"
 #include "server/store/store.h"
 
 #ifdef LUDO_WITH_GAME_SERVER
@@ -43,6 +44,7 @@ struct Options {
     std::optional<int64_t> headerTimeoutMs;
     std::optional<int64_t> writeTimeoutMs;
     std::optional<int64_t> socketQueueBytes;
+    int64_t sprintTournamentMs = 60 * 1000;
     std::string publicUrl;
     std::optional<std::string> currentVersion;
     std::optional<std::vector<std::string>> supportedVersions;
@@ -77,6 +79,7 @@ void Usage() {
            "  --bot-delay-ms N  bots act after N ms (default: 700..1600, like a person)\n"
            "  --start-delay-ms N  from a full room to the first turn (default 3000)\n"
            "  --dice-seed N     repeatable dice and bots (with --dev only: tests and load runs)\n"
+           "  --sprint-tournament-ms N  with --dev: the seeded sprint tournament lasts N ms (default 60000)\n"
            "  --max-connections N              open connections in all (default 10000, and always\n"
            "                                   below the descriptor limit)\n"
            "  --max-connections-per-address N  open connections from one address (default 256)\n"
@@ -178,6 +181,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (arg == "--header-timeout-ms") o.headerTimeoutMs = number;
             if (arg == "--write-timeout-ms") o.writeTimeoutMs = number;
             if (arg == "--socket-queue-bytes") o.socketQueueBytes = number;
+        } else if (arg == "--sprint-tournament-ms") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1000, 7LL * 24 * 3600 * 1000, &number)) return std::nullopt;
+            o.sprintTournamentMs = number;
         } else if (arg == "--dice-seed") {
             auto v = value();
             if (!v || !ParseInt(*v, 0, INT64_MAX, &number)) return std::nullopt;
@@ -287,7 +294,10 @@ int main(int argc, char** argv) {
     if (o.publicUrl.empty()) o.publicUrl = "http://" + bound;
 
     SeedBattles(*store);
-    if (o.dev) SeedDevelopmentData(*store, o.publicUrl, WallClockMs());
+    if (o.dev) {
+        SeedDevelopmentData(*store, o.publicUrl, WallClockMs());
+        SeedTournaments(*store, WallClockMs(), o.sprintTournamentMs);
+    }
 
     RestConfig restConfig;
     restConfig.dev = o.dev;
@@ -322,6 +332,10 @@ int main(int argc, char** argv) {
 #else
     Log::Warning("ludo-server: built without the game and lobby servers; /game and /lobby are not served");
 #endif
+
+    // Tournaments open, close and pay out on the service's clock.
+    TournamentService tournaments(*store, WallClockMs);
+    tournaments.Run(scheduler);
 
     // Game tokens that were never used are closed.
     std::function<void()> sweep = [&] {

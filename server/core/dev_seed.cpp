@@ -2,6 +2,8 @@
 #include "server/core/dev_seed.h"
 
 #include "engine/core/log.h"
+#include "server/core/tournament_service.h"
+#include "server/store/tournament_store.h"
 
 namespace Kelmir::Server {
 
@@ -78,6 +80,95 @@ void SeedDevelopmentData(Store& store, const std::string& publicUrl, int64_t now
             store.UpdateDevice(*id, "", "Maharashtra");
         }
     }
+}
+
+namespace {
+
+std::vector<int64_t> SeedPlayers(Store& store, int64_t nowMs) {
+    std::vector<int64_t> ids;
+    for (const auto& account : DevTournamentPlayers) {
+        auto user = store.FindUserByMobile(account.mobile);
+        if (!user) {
+            auto id = store.CreateUser(account.mobile, "ACTIVE", nowMs);
+            if (!id) continue;
+            store.UpdateProfile(*id, std::string(account.username), std::string(account.name), std::nullopt,
+                                std::nullopt, std::nullopt);
+            store.UpdateDevice(*id, "", "Maharashtra");
+            store.Credit(*id, Bucket::Main, 50000, "DEPOSIT", "seed", nowMs);
+            user = store.FindUser(*id);
+        }
+        if (user) ids.push_back(user->id);
+    }
+    return ids;
+}
+
+}  // namespace
+
+void SeedTournaments(Store& store, int64_t nowMs, int64_t sprintMs) {
+    constexpr int64_t Minute = 60 * 1000, Hour = 60 * Minute, Day = 24 * Hour;
+    TournamentStore tournaments(store);
+    TournamentTemplateRecord daily;
+    daily.id = DevDailyTemplate;
+    daily.name = "Daily Mega";
+    daily.tag = "MEGA";
+    daily.entryFeePaise = 1000;
+    daily.allowedBonusPaise = 100;
+    daily.prizePoolPaise = 50000;
+    daily.totalEntries = 100;
+    daily.maxEntriesPerUser = 3;
+    daily.totalWinners = 10;
+    daily.durationMs = Day;
+    daily.extraTimeMs = 2 * Minute;
+    daily.repeatEveryMs = Day;
+    daily.prizes = {{0, 1, 1, 15000}, {0, 2, 2, 10000}, {0, 3, 3, 7500}, {0, 4, 10, 2500}};
+    TournamentTemplateRecord sprint;
+    sprint.id = DevSprintTemplate;
+    sprint.name = "Free Sprint";
+    sprint.tag = "FREE";
+    sprint.prizePoolPaise = 5000;
+    sprint.totalEntries = 50;
+    sprint.maxEntriesPerUser = 2;
+    sprint.totalWinners = 2;
+    sprint.durationMs = std::max<int64_t>(sprintMs, 1000);
+    sprint.extraTimeMs = 30 * 1000;
+    sprint.prizes = {{0, 1, 1, 3000}, {0, 2, 2, 2000}};
+    TournamentTemplateRecord weekend;
+    weekend.id = DevWeekendTemplate;
+    weekend.name = "Weekend Special";
+    weekend.tag = "WEEKEND";
+    weekend.entryFeePaise = 500;
+    weekend.prizePoolPaise = 10000;
+    weekend.totalEntries = 20;
+    weekend.maxEntriesPerUser = 2;
+    weekend.totalWinners = 3;
+    weekend.durationMs = 2 * Hour;
+    weekend.prizes = {{0, 1, 1, 5000}, {0, 2, 2, 3000}, {0, 3, 3, 2000}};
+    for (const auto* p : {&daily, &sprint, &weekend}) tournaments.PutTemplate(*p);
+    const auto players = SeedPlayers(store, nowMs);
+
+    // A live daily tournament with a podium to beat.
+    if (!tournaments.Latest(DevDailyTemplate)) {
+        const int64_t start = nowMs - Hour;
+        if (auto id = tournaments.Create(DevDailyTemplate, start, TournamentService::NewDiceStack())) {
+            const int scores[] = {164, 132, 97, 61};
+            for (size_t i = 0; i < players.size() && i < std::size(scores); ++i)
+                tournaments.SeedFinishedEntry(*id, players[i], scores[i],
+                                              start + Minute * (static_cast<int64_t>(i) + 1));
+        }
+    }
+    // A sprint from this start on.
+    tournaments.Create(DevSprintTemplate, nowMs, TournamentService::NewDiceStack());
+    // A completed tournament: entries played in its window, then closed for its payout.
+    if (!tournaments.Latest(DevWeekendTemplate)) {
+        const int64_t start = nowMs - 3 * Hour;
+        if (auto id = tournaments.Create(DevWeekendTemplate, start, TournamentService::NewDiceStack())) {
+            const int scores[] = {140, 118, 118, 75, 42};
+            for (size_t i = 0; i < players.size() && i < std::size(scores); ++i)
+                tournaments.SeedFinishedEntry(*id, players[i], scores[i],
+                                              start + Minute * (static_cast<int64_t>(i) + 1));
+        }
+    }
+    Engine::Log::Info("Seed: tournaments ready");
 }
 
 }  // namespace Kelmir::Server

@@ -27,7 +27,21 @@ inline constexpr DevAccount DevAccounts[] = {
 // reports the status "BLOCKED".
 inline constexpr DevAccount DevBlockedAccount = {"9999999990", "blocked_tester", "Blocked Tester"};
 
+// Players who fill the seeded tournaments' leaderboards (nobody signs in with them).
+inline constexpr DevAccount DevTournamentPlayers[] = {
+    {"9000000001", "aarav", "Aarav"}, {"9000000002", "diya", "Diya"},   {"9000000003", "kabir", "Kabir"},
+    {"9000000004", "meera", "Meera"}, {"9000000005", "rohan", "Rohan"},
+};
+
+// The seeded tournament templates.
+inline constexpr int DevDailyTemplate = 1;    // paid, repeats every day, a few entries already in
+inline constexpr int DevSprintTemplate = 2;   // free with prizes, one opens at each start
+inline constexpr int DevWeekendTemplate = 3;  // already over and paid out
+
 void SeedBattles(Store& store);
 void SeedDevelopmentData(Store& store, const std::string& publicUrl, int64_t nowMs);
+// Tournaments for development: a live one with a leaderboard, one ending `sprintMs` after this
+// start, and a completed one. Its payout runs in the tournament service's first round.
+void SeedTournaments(Store& store, int64_t nowMs, int64_t sprintMs);
 
 }  // namespace Kelmir::Server

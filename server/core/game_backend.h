@@ -23,6 +23,8 @@ struct GameTicket {
     int64_t entryFeePaise = 0;
     std::vector<int64_t> winAmountsPaise;  // index 0 = rank 1
     bool tournament = false;
+    int tournamentId = 0;        // the tournament this entry belongs to (0: none)
+    std::vector<int> diceStack;  // tournament entries: the dice every entry of it plays
     // The entry this seat was bought with (the store keeps it by its token's hash). A user may
     // hold several entries for one battle, so every refund and prize names this one.
     std::string entry;
@@ -71,6 +73,13 @@ struct BattleSummary {
     int roomSize = 2;
 };
 
+// The best finished entry of a tournament, for the "score to beat" of its matches.
+struct TournamentTopScore {
+    std::string username;
+    std::string picture;
+    int score = 0;
+};
+
 class GameBackend {
 public:
     virtual ~GameBackend() = default;
@@ -96,6 +105,11 @@ public:
     // before the start, or a match was voided). Never another entry of the same user.
     virtual void RefundEntry(int64_t userId, const GameTicket& ticket, std::string_view reason) = 0;
     virtual std::vector<BattleSummary> Battles() = 0;
+    // The tournament's best score so far; empty when no entry has finished yet.
+    virtual std::optional<TournamentTopScore> TopScore(int tournamentId) {
+        (void)tournamentId;
+        return std::nullopt;
+    }
 };
 
 }  // namespace Kelmir::Server

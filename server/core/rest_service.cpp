@@ -134,7 +134,8 @@ RestService::RestService(Store& store, RestConfig config, Clock clock)
       notifications_(store.Db()),
       referrals_(store, config_.referral),
       support_(store.Db()),
-      leaderboard_(store.Db()) {
+      leaderboard_(store.Db()),
+      tournaments_(store) {
     // A credited deposit brings its notification and any referral reward, in its transaction.
     payments_.onDepositCredited = [this](const PaymentOrder& order, int64_t nowMs) {
         return referrals_.OnDepositCredited(order.userId, order.amountPaise, order.OrderId(), nowMs);
@@ -249,6 +250,10 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
         {"profile/my-referrals", &RestService::MyReferrals, true},
         {"support/ticket/default-messages", &RestService::SupportMessages, true},
         {"support/ticket/send-message", &RestService::SupportSendMessage, true},
+        {"tournaments/list", &RestService::TournamentList, true},
+        {"tournaments/join", &RestService::TournamentJoin, true},
+        {"tournaments/leaderboard", &RestService::TournamentLeaderboard, true},
+        {"tournaments/history", &RestService::TournamentHistory, true},
     };
     if (path == "operator" || path.rfind("operator/", 0) == 0) return HandleOperator(request, path);
     const Route* route = nullptr;
@@ -623,7 +628,8 @@ void RestService::Battles(Call& call) {
     Json battles = Json::array();
     if (gameId > 0 && gameId < 100) {
         for (const auto& b : store_.Battles(static_cast<int>(gameId)))
-            battles.push_back(BattleInfoJson(b, onlinePlayers_ ? onlinePlayers_(b.id) : 0));
+            if (!TournamentStore::IsEntryBattle(b.id))
+                battles.push_back(BattleInfoJson(b, onlinePlayers_ ? onlinePlayers_(b.id) : 0));
     }
     call.Ok(Json{{"battles", battles}});
 }
@@ -632,6 +638,8 @@ void RestService::StartGame(Call& call) {
     int64_t battleId = IntField(call.body, "battle_id");
     auto battle = battleId > 0 && battleId < 1'000'000'000 ? store_.FindBattle(static_cast<int>(battleId))
                                                            : std::nullopt;
+    // A tournament's entries are bought through "tournaments/join", which checks its limits.
+    if (battle && TournamentStore::IsEntryBattle(battle->id)) battle.reset();
     if (!battle) return call.Fail("This battle is not available", "BATTLE_NOT_FOUND");
     if (call.user->status != "ACTIVE")
         return call.Fail(call.user->status == "BLOCKED" ? "This account is blocked."

@@ -13,12 +13,13 @@
 
 #include "server/core/http_listener.h"
 #include "server/core/otp_service.h"
+#include "server/core/payment_service.h"
 #include "server/store/app_leaderboard.h"
 #include "server/store/notification_store.h"
 #include "server/store/referral_programme.h"
-#include "server/core/payment_service.h"
 #include "server/store/store.h"
 #include "server/store/support_desk.h"
+#include "server/store/tournament_store.h"
 
 namespace Kelmir::Server {
 
@@ -41,6 +42,8 @@ struct RestConfig {
     // Leaderboard days, weeks and months start at midnight of this zone (India by default).
     int utcOffsetMinutes = 330;
     PaymentConfig payments;  // development mode switches the stand-in checkout on
+    // Completed tournaments stay in the tournament list this long.
+    int64_t tournamentListKeepMs = 24LL * 60 * 60 * 1000;
 };
 
 class RestService {
@@ -85,6 +88,11 @@ private:
     void SupportMessages(Call& call);
     void SupportSendMessage(Call& call);
     HttpResponse HandleOperator(const HttpRequest& request, const std::string& path);
+    // Tournaments (tournament_operations.cpp).
+    void TournamentList(Call& call);
+    void TournamentJoin(Call& call);
+    void TournamentLeaderboard(Call& call);
+    void TournamentHistory(Call& call);
 
     std::string IssueSession(int64_t userId);
     std::string WsUrl(const std::string& path) const;
@@ -105,6 +113,7 @@ private:
     ReferralProgramme referrals_;
     SupportDesk support_;
     AppLeaderboard leaderboard_;
+    TournamentStore tournaments_;
     struct PackageStamp {
         std::uintmax_t size = 0;
         std::filesystem::file_time_type time{};

@@ -40,6 +40,11 @@ std::optional<GameTicket> StoreGameBackend::Ticket(const GameTokenRecord& token,
     ticket.entryFeePaise = battle->entryFeePaise;
     ticket.winAmountsPaise = battle->winAmountsPaise;
     ticket.entry = tokenHash;
+    if (auto tournament = tournaments_.FindByBattle(battle->id)) {
+        ticket.tournament = true;
+        ticket.tournamentId = tournament->id;
+        ticket.diceStack = tournament->diceStack;
+    }
     return ticket;
 }
 
@@ -47,8 +52,18 @@ std::optional<GameTicket> StoreGameBackend::RedeemGameToken(std::string_view tok
     auto id = ParseUserId(userId);
     if (!id || token.empty()) return std::nullopt;
     const std::string hash = Secrets::Sha256Hex(token);
-    auto record = store_.RedeemToken(hash, *id, clock_());
-    if (!record) return std::nullopt;
+    const int64_t now = clock_();
+    auto tournament = tournaments_.FindByToken(hash);
+    if (!tournament) {
+        auto record = store_.RedeemToken(hash, *id, now);
+        if (!record) return std::nullopt;
+        return Ticket(*record, hash);
+    }
+    // A tournament entry is taken with its fee or not at all: the limits are checked again here,
+    // since several quotes may have been handed out before any of them was played.
+    Transaction tx(store_.Db());
+    auto record = tx.Active() ? store_.RedeemToken(hash, *id, now) : std::nullopt;
+    if (!record || !tournaments_.AddEntry(*tournament, *id, hash, now) || !tx.Commit()) return std::nullopt;
     return Ticket(*record, hash);
 }
 
@@ -90,8 +105,26 @@ void StoreGameBackend::SettleMatch(const MatchResult& result) {
     for (const auto& seat : result.seats)
         s.seats.push_back({seat.userId, seat.userId > 0 ? "" : "Bot", seat.winIndex, seat.score,
                            seat.winPaise, seat.userId > 0 ? seat.entry : ""});
-    if (!store_.SettleMatch(s, clock_()))
-        Log::Error("Backend: room " + result.roomId + " could not be settled");
+    const int64_t now = clock_();
+    if (!tournaments_.FindByBattle(result.battleId)) {
+        if (!store_.SettleMatch(s, now))
+            Log::Error("Backend: room " + result.roomId + " could not be settled");
+        return;
+    }
+    // The entry's score reaches the leaderboard in the same transaction that closes its token.
+    Transaction tx(store_.Db());
+    bool settled = tx.Active() && store_.SettleMatch(s, now);
+    for (const auto& seat : result.seats)
+        if (settled && seat.userId > 0)
+            settled = tournaments_.FinishEntry(seat.entry, seat.score, seat.winIndex == 1, now);
+    if (!settled || !tx.Commit())
+        Log::Error("Backend: tournament room " + result.roomId + " could not be settled");
+}
+
+std::optional<TournamentTopScore> StoreGameBackend::TopScore(int tournamentId) {
+    auto best = tournaments_.Best(tournamentId);
+    if (!best) return std::nullopt;
+    return TournamentTopScore{best->username, best->profilePic, best->score};
 }
 
 void StoreGameBackend::RefundEntry(int64_t userId, const GameTicket& ticket, std::string_view reason) {
@@ -102,7 +135,8 @@ void StoreGameBackend::RefundEntry(int64_t userId, const GameTicket& ticket, std
 
 std::vector<BattleSummary> StoreGameBackend::Battles() {
     std::vector<BattleSummary> out;
-    for (const auto& b : store_.Battles(0)) out.push_back({b.id, b.gameId, b.roomSize});
+    for (const auto& b : store_.Battles(0))
+        if (!TournamentStore::IsEntryBattle(b.id)) out.push_back({b.id, b.gameId, b.roomSize});
     return out;
 }
 

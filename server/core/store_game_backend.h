@@ -7,13 +7,15 @@
 
 #include "server/core/game_backend.h"
 #include "server/store/store.h"
+#include "server/store/tournament_store.h"
 
 namespace Kelmir::Server {
 
 class StoreGameBackend final : public GameBackend {
 public:
     using Clock = std::function<int64_t()>;
-    StoreGameBackend(Store& store, Clock clock) : store_(store), clock_(std::move(clock)) {}
+    StoreGameBackend(Store& store, Clock clock)
+        : store_(store), tournaments_(store), clock_(std::move(clock)) {}
 
     std::optional<GameTicket> RedeemGameToken(std::string_view token, std::string_view userId) override;
     std::optional<GameTicket> RejoinWithGameToken(std::string_view token, std::string_view userId,
@@ -24,11 +26,13 @@ public:
     void SettleMatch(const MatchResult& result) override;
     void RefundEntry(int64_t userId, const GameTicket& ticket, std::string_view reason) override;
     std::vector<BattleSummary> Battles() override;
+    std::optional<TournamentTopScore> TopScore(int tournamentId) override;
 
 private:
     std::optional<GameTicket> Ticket(const GameTokenRecord& token, const std::string& tokenHash);
 
     Store& store_;
+    TournamentStore tournaments_;
     Clock clock_;
 };
 

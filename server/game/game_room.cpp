@@ -243,6 +243,10 @@ void GameRoom::StartMatch() {
     matchConfig.lives = config.lives;
     matchConfig.rollTimeMs = config.rollTimeMs;
     matchConfig.moveTimeMs = config.moveTimeMs;
+    // Every entry of a tournament plays the tournament's own dice.
+    if (mode == Rules::Mode::Tournament && battle.diceStack.size() == 24 &&
+        std::all_of(battle.diceStack.begin(), battle.diceStack.end(), [](int v) { return v >= 1 && v <= 6; }))
+        matchConfig.diceStack = battle.diceStack;
     if (config.prepareMatch) config.prepareMatch(matchConfig);
     if (serverSeed.empty()) {
         if (auto seed = Rules::FairDice::NewServerSeed(*dice)) serverSeed = std::move(*seed);
@@ -312,11 +316,8 @@ void GameRoom::BeginTurn() {
                 {"startTime", now},
                 {"players", PlayersJson(false)},
                 {"gameTimer", GameTimerMs()},
-                {"message", pendingMessage},
-                {"topScoreMessage", ""},
-                {"topScoreUsername", ""},
-                {"topScoreUserImage", ""},
-                {"topScore", 0}};
+                {"message", pendingMessage}};
+    AddTopScore(lastTurn, "topScoreUserImage");
     pendingMessage.clear();
     Broadcast("PlayerTurn", lastTurn);
     if (match->ServerRolls()) {
@@ -490,12 +491,21 @@ void GameRoom::Finish() {
                     {"serverSeedHash", result.dice.serverSeedHash},
                     {"clientSeeds", std::move(clientSeeds)},
                     {"diceRolls", std::move(diceRolls)}};
-    Broadcast("GameOver", lastGameOver);
+    // Settled before the result goes out: the players' balances (and a tournament's leaderboard,
+    // which the result's best score reads) already hold this match when the clients look.
     try {
         backend.SettleMatch(result);
     } catch (const std::exception& e) {
         Log::Error("Room " + id + ": settling the match failed: " + LogValue(e.what(), 200));
     }
+    if (battle.tournament) {
+        json best;
+        AddTopScore(best, "topScoreUserPic");
+        if (!best["topScoreUsername"].get<std::string>().empty())
+            for (const char* key : {"topScore", "topScoreUserPic", "topScoreUsername"})
+                lastGameOver[key] = best[key];
+    }
+    Broadcast("GameOver", lastGameOver);
     Log::Info("Room " + id + ": match over");
     Changed();
     closeTimer = scheduler.After(config.closeAfterGameOverMs, [this] {
@@ -757,29 +767,49 @@ json GameRoom::Snapshot(int forSeat) const {
     else if (state == RoomState::Started && match)
         status = match->CurrentPhase() == Rules::Phase::WaitingForMove ? GameStatus::PawnInput
                                                                        : GameStatus::PlayerTurn;
-    const bool isTournament = battle.tournament || battle.gameId == static_cast<int>(Rules::Mode::Tournament);
-    return {{"roomId", id},
-            {"updateId", updateId},
-            {"title", (isTournament ? "Tournament #" : "Battle #") + std::to_string(battle.battleId)},
-            {"entryFee", RupeeText(battle.entryFeePaise)},
-            {"winAmounts", std::move(winAmounts)},
-            {"roomState", static_cast<int>(state)},
-            {"gameStatus", static_cast<int>(status)},
-            {"users", std::move(users)},
-            {"players", state == RoomState::Waiting || state == RoomState::Starting ? json::array()
-                                                                                    : PlayersJson(false)},
-            {"roomSize", isTournament ? 1 : battle.roomSize},
-            {"gameId", std::to_string(battle.gameId)},
-            {"battleId", std::to_string(battle.battleId)},
-            {"diceStack", match ? json(match->DiceStack(forSeat)) : json::array()},
-            {"gameTimer", GameTimerMs()},
-            {"topScoreMessage", ""},
-            {"topScoreUsername", ""},
-            {"topScoreUserImage", ""},
-            {"topScore", 0},
-            {"tournamentId", isTournament ? std::to_string(battle.battleId) : ""},
-            // The commitment to the server seed, from the start of the match on.
-            {"serverSeedHash", match ? serverSeedHash : ""}};
+    const bool isTournament = IsTournament();
+    const int tournamentId = battle.tournamentId ? battle.tournamentId : battle.battleId;
+    json snapshot = {
+        {"roomId", id},
+        {"updateId", updateId},
+        {"title", (isTournament ? "Tournament #" + std::to_string(tournamentId)
+                                : "Battle #" + std::to_string(battle.battleId))},
+        {"entryFee", RupeeText(battle.entryFeePaise)},
+        {"winAmounts", std::move(winAmounts)},
+        {"roomState", static_cast<int>(state)},
+        {"gameStatus", static_cast<int>(status)},
+        {"users", std::move(users)},
+        {"players",
+         state == RoomState::Waiting || state == RoomState::Starting ? json::array() : PlayersJson(false)},
+        {"roomSize", isTournament ? 1 : battle.roomSize},
+        {"gameId", std::to_string(battle.gameId)},
+        {"battleId", std::to_string(battle.battleId)},
+        {"diceStack", match ? json(match->DiceStack(forSeat)) : json::array()},
+        {"gameTimer", GameTimerMs()},
+        {"tournamentId", isTournament ? std::to_string(tournamentId) : ""},
+        // The commitment to the server seed, from the start of the match on.
+        {"serverSeedHash", match ? serverSeedHash : ""}};
+    AddTopScore(snapshot, "topScoreUserImage");
+    return snapshot;
+}
+
+bool GameRoom::IsTournament() const {
+    return battle.tournament || battle.gameId == static_cast<int>(Rules::Mode::Tournament);
+}
+
+void GameRoom::AddTopScore(json& record, const char* pictureKey) const {
+    std::optional<TournamentTopScore> top;
+    if (battle.tournament && battle.tournamentId > 0) {
+        try {
+            top = backend.TopScore(battle.tournamentId);
+        } catch (const std::exception& e) {
+            Log::Error("Room " + id + ": the best score could not be read: " + LogValue(e.what(), 200));
+        }
+    }
+    record["topScoreMessage"] = top || !battle.tournament ? "" : "Be the first to set the score to beat";
+    record["topScoreUsername"] = top ? top->username : "";
+    record[pictureKey] = top ? top->picture : "";
+    record["topScore"] = top ? top->score : 0;
 }
 
 // ---- Sending ----

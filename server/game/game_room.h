@@ -116,6 +116,9 @@ private:
 
     // Records.
     nlohmann::json Snapshot(int forSeat) const;
+    bool IsTournament() const;
+    // The tournament's best score into a room record ("topScoreMessage" when there is none yet).
+    void AddTopScore(nlohmann::json& record, const char* pictureKey) const;
     nlohmann::json PlayersJson(bool withResults) const;
     nlohmann::json PlayerJson(const Rules::SeatView& seat) const;
     nlohmann::json PawnJson(const Rules::PawnView& pawn, int targetIndex) const;

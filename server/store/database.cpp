@@ -169,16 +169,22 @@ bool Database::InTransaction() const {
 }
 
 Transaction::Transaction(Database& db) : db_(db) {
+    if (db_.InTransaction()) {
+        joined_ = active_ = true;
+        return;
+    }
     active_ = db_.ExecuteScript("BEGIN IMMEDIATE;");
 }
 
 Transaction::~Transaction() {
-    if (active_) db_.ExecuteScript("ROLLBACK;");
+    if (active_ && !joined_) db_.ExecuteScript("ROLLBACK;");
 }
 
 bool Transaction::Commit() {
     if (!active_) return false;
     active_ = false;
+    // The outer transaction commits or rolls back the joined work with its own.
+    if (joined_) return true;
     if (db_.ExecuteScript("COMMIT;")) return true;
     db_.ExecuteScript("ROLLBACK;");
     return false;

@@ -61,7 +61,10 @@ private:
     std::string lastError_;
 };
 
-// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless Commit succeeded. Not nestable.
+// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless Commit succeeded. Made while a
+// transaction is already open, it joins that one: its Commit only reports success and the outer
+// transaction decides, so a caller can bundle several store operations into one. A joined step
+// that fails returns false, and the caller must then let its own transaction roll back.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -74,6 +77,7 @@ public:
 private:
     Database& db_;
     bool active_ = false;
+    bool joined_ = false;
 };
 
 }  // namespace Kelmir::Server

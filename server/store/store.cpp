@@ -175,6 +175,60 @@ CREATE UNIQUE INDEX ledger_one_deposit_per_order ON ledger(ref) WHERE reason = '
     R"sql(
 ALTER TABLE history ADD COLUMN dice_record TEXT NOT NULL DEFAULT '';
 )sql",
+    // Tournaments: templates with their prize table, the tournaments made from them (each with the
+    // battle its entries' game tokens name) and every entry with its score, rank and prize.
+    R"sql(
+CREATE TABLE tournament_templates (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  tag TEXT NOT NULL DEFAULT '',
+  entry_fee_paise INTEGER NOT NULL CHECK (entry_fee_paise >= 0),
+  allowed_bonus_paise INTEGER NOT NULL DEFAULT 0 CHECK (allowed_bonus_paise >= 0),
+  prize_pool_paise INTEGER NOT NULL DEFAULT 0 CHECK (prize_pool_paise >= 0),
+  total_entries INTEGER NOT NULL CHECK (total_entries > 0),
+  max_entries_per_user INTEGER NOT NULL CHECK (max_entries_per_user > 0),
+  total_winners INTEGER NOT NULL DEFAULT 0,
+  duration_ms INTEGER NOT NULL CHECK (duration_ms > 0),
+  extra_time_ms INTEGER NOT NULL DEFAULT 0,
+  repeat_every_ms INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE tournament_prizes (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  template_id INTEGER NOT NULL REFERENCES tournament_templates(id),
+  rank_from INTEGER NOT NULL CHECK (rank_from >= 1),
+  rank_to INTEGER NOT NULL CHECK (rank_to >= rank_from),
+  amount_paise INTEGER NOT NULL CHECK (amount_paise >= 0)
+);
+CREATE INDEX tournament_prizes_template ON tournament_prizes(template_id, rank_from);
+CREATE TABLE tournaments (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  template_id INTEGER NOT NULL REFERENCES tournament_templates(id),
+  battle_id INTEGER NOT NULL UNIQUE,
+  start_at INTEGER NOT NULL,
+  end_at INTEGER NOT NULL,
+  scheduled_end_at INTEGER NOT NULL,
+  status TEXT NOT NULL DEFAULT 'LIVE',
+  dice_stack TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX tournaments_end ON tournaments(status, end_at);
+CREATE TABLE tournament_entries (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  tournament_id INTEGER NOT NULL REFERENCES tournaments(id),
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  entry_no INTEGER NOT NULL,
+  token_hash TEXT NOT NULL UNIQUE,
+  finished INTEGER NOT NULL DEFAULT 0,
+  placed INTEGER NOT NULL DEFAULT 0,
+  score INTEGER NOT NULL DEFAULT 0,
+  rank INTEGER NOT NULL DEFAULT 0,
+  prize_paise INTEGER NOT NULL DEFAULT 0 CHECK (prize_paise >= 0),
+  paid INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  finished_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX tournament_entries_board ON tournament_entries(tournament_id, placed, rank);
+CREATE INDEX tournament_entries_user ON tournament_entries(user_id, tournament_id);
+)sql",
 };
 
 const char* Column(Bucket bucket) {

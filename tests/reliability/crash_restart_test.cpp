@@ -79,7 +79,8 @@ Books Audit(const std::filesystem::path& dbFile) {
     books.refundsOwed = one(
         "SELECT COALESCE(SUM(from_main + from_win + from_bonus + from_cashback), 0) FROM game_tokens t WHERE "
         "closed = 1 AND NOT EXISTS (SELECT 1 FROM history h WHERE h.room_code = t.room_id)");
-    books.settledRooms = static_cast<int>(one("SELECT COUNT(*) FROM history"));
+    // Battle rooms only: the development seed's tournaments come with settled entries of their own.
+    books.settledRooms = static_cast<int>(one("SELECT COUNT(*) FROM history WHERE game_id <> 4"));
     return books;
 }
 
