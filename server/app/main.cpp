@@ -45,6 +45,8 @@ struct Options {
     std::optional<int64_t> writeTimeoutMs;
     std::optional<int64_t> socketQueueBytes;
     int64_t sprintTournamentMs = 60 * 1000;
+    std::optional<int64_t> otpPerAddress;
+    std::optional<int64_t> otpPerMinute;
     std::string publicUrl;
     std::optional<std::string> currentVersion;
     std::optional<std::vector<std::string>> supportedVersions;
@@ -88,6 +90,9 @@ void Usage() {
            "15000)\n"
            "  --socket-queue-bytes N           bytes queued for one socket before it is dropped\n"
            "                                   (default 262144)\n"
+           "  --otp-per-address N  sign-in codes one address may ask for in 10 minutes (default 20;\n"
+           "                       with --dev 100000: every caller is this machine)\n"
+           "  --otp-per-minute N   sign-in codes the service sends a minute (default 600; --dev 100000)\n"
            "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT;\n"
            "                    needed when HOST is 0.0.0.0 or ::)\n"
            "  --current-version V        the app version clients should run (default 1.0.0)\n"
@@ -185,6 +190,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 1000, 7LL * 24 * 3600 * 1000, &number)) return std::nullopt;
             o.sprintTournamentMs = number;
+        } else if (arg == "--otp-per-address" || arg == "--otp-per-minute") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 0, 1'000'000'000, &number)) return std::nullopt;
+            (arg == "--otp-per-address" ? o.otpPerAddress : o.otpPerMinute) = number;
         } else if (arg == "--dice-seed") {
             auto v = value();
             if (!v || !ParseInt(*v, 0, INT64_MAX, &number)) return std::nullopt;
@@ -308,6 +317,10 @@ int main(int argc, char** argv) {
     if (o.currentVersion) restConfig.currentVersion = *o.currentVersion;
     if (o.supportedVersions) restConfig.supportedVersions = *o.supportedVersions;
     if (o.restrictedStates) restConfig.restrictedStates = *o.restrictedStates;
+    // A development service serves this machine only, where tools sign in many numbers at once.
+    constexpr int64_t DevOtpLimit = 100000;
+    restConfig.otp.maxSendsPerAddress = static_cast<int>(o.otpPerAddress.value_or(o.dev ? DevOtpLimit : 20));
+    restConfig.otp.maxSendsPerMinute = static_cast<int>(o.otpPerMinute.value_or(o.dev ? DevOtpLimit : 600));
     RestService rest(*store, restConfig, WallClockMs);
     StoreGameBackend backend(*store, WallClockMs);
     listener.SetHandler([&rest](const HttpRequest& request) { return rest.Handle(request); });

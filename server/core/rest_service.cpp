@@ -384,7 +384,7 @@ void RestService::Login(Call& call) {
     if (!IsMobile(mobile)) return call.Fail("Please enter a valid mobile number", "INVALID_MOBILE");
     auto user = store_.FindUserByMobile(mobile);
     if (user && user->status == "BLOCKED") return call.Fail("This account is blocked.", "ACCOUNT_BLOCKED");
-    OtpIssueResult result = otp_.Issue(mobile);
+    OtpIssueResult result = otp_.Issue(mobile, call.request.remoteAddress);
     if (result.status != OtpIssueStatus::Sent) {
         int64_t seconds = (result.retryAfterMs + 999) / 1000;
         std::string wait = seconds >= 120 ? std::to_string((seconds + 59) / 60) + " minutes"
