@@ -220,6 +220,11 @@ public:
           remote_(std::move(remote)),
           slot_(std::move(slot)) {
         ws_.read_message_max(config.maxMessageBytes);
+        if (config.socketSendBufferBytes > 0) {
+            beast::error_code ec;
+            beast::get_lowest_layer(ws_).socket().set_option(
+                asio::socket_base::send_buffer_size(config.socketSendBufferBytes), ec);
+        }
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = std::chrono::seconds(10);
         timeout.idle_timeout = std::chrono::milliseconds(config.wsIdleMs);

@@ -62,6 +62,9 @@ struct ListenerConfig {
     int64_t writeTimeoutMs = 15 * 1000;
     // Frames queued for one socket and not yet written; past it the connection is dropped.
     size_t maxQueuedBytes = 256 * 1024;
+    // The kernel's send buffer of a WebSocket (game frames are small): without it the kernel grows
+    // the buffer of a peer that reads nothing to megabytes before the queue bound is reached.
+    int socketSendBufferBytes = 64 * 1024;
     // Open connections (HTTP and sockets); further ones are accepted and closed at once.
     int maxConnections = 10000;
     int maxConnectionsPerAddress = 256;

@@ -34,11 +34,12 @@ public:
     // The status of one "GET target" on a fresh connection from source; 0 when no answer came.
     static int Get(uint16_t port, const std::string& target, const std::string& source = "127.0.0.1",
                    int timeoutMs = 3000);
+    // Reads until the bytes hold marker; everything read, or empty when the time ran out first.
+    std::optional<std::string> ReadUntil(const std::string& marker, int timeoutMs);
     void Close();
     bool Open() const { return fd_ >= 0; }
 
 private:
-    std::optional<std::string> ReadUntil(const std::string& marker, int timeoutMs);
     int fd_ = -1;
 };
 
