@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/match_screens/adjust_size_with_margin.h"
+#include "client/match_screens/ui_dice_verification_layout.h"
 #include "client/style/style.h"
 #include "client/ui_toolkit/alpha_animator.h"
 #include "client/ui_toolkit/image_animation.h"
@@ -899,6 +900,7 @@ ResultScreen* BuildResult() {
     animator->controller = controller;
     auto* screen = root->AddComponent<ResultScreen>();
     ResultButtons(root, screen, "ResultScreen");
+    BuildUIDiceVerification(root);
     screen->animator = animator;
     screen->playerUIs = {self, opponent};
     screen->winElements = {winTitle->gameObject(), glow->gameObject()};

@@ -6,7 +6,10 @@
 // <build>/screenshots/match.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,46 @@ protected:
                                    << " lines show a credential, the first: " << leaks.front();
     }
 
+    // The client's own seed for the dice, from its first "Init".
+    std::string ClientSeed() const {
+        const auto inits = InitLines();
+        const std::string key = R"("client_seed":")";
+        if (inits.empty() || inits.front().find(key) == std::string::npos) return "";
+        const size_t at = inits.front().find(key) + key.size();
+        return inits.front().substr(at, inits.front().find('"', at) - at);
+    }
+
+    // The result screen says the dice were fair, and ludo-verify-dice agrees from the record the
+    // client logged, with the seed this client sent.
+    void ExpectDiceVerified(const std::string& shot) {
+        EXPECT_TRUE(d.Active({{"ref", "UIDiceVerification.headline"}}));
+        EXPECT_EQ(d.Text({{"ref", "UIDiceVerification.headline"}}), "Dice verified")
+            << d.Text({{"ref", "UIDiceVerification.detail"}});
+        d.Call({{"cmd", "tap"}, {"handler", "UIDiceVerification.OnSeedsButtonClick"}});
+        d.Call({{"cmd", "step"}, {"frames", 2}});
+        EXPECT_TRUE(d.Active({{"ref", "UIDiceVerification.seedsText"}}));
+        if (!shot.empty()) d.Screenshot(shot);
+        d.Call({{"cmd", "tap"}, {"handler", "UIDiceVerification.OnCloseSeedsButtonClick"}});
+        d.Call({{"cmd", "step"}, {"frames", 2}});
+        EXPECT_FALSE(d.Active({{"ref", "UIDiceVerification.seedsText"}}));
+
+        const std::string seed = ClientSeed();
+        ASSERT_EQ(seed.size(), 32u) << "the client sent no seed of its own";
+        const auto log = dir.Path() / "client_output.txt";
+        {
+            std::ofstream out(log, std::ios::binary);
+            out << d.client.Output();
+        }
+        const auto verdict = dir.Path() / "verify_dice.txt";
+        const std::string command = std::string(LUDO_BINARY_DIR "/tools/verify_dice/ludo-verify-dice") +
+                                    " --quiet --seat 0 --seed " + seed + " " + log.string() + " > " +
+                                    verdict.string();
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(verdict);
+        const std::string said((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(said.rfind("Dice verified: all ", 0), 0u) << said;
+    }
+
     // The game socket's "Init" lines in the client's log, oldest first.
     std::vector<std::string> InitLines() const {
         std::vector<std::string> lines;
@@ -113,6 +156,7 @@ TEST_F(MatchE2E, ClassicBattleAgainstABotToTheResult) {
     const bool won = d.Active({{"path", "Ludo/ResultCanvas/ResultScreen/Title"}});
     const bool lost = d.Active({{"path", "Ludo/ResultCanvas/ResultScreen/LoseTitle"}});
     EXPECT_NE(won, lost);
+    ExpectDiceVerified("result_dice_seeds.png");
 
     // Home unloads the match and brings the lobby back.
     d.Call({{"cmd", "tap"}, {"handler", "ResultScreen.OnHomeButton"}});
@@ -192,8 +236,13 @@ TEST_F(MatchE2E, ClassicBattleRejoinsItsRoomAfterEachOfThreeCuts) {
     const auto inits = InitLines();
     ASSERT_GE(inits.size(), 4u);
     EXPECT_NE(inits.front().find(R"("room_id":"0")"), std::string::npos) << inits.front();
-    for (size_t n = 1; n < inits.size(); ++n)
+    for (size_t n = 1; n < inits.size(); ++n) {
         EXPECT_EQ(inits[n].find(R"("room_id":"0")"), std::string::npos) << inits[n];
+        EXPECT_NE(inits[n].find(ClientSeed()), std::string::npos) << "another seed after a cut: " << inits[n];
+    }
+    // Cut three times, the client still saw dice and record agree.
+    d.Call({{"cmd", "step"}, {"frames", 60}});
+    ExpectDiceVerified("");
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 

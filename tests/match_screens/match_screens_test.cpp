@@ -13,8 +13,10 @@
 #include "client/match/ludo_data_manager.h"
 #include "client/match_screens/match_screens_builder.h"
 #include "client/match_screens/number_text.h"
+#include "client/match_screens/ui_dice_verification.h"
 #include "client/shell/generic_popup.h"
 #include "client/shell/ludo_audio_manager.h"
+#include "client/style/style.h"
 #include "client/ui_toolkit/oscillate.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
@@ -530,6 +532,57 @@ TEST_F(MatchScreensTest, BattleResultShowsTheWinWithScoresInMoveMode) {
     // The next match's start hides it again.
     StartRoom("3");
     EXPECT_FALSE(result.gameObject()->ActiveSelf());
+}
+
+// The dice check under the result: a roll that does not follow from the seeds is named, in the
+// warning colour, and the seeds stay one tap away; a match without dice shows no card.
+TEST_F(MatchScreensTest, BattleResultWarnsOfTheFirstRollThatDoesNotMatch) {
+    using Ludo::Data::FairDiceCheck;
+    const std::string serverSeed(64, 'a');
+    LudoDataManager::BeginDiceRecord("seed7");
+    GameRoom room = MakeRoom(RoomState::STARTED, "1", 2, 2);
+    room.serverSeedHash = FairDiceCheck::Sha256Hex(serverSeed);
+    LudoDataManager::SetRoomData(room);
+    auto over = MakeGameover(2, 0, 12.5f);
+    over.serverSeed = serverSeed;
+    over.serverSeedHash = room.serverSeedHash;
+    over.clientSeeds.resize(2);
+    over.clientSeeds[0].playerId = 0;
+    over.clientSeeds[0].clientSeed = "";
+    over.clientSeeds[1].playerId = 2;
+    over.clientSeeds[1].clientSeed = "seed7";
+    for (int n = 1; n <= 3; ++n) {
+        Ludo::Data::DiceRoll roll;
+        roll.rollNumber = n;
+        roll.playerId = n % 2 ? 0 : 2;
+        roll.dice = FairDiceCheck::DeriveDie(serverSeed, {"", "seed7"}, n);
+        over.diceRolls.push_back(roll);
+    }
+    over.diceRolls[1].dice = over.diceRolls[1].dice % 6 + 1;
+    store.SetGameoverData(over);
+
+    auto* card = screens.result->gameObject()->Find("DiceVerification");
+    ASSERT_NE(card, nullptr);
+    auto* view = card->GetComponent<Ludo::Gameplay::UI::UIDiceVerification>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(card->ActiveSelf());
+    EXPECT_EQ(TextOf(view->headline), "Dice check failed at roll 2");
+    EXPECT_NE(TextOf(view->detail).find("The seeds give a"), std::string::npos) << TextOf(view->detail);
+    EXPECT_EQ(view->badge->color, Style::Palette::Error);
+    EXPECT_FALSE(view->seedsPanel->ActiveSelf());
+    view->OnSeedsButtonClick();
+    EXPECT_TRUE(view->seedsPanel->ActiveSelf());
+    EXPECT_NE(TextOf(view->seedsText).find("Seat 2 (you): seed7"), std::string::npos)
+        << TextOf(view->seedsText);
+    EXPECT_NE(TextOf(view->seedsText).find("Seat 0 (Bot): none"), std::string::npos)
+        << TextOf(view->seedsText);
+
+    // The next match starts: the overlay goes; a match that brought no dice shows no card.
+    StartRoom("1");
+    EXPECT_FALSE(view->seedsPanel->ActiveSelf());
+    LudoDataManager::BeginDiceRecord("seed8");
+    store.SetGameoverData(MakeGameover(2, 0, 12.5f));
+    EXPECT_FALSE(card->ActiveSelf());
 }
 
 TEST_F(MatchScreensTest, TournamentResultWithoutABestScorerShowsTheUserAsBest) {

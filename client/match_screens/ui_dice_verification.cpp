@@ -1,0 +1,103 @@
+// The dice check on the result screen.
+#include "client/match_screens/ui_dice_verification.h"
+
+#include "client/match/ludo_data_manager.h"
+#include "client/style/style.h"
+#include "engine/core/game_object.h"
+
+namespace Kelmir::Ludo::Gameplay::UI {
+
+using Data::FairDiceCheck;
+using Data::LudoDataManager;
+namespace Palette = Style::Palette;
+
+namespace {
+
+// A 64-digit hex text in two lines of 32, so it fits the panel at a readable size.
+std::string TwoLines(const std::string& hex) {
+    if (hex.size() <= 32) return hex;
+    return hex.substr(0, 32) + "\n" + hex.substr(32);
+}
+
+// The name the stored room gives the user in `seat`.
+std::string StoredSeatName(int seat) {
+    const auto room = LudoDataManager::Room();
+    if (!room) return "";
+    for (const auto& player : room->players) {
+        if (player.playerId != seat) continue;
+        for (const auto& user : room->users)
+            if (user.userId == player.userId.str()) return user.username.str();
+    }
+    return "";
+}
+
+}  // namespace
+
+void UIDiceVerification::OnEnable() {
+    // Once only: the result screen hides and shows itself, and a second entry would hear twice.
+    if (listening) return;
+    listening = true;
+    LudoDataManager::AddDataListener(this);
+}
+
+void UIDiceVerification::OnDestroy() {
+    if (listening) LudoDataManager::RemoveListener(this);
+    listening = false;
+}
+
+void UIDiceVerification::OnRoomUpdated(const Data::GameRoom& room) {
+    if (room.roomState == Data::RoomState::STARTING || room.roomState == Data::RoomState::STARTED) {
+        if (seedsPanel) seedsPanel->SetActive(false);
+    }
+}
+
+void UIDiceVerification::OnGameover(const Data::Gameover&) {
+    const auto& dice = LudoDataManager::DiceRecord();
+    if (!dice.Checked()) return;
+    Show(dice.Record(), dice.Result(), LudoDataManager::SelfPlayerId(), StoredSeatName);
+}
+
+void UIDiceVerification::Show(const Data::FairDiceRecord& record, const FairDiceCheck::Result& result,
+                              int ownSeat, const std::function<std::string(int seat)>& seatName) {
+    const bool verified = result.verdict == FairDiceCheck::Verdict::Verified;
+    gameObject()->SetActive(result.verdict != FairDiceCheck::Verdict::NoDice);
+    if (seedsPanel) seedsPanel->SetActive(false);
+    if (result.verdict == FairDiceCheck::Verdict::NoDice) return;
+    if (badge) badge->color = verified ? Palette::Success : Palette::Error;
+    if (badgeText) badgeText->text = verified ? "\u2713" : "!";
+    if (headline) {
+        headline->text = result.Headline();
+        headline->color = verified ? Palette::TextOnCard : Palette::Error;
+    }
+    if (detail)
+        detail->text = verified ? "All " + std::to_string(result.rolls) + " rolls follow from the seeds."
+                                : result.reason;
+    if (seedsText) seedsText->text = SeedsText(record, ownSeat, seatName);
+}
+
+std::string UIDiceVerification::SeedsText(const Data::FairDiceRecord& record, int ownSeat,
+                                          const std::function<std::string(int seat)>& seatName) {
+    auto none = [](const std::string& text) { return text.empty() ? std::string("none") : text; };
+    std::string text = "<b>Promise before roll 1</b> (SHA-256 of the server seed)\n" +
+                       TwoLines(none(record.serverSeedHash.str())) +
+                       "\n\n<b>Server seed</b>, revealed after the match\n" +
+                       TwoLines(none(record.serverSeed.str())) + "\n\n<b>Client seeds</b>, in seat order";
+    for (const auto& seed : record.clientSeeds) {
+        std::string who = seed.playerId == ownSeat ? "you" : (seatName ? seatName(seed.playerId) : "");
+        if (who.empty()) who = "seat " + std::to_string(seed.playerId);
+        text += "\nSeat " + std::to_string(seed.playerId) + " (" + who + "): " + none(seed.clientSeed.str());
+    }
+    text += "\n\n" + std::to_string(record.diceRolls.size()) +
+            " rolls. Check them yourself with ludo-verify-dice (docs/FAIRNESS.md).";
+    return text;
+}
+
+void UIDiceVerification::OnSeedsButtonClick() {
+    if (seedsPanel) seedsPanel->SetActive(true);
+}
+
+void UIDiceVerification::OnCloseSeedsButtonClick() {
+    if (seedsPanel) seedsPanel->SetActive(false);
+}
+
+}  // namespace Kelmir::Ludo::Gameplay::UI
