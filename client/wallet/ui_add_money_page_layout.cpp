@@ -35,10 +35,10 @@ UIAddMoneyPage* BuildUIAddMoneyPage(GameObject* parent) {
     auto* balance = CardPanel(root, "BalanceCard", 144, 112);
     Label(balance, "Caption", "Current balance", {0, 0.5f}, {32, 0}, {360, 48}, TextSize::Body, Muted);
     page->walletAmount =
-        Label(balance, "WalletAmount", "", {1, 0.5f}, {-32, 0}, {200, 56}, TextSize::Amount, Purple);
+        Label(balance, "WalletAmount", "", {1, 0.5f}, {-32, 0}, {170, 56}, TextSize::Amount, Purple);
     page->walletAmount->alignment = Engine::TextAnchor::MiddleRight;
     page->walletAmount->bold = true;
-    auto* rupee = Label(balance, "Rupee", Rupee, {1, 0.5f}, {-236, 0}, {40, 56}, TextSize::Amount, Purple);
+    auto* rupee = Label(balance, "Rupee", Rupee, {1, 0.5f}, {-204, 0}, {40, 56}, TextSize::Amount, Purple);
     rupee->alignment = Engine::TextAnchor::MiddleRight;
     rupee->bold = true;
 

@@ -17,7 +17,7 @@ namespace TextSize = Style::TextSize;
 namespace {
 
 constexpr const char* Rupee = "\xE2\x82\xB9";
-constexpr float RowHeight = 104;
+constexpr float RowHeight = 96;
 
 // A balance row: caption and hint on the left, the amount on the right; returns the amount label.
 Engine::Text* BalanceRow(GameObject* card, const std::string& name, const char* caption, const char* hint,
@@ -25,11 +25,11 @@ Engine::Text* BalanceRow(GameObject* card, const std::string& name, const char* 
     Label(card, name + "Caption", caption, {0, 1}, {32, -top - 14}, {360, 40}, TextSize::Body, Ink)->bold =
         true;
     Label(card, name + "Hint", hint, {0, 1}, {32, -top - 56}, {400, 32}, TextSize::Small, Muted);
-    auto* amount = Label(card, name, "", {1, 1}, {-32, -top - 24}, {180, 48}, TextSize::Body, Ink);
+    auto* amount = Label(card, name, "", {1, 1}, {-32, -top - 24}, {150, 48}, TextSize::Body, Ink);
     amount->alignment = Engine::TextAnchor::MiddleRight;
     amount->bold = true;
     auto* rupee =
-        Label(card, name + "Rupee", Rupee, {1, 1}, {-212, -top - 24}, {28, 48}, TextSize::Body, Ink);
+        Label(card, name + "Rupee", Rupee, {1, 1}, {-184, -top - 24}, {28, 48}, TextSize::Body, Ink);
     rupee->alignment = Engine::TextAnchor::MiddleRight;
     return amount;
 }
@@ -82,7 +82,7 @@ UIWalletPage* BuildUIWalletPage(GameObject* parent) {
     Divider(balances, 16 + RowHeight);
     page->winningAmount =
         BalanceRow(balances, "WinningAmount", "Winnings", "Can be withdrawn", 16 + RowHeight);
-    auto* withdraw = ButtonAt(balances, "WithdrawButton", "Withdraw", {1, 1}, {-32, -16 - RowHeight - 62},
+    auto* withdraw = ButtonAt(balances, "WithdrawButton", "Withdraw", {1, 1}, {-32, -16 - RowHeight - 58},
                               {150, 40}, Palette::Card, Purple);
     if (auto* text = withdraw->gameObject()->Find("Text"))
         text->GetComponent<Engine::Text>()->fontSize = TextSize::Small;

@@ -20,7 +20,7 @@ main{max-width:440px;margin:24px auto;padding:0 16px}
 dl{display:grid;grid-template-columns:auto 1fr;gap:8px 16px;margin:0 0 20px;font-size:15px}
 dt{color:#6B6580}dd{margin:0;text-align:right;font-weight:600;word-break:break-all}
 form{margin:0}
-button{width:100%;min-height:52px;border:0;border-radius:26px;font-size:17px;font-weight:600;cursor:pointer;margin-top:12px}
+button{width:100%;min-height:52px;font-family:inherit;border:0;border-radius:26px;font-size:17px;font-weight:600;cursor:pointer;margin-top:12px}
 button:disabled{opacity:.55;cursor:default}
 #pay{background:#FFC700;color:#1E1633}
 #cancel{background:#fff;color:#4624A1;border:2px solid #4624A1}
