@@ -47,6 +47,7 @@ struct Options {
     int64_t sprintTournamentMs = 60 * 1000;
     std::optional<int64_t> otpPerAddress;
     std::optional<int64_t> otpPerMinute;
+    std::optional<int64_t> sessionDays;
     std::string publicUrl;
     std::optional<std::string> currentVersion;
     std::optional<std::vector<std::string>> supportedVersions;
@@ -90,6 +91,7 @@ void Usage() {
            "15000)\n"
            "  --socket-queue-bytes N           bytes queued for one socket before it is dropped\n"
            "                                   (default 262144)\n"
+           "  --session-days N     a session unused for N days ends (default 30; 0 = never)\n"
            "  --otp-per-address N  sign-in codes one address may ask for in 10 minutes (default 20;\n"
            "                       with --dev 100000: every caller is this machine)\n"
            "  --otp-per-minute N   sign-in codes the service sends a minute (default 600; --dev 100000)\n"
@@ -190,6 +192,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 1000, 7LL * 24 * 3600 * 1000, &number)) return std::nullopt;
             o.sprintTournamentMs = number;
+        } else if (arg == "--session-days") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 0, 3650, &number)) return std::nullopt;
+            o.sessionDays = number;
         } else if (arg == "--otp-per-address" || arg == "--otp-per-minute") {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 1'000'000'000, &number)) return std::nullopt;
@@ -321,8 +327,9 @@ int main(int argc, char** argv) {
     constexpr int64_t DevOtpLimit = 100000;
     restConfig.otp.maxSendsPerAddress = static_cast<int>(o.otpPerAddress.value_or(o.dev ? DevOtpLimit : 20));
     restConfig.otp.maxSendsPerMinute = static_cast<int>(o.otpPerMinute.value_or(o.dev ? DevOtpLimit : 600));
+    if (o.sessionDays) restConfig.sessionLifetimeMs = *o.sessionDays * 24 * 60 * 60 * 1000;
     RestService rest(*store, restConfig, WallClockMs);
-    StoreGameBackend backend(*store, WallClockMs);
+    StoreGameBackend backend(*store, WallClockMs, restConfig.sessionLifetimeMs);
     listener.SetHandler([&rest](const HttpRequest& request) { return rest.Handle(request); });
 
     Scheduler& scheduler = listener.ServiceScheduler();

@@ -277,7 +277,7 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
         if (token.rfind("Bearer ", 0) == 0) token = token.substr(7);
         if (token.empty()) return Envelope(false, "Please log in again", Unauthorized);
         call.tokenHash = Secrets::Sha256Hex(token);
-        auto userId = store_.SessionUser(call.tokenHash);
+        auto userId = store_.SessionUser(call.tokenHash, clock_(), config_.sessionLifetimeMs);
         if (userId) call.user = store_.FindUser(*userId);
         if (!call.user) return Envelope(false, "Please log in again", Unauthorized);
     }
@@ -458,6 +458,8 @@ void RestService::ValidateLogin(Call& call) {
 
 void RestService::Logout(Call& call) {
     store_.RevokeSession(call.tokenHash);
+    // Start data fetched before the logout must not buy a seat after it.
+    store_.CloseUnredeemedTokens(call.user->id);
     call.Ok(Json::object(), "Logged out");
 }
 

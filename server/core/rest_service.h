@@ -34,6 +34,8 @@ struct RestConfig {
     std::vector<std::string> restrictedStates = {"Andhra Pradesh", "Assam",  "Nagaland",
                                                  "Odisha",         "Sikkim", "Telangana"};
     int64_t gameTokenTtlMs = 10 * 60 * 1000;
+    // A session unused for this long ends (0: never).
+    int64_t sessionLifetimeMs = Store::DefaultSessionLifetimeMs;
     size_t maxPictureBytes = 2 * 1024 * 1024;
     int avatarCount = 12;
     OtpConfig otp;

@@ -91,7 +91,7 @@ void StoreGameBackend::BindTokenToRoom(std::string_view token, std::string_view 
 
 std::optional<int64_t> StoreGameBackend::UserForSessionToken(std::string_view token) {
     if (token.empty()) return std::nullopt;
-    return store_.SessionUser(Secrets::Sha256Hex(token));
+    return store_.SessionUser(Secrets::Sha256Hex(token), clock_(), sessionLifetimeMs_);
 }
 
 void StoreGameBackend::SettleMatch(const MatchResult& result) {

@@ -14,8 +14,11 @@ namespace Kelmir::Server {
 class StoreGameBackend final : public GameBackend {
 public:
     using Clock = std::function<int64_t()>;
-    StoreGameBackend(Store& store, Clock clock)
-        : store_(store), tournaments_(store), clock_(std::move(clock)) {}
+    StoreGameBackend(Store& store, Clock clock, int64_t sessionLifetimeMs = Store::DefaultSessionLifetimeMs)
+        : store_(store),
+          tournaments_(store),
+          clock_(std::move(clock)),
+          sessionLifetimeMs_(sessionLifetimeMs) {}
 
     std::optional<GameTicket> RedeemGameToken(std::string_view token, std::string_view userId) override;
     std::optional<GameTicket> RejoinWithGameToken(std::string_view token, std::string_view userId,
@@ -34,6 +37,7 @@ private:
     Store& store_;
     TournamentStore tournaments_;
     Clock clock_;
+    int64_t sessionLifetimeMs_;  // sessions unused this long end (lobby sockets check them too)
 };
 
 }  // namespace Kelmir::Server

@@ -229,6 +229,11 @@ CREATE TABLE tournament_entries (
 CREATE INDEX tournament_entries_board ON tournament_entries(tournament_id, placed, rank);
 CREATE INDEX tournament_entries_user ON tournament_entries(user_id, tournament_id);
 )sql",
+    // Sessions end after a stretch without use: when each was last used.
+    R"sql(
+ALTER TABLE sessions ADD COLUMN last_used_at INTEGER NOT NULL DEFAULT 0;
+UPDATE sessions SET last_used_at = created_at;
+)sql",
 };
 
 const char* Column(Bucket bucket) {
@@ -445,15 +450,32 @@ bool Store::UpdateDevice(int64_t id, const std::string& udid, const std::string&
 }
 
 bool Store::CreateSession(int64_t userId, const std::string& tokenHash, int64_t nowMs) {
-    return db_->Execute("INSERT INTO sessions (token_hash, user_id, created_at) VALUES (?1, ?2, ?3)",
-                        {tokenHash, userId, nowMs});
+    return db_->Execute(
+        "INSERT INTO sessions (token_hash, user_id, created_at, last_used_at) VALUES (?1, ?2, ?3, ?3)",
+        {tokenHash, userId, nowMs});
 }
 
-std::optional<int64_t> Store::SessionUser(const std::string& tokenHash) {
-    auto row =
-        db_->QueryOne("SELECT user_id FROM sessions WHERE token_hash = ?1 AND revoked = 0", {tokenHash});
+std::optional<int64_t> Store::SessionUser(const std::string& tokenHash, int64_t nowMs, int64_t lifetimeMs) {
+    auto row = db_->QueryOne(
+        "SELECT user_id, last_used_at FROM sessions WHERE token_hash = ?1 AND revoked = 0", {tokenHash});
     if (!row) return std::nullopt;
+    const int64_t idleMs = nowMs - row->Int(1);
+    if (lifetimeMs > 0 && idleMs >= lifetimeMs) {
+        db_->Execute("UPDATE sessions SET revoked = 1 WHERE token_hash = ?1", {tokenHash});
+        return std::nullopt;
+    }
+    // The lifetime slides with use; once a minute is close enough and spares a write per request.
+    if (idleMs >= SessionTouchMs)
+        db_->Execute("UPDATE sessions SET last_used_at = ?2 WHERE token_hash = ?1", {tokenHash, nowMs});
     return row->Int(0);
+}
+
+int Store::CloseUnredeemedTokens(int64_t userId) {
+    int changed = 0;
+    if (!db_->Execute("UPDATE game_tokens SET closed = 1 WHERE user_id = ?1 AND redeemed = 0 AND closed = 0",
+                      {userId}, &changed))
+        return -1;
+    return changed;
 }
 
 bool Store::RevokeSession(const std::string& tokenHash) {

@@ -130,7 +130,7 @@ class Store {
 public:
     // Opens (":memory:" for tests) and brings the schema to the current version.
     static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
-    static constexpr int CurrentSchemaVersion = 5;
+    static constexpr int CurrentSchemaVersion = 6;
     int SchemaVersion();
 
     // Accounts. CreateUser makes the account and its empty wallet together.
@@ -147,8 +147,15 @@ public:
 
     // Sessions are kept by the hash of their token only.
     bool CreateSession(int64_t userId, const std::string& tokenHash, int64_t nowMs);
-    std::optional<int64_t> SessionUser(const std::string& tokenHash);
+    // The user of a live session: not revoked, and used within the last lifetimeMs (0: no end).
+    // Each use moves the end on; a session past it is revoked.
+    std::optional<int64_t> SessionUser(const std::string& tokenHash, int64_t nowMs, int64_t lifetimeMs);
+    static constexpr int64_t DefaultSessionLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
+    static constexpr int64_t SessionTouchMs = 60 * 1000;
     bool RevokeSession(const std::string& tokenHash);
+    // Closes the game tokens of the user that no socket redeemed yet (no fee was taken for them);
+    // seats already paid for stay. How many, or -1 when the database could not be written.
+    int CloseUnredeemedTokens(int64_t userId);
 
     // Wallet and ledger.
     WalletRecord Wallet(int64_t userId);

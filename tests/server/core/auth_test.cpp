@@ -43,7 +43,7 @@ TEST_F(AuthTest, CodeFromTheOutboxSignsANewNumberIn) {
         auto rows = store->Db().Query("SELECT token_hash FROM sessions");
         ASSERT_FALSE(rows.empty());
         for (const auto& row : rows) EXPECT_NE(row.Text(0), token);
-        EXPECT_TRUE(store->SessionUser(Secrets::Sha256Hex(token)));
+        EXPECT_TRUE(store->SessionUser(Secrets::Sha256Hex(token), now, Store::DefaultSessionLifetimeMs));
     });
 }
 
@@ -131,6 +131,41 @@ TEST_F(AuthTest, SessionTokenChecks) {
         EXPECT_TRUE(backend->UserForSessionToken(fresh));
         EXPECT_FALSE(backend->UserForSessionToken(token));
     });
+}
+
+// A session ends after a stretch without use, however old the token; using it moves the end on.
+TEST_F(AuthTest, SessionsEndAfterTheirLifetimeWithoutUse) {
+    const int64_t lifetime = config.sessionLifetimeMs;
+    std::string token = SignIn("9999999999");
+    for (int i = 0; i < 3; ++i) {  // three lifetimes in all, but never one without a call
+        Advance(lifetime - 60'000);
+        EXPECT_TRUE(Post("profile/details", Json::object(), token)["success"].get<bool>()) << i;
+    }
+    Advance(lifetime);
+    EXPECT_EQ(Post("profile/details", Json::object(), token)["err_code"], "UNAUTHORIZED_ACCESS");
+    Advance(-lifetime);
+    EXPECT_EQ(Post("profile/details", Json::object(), token)["err_code"], "UNAUTHORIZED_ACCESS")
+        << "an expired session stays ended";
+
+    // A session from the year 2000 was never used since.
+    const std::string ancient = "0123456789abcdef0123456789abcdef";
+    const int64_t other = UserId(SignIn("9999999998"));
+    OnService([&] { store->CreateSession(other, Secrets::Sha256Hex(ancient), 946'684'800'000); });
+    EXPECT_EQ(Post("profile/details", Json::object(), ancient)["err_code"], "UNAUTHORIZED_ACCESS");
+    OnService([&] { EXPECT_FALSE(backend->UserForSessionToken(ancient)) << "the lobby asks the same"; });
+}
+
+// Start data fetched before a logout buys no seat after it.
+TEST_F(AuthTest, LogoutEndsTheUsersUnusedGameTokens) {
+    std::string token = SignIn("9999999999");
+    const int64_t id = UserId(token);
+    std::string gameToken = Post("game/start", {{"battle_id", "104"}}, token)["data"]["token"];
+    ASSERT_FALSE(gameToken.empty());
+    ASSERT_TRUE(Post("auth/logout", Json::object(), token)["success"].get<bool>());
+    OnService([&] { EXPECT_FALSE(backend->RedeemGameToken(gameToken, std::to_string(id))); });
+    std::string again = SignIn("9999999999");
+    EXPECT_DOUBLE_EQ(Post("wallet/details", Json::object(), again)["data"]["total_balance"].get<double>(),
+                     1150.0);
 }
 
 TEST_F(AuthTest, RestrictedRegionIsToldAndRefusedPaidPlay) {

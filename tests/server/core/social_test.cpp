@@ -177,6 +177,9 @@ TEST_F(SocialTest, ReferralRewardIsPaidOnceAfterTheFirstQualifyingDeposit) {
     ASSERT_TRUE(Edit(late, {{"username", "late6"}, {"fullname", "Late"}, {"referral_code", code}})["success"]
                     .get<bool>());
     Advance(31 * DayMs);
+    // A month on, both sign in afresh: a session unused for 30 days has ended.
+    late = SignIn("9100000006");
+    alice = SignIn("9100000001");
     Deposit(UserId(late), 20000, "order-5");
     Json users = Post("profile/my-referrals", Json::object(), alice)["data"]["users"];
     ASSERT_EQ(users.size(), 2u);
