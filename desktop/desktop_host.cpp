@@ -254,6 +254,14 @@ void DesktopHost::Call(std::string_view method, const Native::HostArguments& arg
         Log::Warning(
             "OpenAppSettings : on the desktop the location comes from the host configuration "
             "(\"locationDenied\", --location STATE)");
+    } else if (method == "CopyToClipboard") {
+        const std::string* text = TextArg(args, 0);
+        clipboard = text ? *text : std::string();
+        Log::Info("CopyToClipboard : " + std::to_string(clipboard.size()) + " characters copied");
+    } else if (method == "ShareText") {
+        // The desktop has no share sheet: the invitation goes to the log for the player to pass on.
+        const std::string* link = TextArg(args, 2);
+        Log::Info("ShareText : share sheet not available on the desktop; link " + (link ? *link : std::string()));
     } else if (method == "GetUserMediaPermission") {
         Log::Info("GetUserMediaPermission : the desktop needs no permission for pictures");
     } else if (method == "LogFirebaseAnalytics") {

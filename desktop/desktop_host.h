@@ -36,6 +36,8 @@ public:
 
     // The scene object answers go to.
     std::string receiverName = "NativePlatformCommunicator";
+    // What the client last put on the clipboard ("CopyToClipboard").
+    std::string clipboard;
     // The mobile number whose code the client waits for (read on the main thread when the code is
     // asked for).
     std::function<std::string()> verifyingNumber;

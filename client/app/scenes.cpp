@@ -10,6 +10,7 @@
 #include "client/wallet/wallet_pages.h"
 #include "client/match_screens/ludo_gameplay_scene.h"
 #include "client/onboarding/onboarding_pages.h"
+#include "client/profile/profile_pages.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/auth_view_controller.h"
 #include "client/shell/generic_popup.h"
@@ -309,6 +310,7 @@ void RegisterScenes() {
     UI::RegisterLobbyPages();
     UI::RegisterSupportPages();
     UI::RegisterWalletPages();
+    UI::RegisterProfilePages();
     Engine::SceneManager::RegisterScene(SceneManagement::AppSceneManager::AuthScene, BuildAuthScene);
     Engine::SceneManager::RegisterScene(SceneManagement::AppSceneManager::MainScene, BuildMainScene);
     Engine::SceneManager::RegisterScene(SceneManagement::AppSceneManager::LudoGameScene, BuildLudoScene);

@@ -5,6 +5,7 @@
 
 #include "client/lobby/all_games_page.h"
 #include "client/lobby/home_page.h"
+#include "client/lobby/ui_app_leaderboard_page_layout.h"
 #include "client/lobby/ui_battle_detail_page.h"
 #include "client/lobby/ui_battle_list_page.h"
 #include "client/lobby/ui_text_slider_view.h"
@@ -363,6 +364,7 @@ void RegisterLobbyPages() {
         },
         false);
     PageRegistry::Register(UIPageType::BATTLELIST, [](GameObject* p) { return UIBattleListPage::Create(p); });
+    PageRegistry::Register(UIPageType::LEADERBOARD, BuildUIAppLeaderboardPage);
     PageRegistry::Register(UIPageType::BATTLE_DETAILS,
                            [](GameObject* p) { return UIBattleDetailPage::Create(p); });
 }

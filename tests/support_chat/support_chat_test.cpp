@@ -287,7 +287,7 @@ TEST_F(SupportChatTest, SendingTextAndAPicture) {
     page->messageInput->SetText("too long, say");
     page->OnSendButton();
     ASSERT_TRUE(Pump([&] { return page->messageInput->text() == "too long, say"; })) << log.Dump();
-    EXPECT_NE(log.Dump().find("A message can have at most 1000 characters"), std::string::npos);
+    EXPECT_EQ(UIToast::self->messageTxt->text, "A message can have at most 1000 characters");
 }
 
 TEST_F(SupportChatTest, EmailButtonOpensAMailToSupport) {

@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "client/ui_toolkit/poolable_base.h"
 #include "engine/json/json_record.h"
 
 namespace Kelmir::Networking::DataModels {
 
-struct LeaderboardItemInfo {
+struct LeaderboardItemInfo : UI::Utilities::PoolableBase {
     int rank = 0;
     std::string username;
     std::string amount;

@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "client/ui_toolkit/poolable_base.h"
 #include "engine/json/json_record.h"
 
 namespace Kelmir::Networking::DataModels {
 
-struct ReferralItemInfo {
+struct ReferralItemInfo : UI::Utilities::PoolableBase {
     std::string id;
     std::string name;
     std::string username;

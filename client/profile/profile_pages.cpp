@@ -1,0 +1,15 @@
+// Registration of the profile pages.
+#include "client/profile/profile_pages.h"
+
+#include "client/profile/ui_notifcation_list_page_layout.h"
+#include "client/profile/ui_refer_and_earn_page_layout.h"
+#include "client/shell/page_registry.h"
+
+namespace Kelmir::UI {
+
+void RegisterProfilePages() {
+    PageRegistry::Register(UIPageType::REFERRAL, BuildUIReferAndEarnPage);
+    PageRegistry::Register(UIPageType::NOTIFICATIONS, BuildUINotifcationListPage);
+}
+
+}  // namespace Kelmir::UI
