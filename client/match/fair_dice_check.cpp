@@ -88,6 +88,26 @@ int FairDiceCheck::DeriveDie(std::string_view serverSeed, const std::vector<std:
     return 0;
 }
 
+FairDiceRecord FairDiceCheck::FromHistory(const Networking::DataModels::BattleHistoryInfo& info) {
+    FairDiceRecord record;
+    record.serverSeedHash = info.server_seed_hash;
+    record.serverSeed = info.server_seed;
+    for (const auto& seed : info.client_seeds) {
+        ClientSeed s;
+        s.playerId = seed.player_id;
+        s.clientSeed = seed.client_seed;
+        record.clientSeeds.push_back(s);
+    }
+    for (const auto& roll : info.dice_rolls) {
+        DiceRoll r;
+        r.rollNumber = roll.roll_number;
+        r.playerId = roll.player_id;
+        r.dice = roll.dice;
+        record.diceRolls.push_back(r);
+    }
+    return record;
+}
+
 FairDiceCheck::Result FairDiceCheck::Check(const FairDiceRecord& record, const Witness* witness) {
     const int count = static_cast<int>(record.diceRolls.size());
     if (count == 0 && (!witness || witness->seen.empty())) return Result{};

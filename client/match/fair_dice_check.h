@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/backend/data_models/battle_history_info.h"
 #include "client/match/fair_dice_record.h"
 
 namespace Kelmir::Ludo::Data {
@@ -42,6 +43,8 @@ public:
     };
 
     static Result Check(const FairDiceRecord& record, const Witness* witness = nullptr);
+    // The record of a match from its game history entry (the history detail page's check).
+    static FairDiceRecord FromHistory(const Networking::DataModels::BattleHistoryInfo& info);
 
     // The die of roll `rollNumber` for these seeds (1..6), or 0 when it cannot be computed.
     static int DeriveDie(std::string_view serverSeed, const std::vector<std::string>& clientSeeds,

@@ -164,6 +164,33 @@ TEST(FairDiceCheck, EveryFaultNamesTheFirstRollItSpoils) {
     }
 }
 
+// The history detail page checks a match from its game/history entry (the keys the service
+// writes there), without anything this client saw.
+TEST(FairDiceCheck, AGameHistoryEntryCarriesWhatTheCheckNeeds) {
+    const FairDiceRecord match = HonestMatch(12);
+    nlohmann::json rolls = nlohmann::json::array();
+    for (const auto& roll : match.diceRolls)
+        rolls.push_back(
+            {{"roll_number", roll.rollNumber}, {"player_id", roll.playerId}, {"dice", roll.dice}});
+    nlohmann::json entry = {
+        {"id", 4},
+        {"room_code", "R1"},
+        {"server_seed_hash", Commitment},
+        {"server_seed", ServerSeed},
+        {"client_seeds",
+         {{{"player_id", 0}, {"client_seed", OwnSeed}}, {{"player_id", 2}, {"client_seed", ""}}}},
+        {"dice_rolls", rolls}};
+    auto info = Kelmir::Networking::DataModels::BattleHistoryInfo::FromJson(entry.dump());
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(FairDiceCheck::Check(FairDiceCheck::FromHistory(*info)).verdict, Verdict::Verified);
+    info->dice_rolls[5].dice = info->dice_rolls[5].dice % 6 + 1;
+    EXPECT_EQ(FairDiceCheck::Check(FairDiceCheck::FromHistory(*info)).firstBadRoll, 6);
+    // An entry from before the service kept dice has nothing to check.
+    auto old = Kelmir::Networking::DataModels::BattleHistoryInfo::FromJson(R"({"id":3,"room_code":"R0"})");
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(FairDiceCheck::Check(FairDiceCheck::FromHistory(*old)).verdict, Verdict::NoDice);
+}
+
 // The store records a match as it arrives and checks it before the result screens hear of it.
 struct StoreDiceTest : ::testing::Test {
     StoreDiceTest() {

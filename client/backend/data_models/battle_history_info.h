@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "client/backend/data_models/battle_info.h"
+#include "client/backend/data_models/history_client_seed.h"
+#include "client/backend/data_models/history_dice_roll.h"
 #include "client/backend/data_models/user_info.h"
 #include "client/ui_toolkit/poolable_base.h"
 
@@ -21,8 +23,14 @@ struct BattleHistoryInfo : UI::Utilities::PoolableBase {
     std::string ended_at;
     BattleInfo battle_info;
     std::vector<UserInfo> users_info;
+    // The match's dice record (docs/FAIRNESS.md), so the detail page can check the dice again;
+    // empty for matches the service kept no record of.
+    std::string server_seed_hash;
+    std::string server_seed;
+    std::vector<HistoryClientSeed> client_seeds;
+    std::vector<HistoryDiceRoll> dice_rolls;
     JSON_FIELDS(BattleHistoryInfo, id, game_id, battle_id, room_code, user_ids, winner_ids, started_at,
-                ended_at, battle_info, users_info)
+                ended_at, battle_info, users_info, server_seed_hash, server_seed, client_seeds, dice_rolls)
 };
 
 }  // namespace Kelmir::Networking::DataModels
