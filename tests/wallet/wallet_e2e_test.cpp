@@ -80,7 +80,7 @@ protected:
         // The address was matched against a strict pattern above, so it is safe on a command line.
         const auto out = dir.Path() / "browser.txt";
         std::string command =
-            "timeout 120 " LUDO_BROWSER_PYTHON " " LUDO_BROWSER_DIR "/checkout.py " + action + " " + url +
+            "timeout 120 " LUDO_BROWSER_PYTHON " -B " LUDO_BROWSER_DIR "/checkout.py " + action + " " + url +
             (shot.empty() ? "" : " --screenshot " + (Shots / shot).string()) + " > " + out.string() + " 2>&1";
         std::system(command.c_str());
         std::ifstream in(out);

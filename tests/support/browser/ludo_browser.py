@@ -23,6 +23,7 @@ import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service as DriverService
+from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -101,7 +102,10 @@ class Browser:
         self.find(css).click()
 
     def wait_until(self, condition, seconds=20):
-        return WebDriverWait(self.driver, seconds, poll_frequency=0.1).until(lambda _: condition())
+        # A page being replaced by the next one can drop an element between finding and reading it.
+        ignored = (NoSuchElementException, StaleElementReferenceException)
+        return WebDriverWait(self.driver, seconds, poll_frequency=0.1, ignored_exceptions=ignored).until(
+            lambda _: condition())
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
