@@ -39,11 +39,18 @@ def _find(env, names):
 
 
 def watchdog(seconds):
-    """Ends the process with a message if it runs longer than `seconds`."""
+    """Ends the process with a message if it runs longer than `seconds`, and with it the browser,
+    its driver and the service it started (they share this process's group)."""
+    try:
+        os.setpgid(0, 0)
+    except OSError:
+        pass  # already leading a group or a session: the group is ours either way
 
     def expire():
         sys.stderr.write("watchdog: no result after %d seconds\n" % seconds)
         sys.stderr.flush()
+        if os.getpgid(0) == os.getpid():
+            os.killpg(os.getpid(), signal.SIGKILL)
         os._exit(3)
 
     timer = threading.Timer(seconds, expire)
