@@ -494,6 +494,8 @@ private:
         response->set(http::field::server, "ludo-server");
         response->set(http::field::content_type, answer.contentType);
         response->set(http::field::cache_control, "no-store");
+        // Every answer is what its type says; no browser may guess otherwise.
+        response->set("X-Content-Type-Options", "nosniff");
         for (const auto& [name, value] : answer.headers) response->set(name, value);
         response->keep_alive(keepAlive);
         response->body() = answer.body;

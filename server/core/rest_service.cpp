@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "server/core/dice_record_json.h"
 #include "server/core/multipart_form.h"
+#include "server/core/picture_check.h"
 #include "server/core/rest_call.h"
 #include "server/core/secrets.h"
 #include "server/store/money_text.h"
@@ -505,21 +506,19 @@ std::optional<std::string> RestService::SavePicture(const std::string& bytes, st
                  std::to_string(config_.maxPictureBytes / (1024 * 1024)) + " MB";
         return std::nullopt;
     }
-    // The type comes from the bytes themselves, never from the name or type the client gave.
-    std::string ext;
-    if (bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF)
-        ext = ".jpg";
-    else if (bytes.size() > 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
-        ext = ".png";
-    if (ext.empty()) {
+    // The type comes from the bytes themselves, never from the name or type the client gave, and
+    // they must decode as that type.
+    std::string why;
+    auto checked = PictureCheck::Decode(bytes, config_.maxPictureSide, &why);
+    if (!checked) {
+        Log::Warning("REST: picture refused: " + why);
         *error = "Please choose a JPEG or PNG picture";
         return std::nullopt;
     }
     std::error_code ec;
     auto dir = config_.dataDir / "uploads";
     std::filesystem::create_directories(dir, ec);
-    std::string name = Secrets::RandomHex(16) + ext;
+    std::string name = Secrets::RandomHex(16) + PictureCheck::Extension(checked->type);
     std::ofstream out(dir / name, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
@@ -529,7 +528,32 @@ std::optional<std::string> RestService::SavePicture(const std::string& bytes, st
     return config_.publicUrl + "/uploads/" + name;
 }
 
+void RestService::RemoveUpload(const std::string& url) {
+    const size_t at = url.rfind("/uploads/");
+    if (at == std::string::npos) return;
+    const std::string name = url.substr(at + 9);
+    const bool generated = name.size() == 36 && std::all_of(name.begin(), name.begin() + 32, ::isxdigit) &&
+                           (name.substr(32) == ".jpg" || name.substr(32) == ".png");
+    if (!generated) return;
+    std::error_code ec;
+    std::filesystem::remove(config_.dataDir / "uploads" / name, ec);
+}
+
 void RestService::ProfileEdit(Call& call) {
+    const int64_t now = clock_();
+    if (now - lastEditSweepMs_ >= 60'000) {
+        lastEditSweepMs_ = now;
+        for (auto it = profileEdits_.begin(); it != profileEdits_.end();)
+            it = it->second.Idle(now, HourMs) ? profileEdits_.erase(it) : std::next(it);
+    }
+    SlidingWindow& edits = profileEdits_[call.user->id];
+    if (int64_t wait = edits.WaitMs(now, HourMs, config_.maxProfileEditsPerHour)) {
+        const int64_t minutes = (wait + 59'999) / 60'000;
+        return call.Fail("Too many profile changes, please try again in " + std::to_string(minutes) +
+                             (minutes == 1 ? " minute" : " minutes"),
+                         "RATE_LIMITED");
+    }
+    edits.Add(now);
     auto form = MultipartForm::Parse(call.request.contentType, call.request.body);
     if (!form) return call.Fail("Invalid request: a multipart form is expected", "BAD_REQUEST");
     auto text = [&](const char* name) -> std::optional<std::string> {
@@ -554,10 +578,10 @@ void RestService::ProfileEdit(Call& call) {
             return call.Fail("Please enter a valid e-mail address", "INVALID_EMAIL");
     }
     std::optional<std::string> picture;
-    if (const FormPart* file = form->Find("profile_pic"); file && file->IsFile()) {
-        std::string error;
-        picture = SavePicture(file->data, &error);
-        if (!picture) return call.Fail(error, "INVALID_PICTURE");
+    const FormPart* file = form->Find("profile_pic");
+    if (file && !file->IsFile()) file = nullptr;
+    if (file) {
+        // Saved last, once everything else is known to be fine.
     } else if (auto avatar = text("avatar_id")) {
         std::string id = Trimmed(*avatar);
         bool digits = !id.empty() && id.size() < 4 && std::all_of(id.begin(), id.end(), ::isdigit);
@@ -582,8 +606,17 @@ void RestService::ProfileEdit(Call& call) {
         if (auto state = text("state"); state && !Trimmed(*state).empty())
             store_.UpdateDevice(call.user->id, "", Trimmed(*state));
     }
-    if (!store_.UpdateProfile(call.user->id, username, fullname, email, picture, status))
+    if (file) {
+        std::string error;
+        picture = SavePicture(file->data, &error);
+        if (!picture) return call.Fail(error, "INVALID_PICTURE");
+    }
+    if (!store_.UpdateProfile(call.user->id, username, fullname, email, picture, status)) {
+        if (file) RemoveUpload(*picture);  // never referenced
         return call.Fail("This username is already taken", "USERNAME_TAKEN");
+    }
+    // Only the picture the profile names is kept.
+    if (picture && *picture != call.user->profilePic) RemoveUpload(call.user->profilePic);
     call.Ok(ProfileJson(*store_.FindUser(call.user->id), config_.publicUrl,
                         referrals_.TotalEarningPaise(call.user->id)),
             "Profile updated");

@@ -9,11 +9,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/core/http_listener.h"
 #include "server/core/otp_service.h"
 #include "server/core/payment_service.h"
+#include "server/core/sliding_window.h"
 #include "server/store/app_leaderboard.h"
 #include "server/store/notification_store.h"
 #include "server/store/referral_programme.h"
@@ -37,6 +39,8 @@ struct RestConfig {
     // A session unused for this long ends (0: never).
     int64_t sessionLifetimeMs = Store::DefaultSessionLifetimeMs;
     size_t maxPictureBytes = 2 * 1024 * 1024;
+    int maxPictureSide = 4096;  // pixels; checked in the header before a picture is decoded
+    int maxProfileEditsPerHour = 20;
     int avatarCount = 12;
     OtpConfig otp;
     ReferralTerms referral;
@@ -100,6 +104,8 @@ private:
     std::string WsUrl(const std::string& path) const;
     bool Restricted(const std::string& state) const;
     std::optional<std::string> SavePicture(const std::string& bytes, std::string* error);
+    // Deletes an uploaded picture by its address (only names this service generates).
+    void RemoveUpload(const std::string& url);
     HttpResponse ServeFile(const std::filesystem::path& file) const;
     // SHA-256 (hex) of the update package <staticDir>/ludo.apk, "" when there is none. Kept until
     // the file's size or time changes.
@@ -109,6 +115,9 @@ private:
     RestConfig config_;
     Clock clock_;
     OtpService otp_;
+    static constexpr int64_t HourMs = 60 * 60 * 1000;
+    std::unordered_map<int64_t, SlidingWindow> profileEdits_;  // by user
+    int64_t lastEditSweepMs_ = 0;
     PaymentService payments_;
     std::function<int(int)> onlinePlayers_;
     NotificationStore notifications_;

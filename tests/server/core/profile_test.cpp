@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/server/core/rest_fixture.h"
+#include "tests/server/support/test_pictures.h"
 
 namespace Kelmir::Server::Testing {
 namespace {
@@ -21,7 +22,16 @@ protected:
     }
 };
 
-const std::string Jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string("JFIF-picture-bytes\0\x01\x02", 21);
+const std::string Jpeg = JpegPicture(16, 16);
+const std::string Png = PngPicture(16, 16);
+
+// A PNG that claims width x height in its header and holds nothing else.
+std::string PngHeaderClaiming(uint32_t width, uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    for (uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((v >> shift) & 0xff));
+    return bytes + std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');
+}
 
 TEST_F(ProfileTest, PictureIsStoredAndServedBack) {
     std::string token = SignIn("9123400001");
@@ -40,6 +50,7 @@ TEST_F(ProfileTest, PictureIsStoredAndServedBack) {
     auto picture = LoopbackGet(port, url.substr(url.find("/uploads/")));
     EXPECT_EQ(picture.status, 200);
     EXPECT_EQ(picture.contentType, "image/jpeg");
+    EXPECT_NE(picture.head.find("X-Content-Type-Options: nosniff"), std::string::npos) << picture.head;
     EXPECT_EQ(picture.body, Jpeg);
     EXPECT_EQ(Post("profile/details", Json::object(), token)["data"]["profile_pic"], url);
 
@@ -73,6 +84,27 @@ TEST_F(ProfileTest, FormsThatAreRefused) {
          "",
          "INVALID_REFERRAL"},
         {"not a picture", {{"username", "abc"}, {"fullname", "A B"}}, "<?php echo 1; ?>", "INVALID_PICTURE"},
+        // Pictures must decode as the type their first bytes claim.
+        {"PNG signature before HTML",
+         {{"username", "abc"}, {"fullname", "A B"}},
+         std::string("\x89PNG\r\n\x1a\n", 8) + "<html><script>alert(document.cookie)</script></html>",
+         "INVALID_PICTURE"},
+        {"JPEG marker before text",
+         {{"username", "abc"}, {"fullname", "A B"}},
+         std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF-picture-bytes",
+         "INVALID_PICTURE"},
+        {"cut-off PNG",
+         {{"username", "abc"}, {"fullname", "A B"}},
+         Png.substr(0, Png.size() / 2),
+         "INVALID_PICTURE"},
+        {"PNG claiming 60000 x 60000 pixels",
+         {{"username", "abc"}, {"fullname", "A B"}},
+         PngHeaderClaiming(60000, 60000),
+         "INVALID_PICTURE"},
+        {"JPEG bytes named .png",
+         {{"username", "abc"}, {"fullname", "A B"}},
+         Png.substr(0, 8) + Jpeg,
+         "INVALID_PICTURE"},
         {"picture too large",
          {{"username", "abc"}, {"fullname", "A B"}},
          Jpeg + std::string(5000, 'x'),
@@ -90,6 +122,51 @@ TEST_F(ProfileTest, FormsThatAreRefused) {
                 std::filesystem::is_empty(dataDir / "uploads"));
     // A JSON body where a form belongs is refused too.
     EXPECT_EQ(Post("profile/edit", {{"username", "abc"}}, token)["err_code"], "BAD_REQUEST");
+}
+
+// Only the picture the profile names is kept on disk, and edits are limited per hour.
+TEST_F(ProfileTest, ReplacedPicturesAreDeletedAndEditsAreLimited) {
+    std::string token = SignIn("9123400003");
+    auto uploads = [&] {
+        size_t files = 0;
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(dataDir / "uploads", ec);
+             !ec && it != std::filesystem::directory_iterator(); ++it)
+            ++files;
+        return files;
+    };
+    const std::vector<std::pair<std::string, std::string>> fields = {{"username", "pic_user"},
+                                                                     {"fullname", "P U"}};
+    std::string url;
+    for (int i = 0; i < 5; ++i) {
+        Json edited = Edit(token, fields, i % 2 ? "p.png" : "p.jpg", i % 2 ? Png : Jpeg);
+        ASSERT_TRUE(edited["success"].get<bool>()) << edited.dump();
+        const std::string next = edited["data"]["profile_pic"];
+        if (!url.empty()) EXPECT_EQ(LoopbackGet(port, url.substr(url.find("/uploads/"))).status, 404);
+        url = next;
+        EXPECT_EQ(uploads(), 1u) << "after edit " << i;
+    }
+    EXPECT_EQ(LoopbackGet(port, url.substr(url.find("/uploads/"))).status, 200);
+    // An edit that fails keeps the picture in use and stores no new one.
+    std::string other = SignIn("9123400004");
+    ASSERT_TRUE(Edit(other, {{"username", "taken_one"}, {"fullname", "T O"}})["success"].get<bool>());
+    EXPECT_EQ(Edit(token, {{"username", "taken_one"}, {"fullname", "P U"}}, "p.png", Png)["err_code"],
+              "USERNAME_TAKEN");
+    EXPECT_EQ(uploads(), 1u);
+    // A stock avatar replaces the last uploaded picture.
+    std::vector<std::pair<std::string, std::string>> avatar = fields;
+    avatar.emplace_back("avatar_id", "2");
+    ASSERT_TRUE(Edit(token, avatar)["success"].get<bool>());
+    EXPECT_EQ(uploads(), 0u);
+
+    // Seven edits so far in this hour; the limit is twenty.
+    for (int i = 7; i < config.maxProfileEditsPerHour; ++i)
+        ASSERT_TRUE(Edit(token, fields)["success"].get<bool>()) << i;
+    Json limited = Edit(token, fields, "p.png", Png);
+    EXPECT_EQ(limited["err_code"], "RATE_LIMITED") << limited.dump();
+    EXPECT_EQ(uploads(), 0u);
+    Advance(60 * 60 * 1000);
+    EXPECT_TRUE(Edit(token, fields)["success"].get<bool>());
 }
 
 TEST_F(ProfileTest, OnlyGeneratedNamesAreServed) {

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/server/core/rest_fixture.h"
+#include "tests/server/support/test_pictures.h"
 
 namespace Kelmir::Server::Testing {
 namespace {
 
-const std::string Png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR-picture", 15);
+const std::string Png = PngPicture(8, 8);
 
 class SupportTest : public RestFixture {
 protected:

@@ -66,6 +66,7 @@ LoopbackResponse LoopbackRequest(uint16_t port, const std::string& method, const
         response.contentType = head.substr(start, end - start);
         response.contentType.erase(0, response.contentType.find_first_not_of(' '));
     }
+    response.head = head;
     response.body = raw.substr(headerEnd + 4);
     size_t length = lower.find("\r\ncontent-length:");
     if (length != std::string::npos) {

@@ -13,6 +13,7 @@ namespace Kelmir::Server::Testing {
 struct LoopbackResponse {
     int status = 0;  // 0: no answer (refused, timed out, or cut off)
     std::string contentType;
+    std::string head;  // the status line and headers as they came
     std::string body;
 };
 
