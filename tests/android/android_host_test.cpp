@@ -10,11 +10,11 @@
 
 #include "android/jni/android_host.h"
 #include "android/jni/jni_call.h"
-#include "client/app/scenes.h"
 #include "client/backend/session_manager.h"
 #include "client/host/android_haptic_feedback.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/shell/generic_popup.h"
+#include "desktop/scenes.h"
 #include "engine/core/device.h"
 #include "tests/android/test_jvm.h"
 #include "tests/host/fake_host_channel.h"

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "client/app/client_program.h"
 #include "client/match_screens/ludo_gameplay_scene.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/ui_loading_screen.h"
+#include "desktop/client_program.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"

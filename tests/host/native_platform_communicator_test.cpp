@@ -4,12 +4,12 @@
 
 #include <optional>
 
-#include "client/app/scenes.h"
 #include "client/backend/session_manager.h"
 #include "client/host/android_haptic_feedback.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/host/phone_pe_web_view.h"
 #include "client/shell/generic_popup.h"
+#include "desktop/scenes.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "tests/host/fake_host_channel.h"

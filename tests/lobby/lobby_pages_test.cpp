@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 
-#include "client/app/scenes.h"
 #include "client/backend/api_manager.h"
 #include "client/backend/data_models/battle_list_response.h"
 #include "client/backend/session_manager.h"
@@ -19,6 +18,7 @@
 #include "client/shell/page_registry.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
+#include "desktop/scenes.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/scene_manager.h"

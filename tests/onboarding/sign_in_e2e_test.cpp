@@ -48,7 +48,7 @@ protected:
             "--screenshot-dir", Shots.string(), "--base-url", server.ApiBase(),
             "--location",       location};
         args.insert(args.end(), extra.begin(), extra.end());
-        ASSERT_TRUE(client.Launch(LUDO_BINARY_DIR "/client/app/ludo-client", args)) << client.LastError();
+        ASSERT_TRUE(client.Launch(LUDO_BINARY_DIR "/desktop/ludo-client", args)) << client.LastError();
     }
 
     static json Call(DriverClient& client, json command) {

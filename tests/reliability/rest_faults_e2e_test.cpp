@@ -90,7 +90,7 @@ protected:
         front = std::make_unique<FaultFront>(server.Port());
     }
     void Launch() {
-        ASSERT_TRUE(d.client.Launch(LUDO_BINARY_DIR "/client/app/ludo-client",
+        ASSERT_TRUE(d.client.Launch(LUDO_BINARY_DIR "/desktop/ludo-client",
                                     {"--clock", "manual", "--data-dir", (dir.Path() / "client").string(),
                                      "--base-url", front->ApiBase(), "--location", "Maharashtra"}))
             << d.client.LastError();

@@ -2,7 +2,6 @@
 // pages launched by server actions, toasts, the loading screen, popups and sounds.
 #include <gtest/gtest.h>
 
-#include "client/app/scenes.h"
 #include "client/backend/session_manager.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/auth_view_controller.h"
@@ -14,6 +13,7 @@
 #include "client/shell/ui_audio_manager.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
+#include "desktop/scenes.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/event_system.h"

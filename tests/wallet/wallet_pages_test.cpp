@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "client/app/scenes.h"
 #include "client/backend/api_manager.h"
 #include "client/backend/session_manager.h"
 #include "client/host/native_platform_communicator.h"
@@ -21,6 +20,7 @@
 #include "client/shell/ui_toast.h"
 #include "client/wallet/ui_add_money_page.h"
 #include "client/wallet/ui_wallet_page.h"
+#include "desktop/scenes.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/scene_manager.h"

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "client/app/scenes.h"
 #include "client/backend/api_manager.h"
 #include "client/backend/session_manager.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/page_registry.h"
+#include "desktop/scenes.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/event_system.h"

@@ -2,7 +2,7 @@
 // answering the client's host calls, and runs the frame loop.
 //   --headless, --driver PORT, --clock manual|real, --data-dir DIR   (the engine's program flags)
 //   --config FILE and the desktop host's flags (--base-url URL, --location-denied, ...)
-#include "client/app/client_program.h"
+#include "desktop/client_program.h"
 
 int main(int argc, char** argv) {
     return Kelmir::App::RunClientProgram("ludo-client", argc, argv);

@@ -1,5 +1,5 @@
 // Scene builders of the client.
-#include "client/app/scenes.h"
+#include "desktop/scenes.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
 // The client program's start-up and frame loop, shared by ludo-client and the test programs.
-#include "client/app/client_program.h"
+#include "desktop/client_program.h"
 
 #include <iostream>
 #include <string>
 
-#include "client/app/scenes.h"
 #include "client/backend/session_manager.h"
 #include "client/host/host_channel.h"
 #include "client/match/client_limits.h"
 #include "client/shell/app_scene_manager.h"
 #include "desktop/desktop_host.h"
+#include "desktop/scenes.h"
 #include "engine/core/scene_manager.h"
 #include "engine/driver/app_host.h"
 
