@@ -6,8 +6,8 @@
 
 #include "client/backend/session_manager.h"
 #include "client/host/host_channel.h"
-#include "client/match/client_limits.h"
 #include "client/shell/app_scene_manager.h"
+#include "client/socket/client_limits.h"
 #include "desktop/desktop_host.h"
 #include "desktop/scenes.h"
 #include "engine/core/scene_manager.h"

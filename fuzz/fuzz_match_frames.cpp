@@ -14,7 +14,7 @@
 #include "client/match/error.h"
 #include "client/match/ludo_data_manager.h"
 #include "client/match/ping_pong.h"
-#include "client/match/websocket_manager.h"
+#include "client/socket/websocket_manager.h"
 #include "engine/core/log.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "bench/support/rate_reporter.h"
 #include "client/match/constants.h"
 #include "client/match/game_room.h"
-#include "client/match/websocket_manager.h"
+#include "client/socket/websocket_manager.h"
 #include "engine/core/log.h"
 
 namespace {

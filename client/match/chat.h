@@ -1,7 +1,7 @@
 // An emoji or phrase sent to a seat (event and broadcast "Chat").
 #pragma once
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Ludo::Data {
 

@@ -2,7 +2,7 @@
 // client that sent none). Revealed in "GameOver" so every player can recompute the dice.
 #pragma once
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Ludo::Data {
 

@@ -1,7 +1,7 @@
 // One die of a match: its number in the order rolled (from 1), the seat that rolled it, the value.
 #pragma once
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Ludo::Data {
 

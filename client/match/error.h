@@ -1,7 +1,7 @@
 // A failure the game server reports (broadcast "Error").
 #pragma once
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Ludo::Data {
 

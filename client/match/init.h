@@ -1,7 +1,7 @@
 // The join record: the first event on every (re)connection of the game socket.
 #pragma once
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Networking {
 

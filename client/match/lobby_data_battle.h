@@ -1,7 +1,7 @@
 // Players waiting now in one battle, as a lobby snapshot reports it.
 #pragma once
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Networking::DataModels {
 

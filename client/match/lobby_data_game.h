@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Networking::DataModels {
 

@@ -2,7 +2,7 @@
 // a credential and is never written to the log.
 #pragma once
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 #include "engine/json/text.h"
 
 namespace Kelmir::Networking::DataModels {

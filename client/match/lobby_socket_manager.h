@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "client/match/i_lobby_data.h"
-#include "client/match/listener_list.h"
-#include "client/match/websocket_manager.h"
+#include "client/socket/listener_list.h"
+#include "client/socket/websocket_manager.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "client/match/listener_list.h"
+#include "client/socket/listener_list.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

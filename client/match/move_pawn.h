@@ -1,7 +1,7 @@
 // Event "MovePawn": the pawn of the user's own seat chosen to move.
 #pragma once
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Ludo::Data {
 

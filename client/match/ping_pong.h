@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Ludo::Data {
 

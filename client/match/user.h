@@ -1,7 +1,7 @@
 // A user in a room, as the game server lists it (every field is text).
 #pragma once
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Ludo::Data {
 

@@ -1,7 +1,7 @@
 // The game server's answer to Init (broadcast "VERIFIED").
 #pragma once
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Ludo::Data {
 

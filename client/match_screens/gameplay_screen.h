@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "client/match/i_ludo_data.h"
-#include "client/match/i_websocket_listener.h"
 #include "client/match_screens/gameplay_player_ui.h"
 #include "client/match_screens/gameplay_timer_ui.h"
 #include "client/match_screens/upcoming_dice_ui.h"
+#include "client/socket/i_websocket_listener.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/component.h"

@@ -7,9 +7,9 @@
 #include "client/match/controller/base_game_controller.h"
 #include "client/match/game_ids.h"
 #include "client/match/ludo_data_manager.h"
-#include "client/match/websocket_manager.h"
 #include "client/match_screens/match_feedback.h"
 #include "client/match_screens/number_text.h"
+#include "client/socket/websocket_manager.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::Ludo::Gameplay::UI {

@@ -5,9 +5,9 @@
 // the match state store and to the sockets. Thread safety: main thread only.
 #pragma once
 #include "client/match/i_ludo_data.h"
-#include "client/match/i_websocket_listener.h"
 #include "client/match/init.h"
 #include "client/match_screens/player_ui.h"
+#include "client/socket/i_websocket_listener.h"
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

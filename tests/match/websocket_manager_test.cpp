@@ -1,6 +1,6 @@
 // The socket event client against a real WebSocket server on 127.0.0.1, with the manual clock
 // for the reconnect timing.
-#include "client/match/websocket_manager.h"
+#include "client/socket/websocket_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,10 @@
 
 #include "client/board/ludo_board_builder.h"
 #include "client/board/ludo_board_manager.h"
-#include "client/match/client_limits.h"
 #include "client/match/controller/online_game_controller.h"
 #include "client/match/ludo_data_manager.h"
-#include "client/match/websocket_manager.h"
+#include "client/socket/client_limits.h"
+#include "client/socket/websocket_manager.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

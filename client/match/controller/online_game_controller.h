@@ -21,7 +21,7 @@
 #include "client/match/controller/base_game_controller.h"
 #include "client/match/error.h"
 #include "client/match/ludo_data_manager.h"
-#include "client/match/websocket_manager.h"
+#include "client/socket/websocket_manager.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 

@@ -1,5 +1,5 @@
 // The client's network limits handed to the network layer.
-#include "client/match/client_limits.h"
+#include "client/socket/client_limits.h"
 
 #include "engine/net/net_settings.h"
 

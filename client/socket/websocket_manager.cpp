@@ -1,5 +1,5 @@
 // The connection life cycle, the outbound envelope and the reconnect routine of WebsocketManager.
-#include "client/match/websocket_manager.h"
+#include "client/socket/websocket_manager.h"
 
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"

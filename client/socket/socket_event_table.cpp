@@ -1,5 +1,5 @@
 // Inbound frames: parsing, handler lookup and the record text's checks.
-#include "client/match/socket_event_table.h"
+#include "client/socket/socket_event_table.h"
 
 #include <exception>
 

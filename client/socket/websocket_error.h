@@ -1,7 +1,7 @@
 // The argument of IWebsocketListener::OnError.
 #pragma once
 
-#include "client/match/json_convertible.h"
+#include "client/socket/json_convertible.h"
 
 namespace Kelmir::Networking {
 

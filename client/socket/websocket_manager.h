@@ -21,10 +21,10 @@
 #include <string>
 #include <string_view>
 
-#include "client/match/i_websocket_listener.h"
-#include "client/match/json_convertible.h"
-#include "client/match/listener_list.h"
-#include "client/match/socket_event_table.h"
+#include "client/socket/i_websocket_listener.h"
+#include "client/socket/json_convertible.h"
+#include "client/socket/listener_list.h"
+#include "client/socket/socket_event_table.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/log.h"

@@ -3,7 +3,7 @@
 // Thread safety: called on the main thread only.
 #pragma once
 
-#include "client/match/websocket_error.h"
+#include "client/socket/websocket_error.h"
 
 namespace Kelmir::Networking {
 
