@@ -10,11 +10,11 @@
 
 #include "client/backend/data_models/battle_history_list_response.h"
 #include "client/backend/data_models/home_response.h"
+#include "client/backend/data_models/lobby_data.h"
 #include "client/backend/data_models/root_response.h"
 #include "client/backend/data_models/support_messages_response.h"
 #include "client/backend/data_models/transaction_list_response.h"
 #include "client/backend/data_models/verify_otp_response.h"
-#include "client/match/lobby_data.h"
 #include "engine/core/log.h"
 
 namespace {

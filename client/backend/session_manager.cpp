@@ -5,7 +5,7 @@
 #include <ctime>
 #include <utility>
 
-#include "client/match/game_ids.h"
+#include "client/backend/data_models/game_ids.h"
 #include "engine/core/log.h"
 #include "engine/core/player_prefs.h"
 

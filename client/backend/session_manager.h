@@ -14,6 +14,7 @@
 #include "client/backend/data_models/base_config_data.h"
 #include "client/backend/data_models/device_details.h"
 #include "client/backend/data_models/init_data.h"
+#include "client/backend/data_models/lobby_data.h"
 #include "client/backend/data_models/otp_login.h"
 #include "client/backend/data_models/profile_details_response.h"
 #include "client/backend/data_models/referral_reward_info.h"
@@ -22,7 +23,6 @@
 #include "client/backend/data_models/user_location_data.h"
 #include "client/backend/data_models/verify_otp_response.h"
 #include "client/backend/data_models/wallet_details_response.h"
-#include "client/match/lobby_data.h"
 
 namespace Kelmir::Networking::Session {
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "client/backend/data_models/game_ids.h"
 #include "client/board/ludo_board_manager.h"
-#include "client/match/game_ids.h"
 #include "client/match/ludo_data_manager.h"
 #include "client/shell/ludo_audio_manager.h"
 #include "engine/core/game_object.h"

@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "client/backend/data_models/game_ids.h"
 #include "client/lobby/all_games_page.h"
 #include "client/lobby/home_page.h"
 #include "client/lobby/ui_app_leaderboard_page_layout.h"
 #include "client/lobby/ui_battle_detail_page.h"
 #include "client/lobby/ui_battle_list_page.h"
 #include "client/lobby/ui_text_slider_view.h"
-#include "client/match/game_ids.h"
 #include "client/match/lobby_socket_manager.h"
 #include "client/shell/page_registry.h"
 #include "client/style/lobby_style.h"

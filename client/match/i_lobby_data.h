@@ -2,7 +2,7 @@
 // (LobbySocketManager::AddDataListener). Called on the main thread.
 #pragma once
 
-#include "client/match/lobby_data.h"
+#include "client/backend/data_models/lobby_data.h"
 
 namespace Kelmir::Networking {
 

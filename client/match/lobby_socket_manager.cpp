@@ -9,9 +9,9 @@
 #include <thread>
 #include <utility>
 
+#include "client/backend/data_models/lobby_init.h"
 #include "client/backend/session_manager.h"
 #include "client/match/constants.h"
-#include "client/match/lobby_init.h"
 #include "client/match/ping_pong.h"
 #include "client/ui_toolkit/main_thread_dispatcher.h"
 #include "engine/core/clock.h"

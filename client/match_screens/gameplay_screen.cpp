@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "client/backend/data_models/game_ids.h"
 #include "client/match/controller/base_game_controller.h"
-#include "client/match/game_ids.h"
 #include "client/match/ludo_data_manager.h"
 #include "client/match_screens/match_feedback.h"
 #include "client/match_screens/number_text.h"

@@ -1,7 +1,7 @@
 // The battle result screen.
 #include "client/match_screens/result_screen.h"
 
-#include "client/match/game_ids.h"
+#include "client/backend/data_models/game_ids.h"
 #include "client/match/ludo_data_manager.h"
 #include "client/match_screens/match_feedback.h"
 #include "client/shell/app_scene_manager.h"

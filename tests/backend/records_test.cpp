@@ -7,8 +7,11 @@
 #include "client/backend/data_models/battle_history_list_response.h"
 #include "client/backend/data_models/battle_list_request.h"
 #include "client/backend/data_models/device_details.h"
+#include "client/backend/data_models/game_ids.h"
 #include "client/backend/data_models/home_response.h"
 #include "client/backend/data_models/leaderboard_response.h"
+#include "client/backend/data_models/lobby_data.h"
+#include "client/backend/data_models/lobby_init.h"
 #include "client/backend/data_models/my_referrals_response.h"
 #include "client/backend/data_models/notification_list_response.h"
 #include "client/backend/data_models/root_response.h"
@@ -21,9 +24,6 @@
 #include "client/backend/data_models/verify_otp_response.h"
 #include "client/backend/data_models/wallet_details_response.h"
 #include "client/backend/data_models/withdrawal_summary_response.h"
-#include "client/match/game_ids.h"
-#include "client/match/lobby_data.h"
-#include "client/match/lobby_init.h"
 #include "tests/backend/backend_test_env.h"
 
 namespace Kelmir::Testing {

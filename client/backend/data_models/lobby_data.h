@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "client/match/lobby_data_battle.h"
-#include "client/match/lobby_data_game.h"
+#include "client/backend/data_models/lobby_data_battle.h"
+#include "client/backend/data_models/lobby_data_game.h"
 
 namespace Kelmir::Networking::DataModels {
 
