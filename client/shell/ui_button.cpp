@@ -1,5 +1,5 @@
 // Click feedback.
-#include "client/ui_toolkit/ui_button.h"
+#include "client/shell/ui_button.h"
 
 #include "client/host/android_haptic_feedback.h"
 #include "client/shell/ui_audio_manager.h"
