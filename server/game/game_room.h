@@ -16,9 +16,9 @@
 
 #include "server/core/game_backend.h"
 #include "server/core/scheduler.h"
+#include "server/core/socket_envelope.h"
 #include "server/core/ws_endpoint.h"
 #include "server/game/game_server_config.h"
-#include "server/game/socket_envelope.h"
 #include "server/rules/fair_dice.h"
 #include "server/rules/ludo_match.h"
 

@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "server/core/flood_guard.h"
 #include "server/core/game_backend.h"
+#include "server/core/lobby_counts.h"
 #include "server/core/scheduler.h"
+#include "server/core/socket_envelope.h"
 #include "server/core/ws_endpoint.h"
-#include "server/game/flood_guard.h"
-#include "server/game/socket_envelope.h"
-#include "server/lobby/lobby_counts.h"
 
 namespace Kelmir::Server {
 

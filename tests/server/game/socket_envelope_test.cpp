@@ -1,5 +1,5 @@
 // The frame shapes both sockets accept and write.
-#include "server/game/socket_envelope.h"
+#include "server/core/socket_envelope.h"
 
 #include <gtest/gtest.h>
 

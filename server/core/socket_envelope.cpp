@@ -1,5 +1,5 @@
 // Frame parsing and writing for the service's WebSocket endpoints.
-#include "server/game/socket_envelope.h"
+#include "server/core/socket_envelope.h"
 
 #include <charconv>
 #include <cmath>
