@@ -187,6 +187,47 @@ TEST_F(DesktopHostTest, WindowedCheckoutOpensTheBrowserAndWaitsForTheOutcome) {
               "http://h/checkout/cs_9/status");
 }
 
+TEST_F(DesktopHostTest, ACheckoutOutlivesARestartOfTheService) {
+    // The real service with its database on disk; the order is paid after the service came back.
+    Testing::TempDir data;
+    Server::Testing::ServerOptions options;
+    options.memoryDatabase = false;
+    options.dataDir = data.Path();
+    Server::Testing::ServerProcess server;
+    ASSERT_TRUE(server.Start(options)) << server.Error();
+    const uint16_t port = server.Port();
+    auto post = [&](const std::string& op, const Json& body, const std::string& token = {}) {
+        auto answer =
+            Server::Testing::LoopbackPost(port, "/api/v1/" + op, body.dump(), {{"Authorization", token}});
+        return Json::parse(answer.body, nullptr, false);
+    };
+    post("auth/login", {{"mobile", "9999999999"}});
+    auto code = Json::parse(Server::Testing::LoopbackGet(port, "/dev/otp?mobile=9999999999").body);
+    std::string token = post("auth/verify-otp",
+                             {{"mobile", "9999999999"}, {"otp", code["data"]["otp"]}})["data"]["auth_token"];
+    Json order = post("payment/add-money", {{"amount", 500}}, token)["data"];
+    const std::string url = order["checkout_url"];
+
+    DesktopHostConfig config;
+    config.headless = true;
+    config.checkoutPollMs = 50;
+    DesktopHost host(config);
+    host.Call("LaunchWebPaymentView", {url});
+    Testing::DrainFor(std::chrono::milliseconds(200));
+    server.Stop();
+    Testing::DrainFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(receiver.messages.empty()) << "a service that is away is no outcome";
+    options.extraArgs = {"--port", std::to_string(port)};
+    ASSERT_TRUE(server.Start(options)) << server.Error();
+    const std::string path = url.substr(url.find("/checkout/"));
+    auto paid =
+        Server::Testing::LoopbackPost(port, path + "/pay", "order_id=" + order["order_id"].get<std::string>(),
+                                      {{"Content-Type", "application/x-www-form-urlencoded"}});
+    EXPECT_EQ(paid.status, 200);
+    ASSERT_TRUE(Testing::WaitFor([&] { return receiver.messages.size() == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(Json::parse(receiver.messages[0].second)["txStatus"], "SUCCESS");
+}
+
 TEST_F(DesktopHostTest, UpdateIsInstalledOnlyWhenItsDigestMatches) {
     Testing::TempDir dir;
     auto package = dir.Path() / "apk.apk";
