@@ -82,6 +82,8 @@ struct Harness {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Harness harness;
     if (size == 0) return 0;
+    // Each input is a match of its own, so every game-over record goes through the dice check.
+    LudoDataManager::BeginDiceRecord("fuzz-seed");
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     if (data[0] & 0x80) {
         harness.manager.OnMessageReceived(std::string(rest));
