@@ -72,7 +72,8 @@ void Usage() {
         << "usage: ludo-server [options]\n"
            "  --port N          port to listen on (0 = any free port; default 8080)\n"
            "  --host ADDR       address to listen on (default 127.0.0.1)\n"
-           "  --db PATH         SQLite database (default: ludo.db in the data dir; :memory: for tests)\n"
+           "  --db PATH|URL     SQLite database (default: ludo.db in the data dir; :memory: for tests),\n"
+           "                    or a PostgreSQL one: postgresql://user[:password]@host[:port]/name\n"
            "  --data-dir DIR    where the database and uploaded pictures live\n"
            "  --static-dir DIR  files served under /static/ (default: the banners and pages shipped\n"
            "                    with the service)\n"
@@ -279,6 +280,7 @@ int main(int argc, char** argv) {
         std::cerr << "ludo-server: cannot open the database: " << error << "\n";
         return 1;
     }
+    Log::Info("ludo-server: database " + Database::Masked(o.db));
 
     // Rooms live in memory only: matches that were running when the service last ended (a crash
     // or kill included) cannot go on, so they are void and every entry fee taken for them comes back.

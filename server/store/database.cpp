@@ -1,13 +1,10 @@
-// SQLite connection wrapper: every value reaches SQL through a bound parameter.
+// What every database shares: lenient row reading, opening by target, the scoped transaction.
 #include "server/store/database.h"
 
-#include <sqlite3.h>
-
-#include "engine/core/log.h"
+#include "server/store/postgres_database.h"
+#include "server/store/sqlite_database.h"
 
 namespace Kelmir::Server {
-
-using Engine::Log;
 
 int64_t DbRow::Int(size_t column) const {
     if (column >= values_.size()) return 0;
@@ -45,101 +42,32 @@ bool DbRow::IsNull(size_t column) const {
     return column >= values_.size() || std::holds_alternative<std::nullptr_t>(values_[column]);
 }
 
-std::unique_ptr<Database> Database::Open(const std::string& path, std::string* error) {
-    sqlite3* handle = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
-        if (error) *error = handle ? sqlite3_errmsg(handle) : "cannot open database";
-        sqlite3_close(handle);
-        return nullptr;
-    }
-    std::unique_ptr<Database> db(new Database(handle));
-    sqlite3_busy_timeout(handle, 2000);
-    db->ExecuteScript("PRAGMA foreign_keys = ON;");
-    if (path != ":memory:") {
-        // WAL keeps readers and the single writer apart and survives a crash mid-write.
-        db->ExecuteScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
-    }
-    return db;
+bool Database::IsPostgres(const std::string& target) {
+    return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
 }
 
-Database::~Database() {
-    sqlite3_close(db_);
+std::string Database::Masked(const std::string& target) {
+    if (!IsPostgres(target)) return target;
+    std::string out = target;
+    // postgresql://user:secret@host/... : the part between the user's colon and the '@'.
+    const size_t scheme = out.find("://") + 3;
+    const size_t at = out.find('@', scheme);
+    if (at != std::string::npos) {
+        const size_t colon = out.find(':', scheme);
+        if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
+    }
+    // ...?password=secret&... as a query parameter.
+    for (size_t p = out.find("password="); p != std::string::npos; p = out.find("password=", p + 1)) {
+        const size_t start = p + 9;
+        const size_t end = out.find('&', start);
+        out.replace(start, (end == std::string::npos ? out.size() : end) - start, "***");
+    }
+    return out;
 }
 
-sqlite3_stmt* Database::Prepare(std::string_view sql, const std::vector<DbValue>& params) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        lastError_ = sqlite3_errmsg(db_);
-        Log::Error("Database: prepare failed: " + lastError_);
-        return nullptr;
-    }
-    for (size_t i = 0; i < params.size(); ++i) {
-        int index = static_cast<int>(i + 1);
-        const DbValue& v = params[i];
-        if (auto* n = std::get_if<int64_t>(&v)) {
-            sqlite3_bind_int64(stmt, index, *n);
-        } else if (auto* d = std::get_if<double>(&v)) {
-            sqlite3_bind_double(stmt, index, *d);
-        } else if (auto* s = std::get_if<std::string>(&v)) {
-            sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_null(stmt, index);
-        }
-    }
-    return stmt;
-}
-
-bool Database::Execute(std::string_view sql, const std::vector<DbValue>& params, int* rowsChanged) {
-    sqlite3_stmt* stmt = Prepare(sql, params);
-    if (!stmt) return false;
-    int rc = sqlite3_step(stmt);
-    while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
-    bool ok = rc == SQLITE_DONE;
-    if (!ok) {
-        lastError_ = sqlite3_errmsg(db_);
-        Log::Warning("Database: statement failed: " + lastError_);
-    }
-    sqlite3_finalize(stmt);
-    if (rowsChanged) *rowsChanged = ok ? sqlite3_changes(db_) : 0;
-    return ok;
-}
-
-std::vector<DbRow> Database::Query(std::string_view sql, const std::vector<DbValue>& params) {
-    std::vector<DbRow> rows;
-    sqlite3_stmt* stmt = Prepare(sql, params);
-    if (!stmt) return rows;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        int count = sqlite3_column_count(stmt);
-        std::vector<DbValue> values;
-        values.reserve(count);
-        for (int c = 0; c < count; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    values.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    values.emplace_back(sqlite3_column_double(stmt, c));
-                    break;
-                case SQLITE_NULL:
-                    values.emplace_back(nullptr);
-                    break;
-                default: {
-                    const unsigned char* text = sqlite3_column_text(stmt, c);
-                    int bytes = sqlite3_column_bytes(stmt, c);
-                    values.emplace_back(std::string(reinterpret_cast<const char*>(text), bytes));
-                }
-            }
-        }
-        rows.emplace_back(std::move(values));
-    }
-    if (rc != SQLITE_DONE) {
-        lastError_ = sqlite3_errmsg(db_);
-        Log::Warning("Database: query failed: " + lastError_);
-    }
-    sqlite3_finalize(stmt);
-    return rows;
+std::unique_ptr<Database> Database::Open(const std::string& target, std::string* error) {
+    if (IsPostgres(target)) return PostgresDatabase::Open(target, error);
+    return SqliteDatabase::Open(target, error);
 }
 
 std::optional<DbRow> Database::QueryOne(std::string_view sql, const std::vector<DbValue>& params) {
@@ -148,32 +76,12 @@ std::optional<DbRow> Database::QueryOne(std::string_view sql, const std::vector<
     return std::move(rows.front());
 }
 
-bool Database::ExecuteScript(std::string_view sql) {
-    char* message = nullptr;
-    std::string text(sql);
-    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        lastError_ = message ? message : "unknown error";
-        sqlite3_free(message);
-        Log::Error("Database: script failed: " + lastError_);
-        return false;
-    }
-    return true;
-}
-
-int64_t Database::LastInsertId() const {
-    return sqlite3_last_insert_rowid(db_);
-}
-
-bool Database::InTransaction() const {
-    return sqlite3_get_autocommit(db_) == 0;
-}
-
 Transaction::Transaction(Database& db) : db_(db) {
     if (db_.InTransaction()) {
         joined_ = active_ = true;
         return;
     }
-    active_ = db_.ExecuteScript("BEGIN IMMEDIATE;");
+    active_ = db_.Begin();
 }
 
 Transaction::~Transaction() {

@@ -33,7 +33,7 @@ int NotificationStore::UnreadCount(int64_t userId) {
 bool NotificationStore::MarkSeen(int64_t userId, int64_t id) {
     return db_.Execute(
         "INSERT INTO notification_reads (user_id, seen_id) VALUES (?1, ?2) ON CONFLICT (user_id) DO UPDATE "
-        "SET seen_id = MAX(seen_id, ?2)",
+        "SET seen_id = CASE WHEN ?2 > notification_reads.seen_id THEN ?2 ELSE notification_reads.seen_id END",
         {userId, id});
 }
 

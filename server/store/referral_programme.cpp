@@ -14,7 +14,7 @@ constexpr int64_t DayMs = 24LL * 60 * 60 * 1000;
 ReferralLink ReferralProgramme::Link(int64_t userId, const std::string& code) {
     auto& db = store_.Db();
     auto owner =
-        db.QueryOne("SELECT id, referral_code FROM users WHERE referral_code = ?1 COLLATE NOCASE", {code});
+        db.QueryOne("SELECT id, referral_code FROM users WHERE upper(referral_code) = upper(?1)", {code});
     if (!owner) return ReferralLink::UnknownCode;
     if (owner->Int(0) == userId) return ReferralLink::OwnCode;
     int changed = 0;

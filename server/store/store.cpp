@@ -236,6 +236,9 @@ UPDATE sessions SET last_used_at = created_at;
 )sql",
 };
 
+// The advisory lock instances on one PostgreSQL take while they bring the schema up to date.
+constexpr int64_t MigrationLockKey = 0x4c75646f0001;
+
 const char* Column(Bucket bucket) {
     switch (bucket) {
         case Bucket::Main:
@@ -357,6 +360,16 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::string* error) 
 }
 
 bool Store::Migrate(std::string* error) {
+    // Instances starting together on one PostgreSQL would race to create this table.
+    if (db_->Dialect() == Database::Kind::Postgres) {
+        Transaction tx(*db_);
+        if (!tx.Active() || !db_->Execute("SELECT pg_advisory_xact_lock(?1)", {MigrationLockKey}) ||
+            !db_->ExecuteScript("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);") ||
+            !tx.Commit()) {
+            if (error) *error = db_->LastError();
+            return false;
+        }
+    }
     if (!db_->ExecuteScript("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);")) {
         if (error) *error = db_->LastError();
         return false;
@@ -369,6 +382,11 @@ bool Store::Migrate(std::string* error) {
     }
     for (int version = current + 1; version <= CurrentSchemaVersion; ++version) {
         Transaction tx(*db_);
+        // Instances starting together on one PostgreSQL take turns; SQLite's BEGIN IMMEDIATE
+        // already did.
+        if (tx.Active() && db_->Dialect() == Database::Kind::Postgres &&
+            !db_->Execute("SELECT pg_advisory_xact_lock(?1)", {MigrationLockKey}))
+            return false;
         // Another process may have migrated while this one waited for the write lock.
         if (tx.Active() && SchemaVersion() >= version) continue;
         if (!tx.Active() || !db_->ExecuteScript(Migrations[version - 1]) ||
@@ -420,7 +438,7 @@ std::optional<int64_t> Store::CreateUser(const std::string& mobile, const std::s
 
 bool Store::UsernameTaken(const std::string& username, int64_t exceptUserId) {
     return db_
-        ->QueryOne("SELECT 1 FROM users WHERE username = ?1 COLLATE NOCASE AND id <> ?2",
+        ->QueryOne("SELECT 1 FROM users WHERE lower(username) = lower(?1) AND id <> ?2",
                    {username, exceptUserId})
         .has_value();
 }
@@ -584,8 +602,10 @@ std::optional<GameTokenRecord> Store::RedeemToken(const std::string& tokenHash, 
                                                   int64_t nowMs) {
     Transaction tx(*db_);
     if (!tx.Active()) return {};
+    // Locked until commit: a second redeem of the same token waits, then finds it redeemed.
     auto row = db_->QueryOne(
-        std::string("SELECT ") + TokenColumns + " FROM game_tokens WHERE token_hash = ?1", {tokenHash});
+        std::string("SELECT ") + TokenColumns + " FROM game_tokens WHERE token_hash = ?1 FOR UPDATE",
+        {tokenHash});
     if (!row) return std::nullopt;
     GameTokenRecord token = ReadToken(*row);
     if (token.userId != userId || token.redeemed || token.closed || token.expiresAtMs <= nowMs)
@@ -604,11 +624,13 @@ std::optional<GameTokenRecord> Store::RedeemToken(const std::string& tokenHash, 
         !Debit(userId, Bucket::Win, split->fromWinPaise, "ENTRY_FEE", ref, nowMs) ||
         !Debit(userId, Bucket::Cashback, split->fromCashbackPaise, "ENTRY_FEE", ref, nowMs))
         return std::nullopt;
+    int changed = 0;
     if (!db_->Execute("UPDATE game_tokens SET redeemed = 1, from_main = ?2, from_win = ?3, from_bonus = ?4, "
-                      "from_cashback = ?5 WHERE token_hash = ?1",
+                      "from_cashback = ?5 WHERE token_hash = ?1 AND redeemed = 0 AND closed = 0",
                       {tokenHash, split->fromMainPaise, split->fromWinPaise, split->fromBonusPaise,
-                       split->fromCashbackPaise}) ||
-        !tx.Commit())
+                       split->fromCashbackPaise},
+                      &changed) ||
+        changed != 1 || !tx.Commit())
         return std::nullopt;
     token.redeemed = true;
     token.split = *split;
@@ -694,7 +716,8 @@ int Store::CloseExpiredTokens(int64_t nowMs) {
 int Store::VoidOpenEntries(int64_t nowMs) {
     Transaction tx(*db_);
     if (!tx.Active()) return -1;
-    auto rows = db_->Query("SELECT token_hash, room_id FROM game_tokens WHERE redeemed = 1 AND closed = 0");
+    auto rows = db_->Query(
+        "SELECT token_hash, room_id FROM game_tokens WHERE redeemed = 1 AND closed = 0 FOR UPDATE");
     int count = 0;
     for (const auto& hashRow : rows) {
         std::string hash = hashRow.Text(0);
@@ -729,7 +752,7 @@ bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
             bool seated = !seat.entryHash.empty() &&
                           db_->QueryOne(
                                  "SELECT 1 FROM game_tokens WHERE token_hash = ?1 AND user_id = ?2 AND "
-                                 "room_id = ?3 AND redeemed = 1 AND closed = 0",
+                                 "room_id = ?3 AND redeemed = 1 AND closed = 0 FOR UPDATE",
                                  {seat.entryHash, seat.userId, settlement.roomId})
                               .has_value();
             const std::string ref = "room:" + settlement.roomId + " " + EntryRef(seat.entryHash);

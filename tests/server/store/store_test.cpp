@@ -2,20 +2,38 @@
 // game tokens, one settlement per room).
 #include "server/store/store.h"
 
+#include "server/store/postgres_database.h"
+#include "server/store/sqlite_database.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+
+#include "tests/support/postgres/postgres_cluster.h"
 
 namespace Kelmir::Server {
 namespace {
 
 constexpr int64_t Now = 1'700'000'000'000;
 
-class StoreTest : public ::testing::Test {
+// Every case runs on both databases: the embedded SQLite file and a PostgreSQL database of the
+// run's throw-away cluster.
+class StoreTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         std::string error;
-        store = Store::Open(":memory:", &error);
+        if (GetParam() == "postgres") {
+            target = Tests::PostgresCluster::FreshDatabase(&error);
+            ASSERT_FALSE(target.empty()) << error;
+        } else {
+            dir = std::filesystem::temp_directory_path() /
+                  ("store_case_" + std::to_string(::getpid()) + "_" + std::to_string(++cases));
+            std::filesystem::create_directories(dir);
+            target = (dir / "ludo.db").string();
+        }
+        store = Store::Open(target, &error);
         ASSERT_TRUE(store) << error;
         BattleRecord battle;
         battle.id = 7;
@@ -28,6 +46,11 @@ protected:
         ASSERT_TRUE(store->PutBattle(battle));
         user = *store->CreateUser("9000000001", "ACTIVE", Now);
         other = *store->CreateUser("9000000002", "ACTIVE", Now);
+    }
+
+    void TearDown() override {
+        store.reset();
+        if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 
     void Fund(int64_t id, int64_t main, int64_t win, int64_t bonus, int64_t cashback) {
@@ -47,6 +70,9 @@ protected:
 
     BattleRecord Battle() { return *store->FindBattle(7); }
 
+    static inline int cases = 0;
+    std::filesystem::path dir;
+    std::string target;  // what a second connection opens
     std::unique_ptr<Store> store;
     int64_t user = 0;
     int64_t other = 0;
@@ -79,7 +105,7 @@ TEST(StoreSchema, FileDatabaseKeepsItsVersionAndUsesWal) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(StoreTest, EntryFeeTakesBonusThenDepositThenWinningsThenCashback) {
+TEST_P(StoreTest, EntryFeeTakesBonusThenDepositThenWinningsThenCashback) {
     Fund(user, 2000, 5000, 1000, 300);
     auto split = store->IssueEntry(user, Battle(), "tok", Now + 60000, Now);
     ASSERT_TRUE(split);
@@ -99,7 +125,7 @@ TEST_F(StoreTest, EntryFeeTakesBonusThenDepositThenWinningsThenCashback) {
     ExpectLedgerMatches(user);
 }
 
-TEST_F(StoreTest, FeeAboveTheBalanceIsRefusedAndChangesNothing) {
+TEST_P(StoreTest, FeeAboveTheBalanceIsRefusedAndChangesNothing) {
     Fund(user, 2000, 1000, 5000, 1000);  // 500 usable bonus + 4000 = 4500 < 6000
     EXPECT_FALSE(store->IssueEntry(user, Battle(), "tok", Now + 60000, Now));
     WalletRecord w = store->Wallet(user);
@@ -153,7 +179,7 @@ TEST(StoreBusy, AQuoteThatCannotBeWrittenSaysSo) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(StoreTest, GameTokenRedeemRules) {
+TEST_P(StoreTest, GameTokenRedeemRules) {
     Fund(user, 20000, 0, 0, 0);
     ASSERT_TRUE(store->IssueEntry(user, Battle(), "fresh", Now + 60000, Now));
     ASSERT_TRUE(store->IssueEntry(user, Battle(), "old", Now + 1000, Now));
@@ -176,7 +202,7 @@ TEST_F(StoreTest, GameTokenRedeemRules) {
     EXPECT_FALSE(store->TokenForRejoin("fresh", other, "R1"));
 }
 
-TEST_F(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
+TEST_P(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
     Fund(user, 6000, 0, 0, 0);
     Fund(other, 6000, 0, 0, 0);
     for (auto [id, tok] : {std::pair{user, "a"}, std::pair{other, "b"}}) {
@@ -219,7 +245,7 @@ TEST_F(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
 
 // One user with two seats of one battle: leaving one room refunds that room's entry only, and
 // the other room still pays its winner.
-TEST_F(StoreTest, RefundsAndPrizesSettleTheEntryTheyName) {
+TEST_P(StoreTest, RefundsAndPrizesSettleTheEntryTheyName) {
     Fund(user, 12000, 0, 0, 0);
     for (auto [tok, room] : {std::pair{"first", "R1"}, std::pair{"second", "R2"}}) {
         ASSERT_TRUE(store->IssueEntry(user, Battle(), tok, Now + 60000, Now));
@@ -246,7 +272,7 @@ TEST_F(StoreTest, RefundsAndPrizesSettleTheEntryTheyName) {
     ExpectLedgerMatches(user);
 }
 
-TEST_F(StoreTest, RefundsReturnEachBucketOnce) {
+TEST_P(StoreTest, RefundsReturnEachBucketOnce) {
     Fund(user, 3000, 3000, 500, 0);
     ASSERT_TRUE(store->IssueEntry(user, Battle(), "t1", Now + 1000, Now));
     ASSERT_TRUE(store->RedeemToken("t1", user, Now));
@@ -266,6 +292,68 @@ TEST_F(StoreTest, RefundsReturnEachBucketOnce) {
     EXPECT_EQ(store->Wallet(user).TotalPaise(), 6500);
     ExpectLedgerMatches(user);
 }
+
+// Several connections (threads here, service instances in production) race to redeem the same
+// tokens: each token is redeemed once, and the balance covers exactly the fees it can.
+TEST_P(StoreTest, ConcurrentRedeemsNeitherRepeatNorOverdraw) {
+    Fund(user, 3 * 6000, 0, 0, 0);
+    constexpr int Tokens = 8;
+    for (int i = 0; i < Tokens; ++i)
+        ASSERT_TRUE(store->IssueEntry(user, Battle(), "race" + std::to_string(i), Now + 60000, Now));
+    std::atomic<int> redeemed{0};
+    std::atomic<int> openFailures{0};
+    std::vector<std::thread> racers;
+    for (int r = 0; r < 4; ++r) {
+        racers.emplace_back([&, r] {
+            std::string error;
+            auto mine = Store::Open(target, &error);
+            if (!mine) {
+                ++openFailures;
+                return;
+            }
+            for (int i = 0; i < Tokens; ++i) {
+                const int pick = (i + 2 * r) % Tokens;  // racers start on different tokens
+                if (mine->RedeemToken("race" + std::to_string(pick), user, Now)) ++redeemed;
+            }
+        });
+    }
+    for (auto& racer : racers) racer.join();
+    ASSERT_EQ(openFailures.load(), 0);
+    EXPECT_EQ(redeemed.load(), 3);
+    EXPECT_EQ(store->Wallet(user).TotalPaise(), 0);
+    ExpectLedgerMatches(user);
+    // Two connections refunding one entry: one refund.
+    auto second = Store::Open(target, nullptr);
+    ASSERT_TRUE(second);
+    int refunds = 0;
+    for (int i = 0; i < Tokens; ++i) {
+        const std::string token = "race" + std::to_string(i);
+        refunds += store->RefundEntry(token, user, "race", Now) ? 1 : 0;
+        refunds += second->RefundEntry(token, user, "race", Now) ? 1 : 0;
+    }
+    EXPECT_EQ(refunds, 3);
+    EXPECT_EQ(store->Wallet(user).mainPaise, 3 * 6000);
+    ExpectLedgerMatches(user);
+}
+
+TEST(DatabaseTarget, PasswordsAreMaskedAndDialectsTranslated) {
+    EXPECT_EQ(Database::Masked("postgresql://ludo:s3cret@db:5432/ludo"),
+              "postgresql://ludo:***@db:5432/ludo");
+    EXPECT_EQ(Database::Masked("postgres://db/ludo?user=a&password=s3cret&sslmode=require"),
+              "postgres://db/ludo?user=a&password=***&sslmode=require");
+    EXPECT_EQ(Database::Masked("postgresql://ludo@db/ludo"), "postgresql://ludo@db/ludo");
+    EXPECT_EQ(Database::Masked("/var/lib/ludo/ludo.db"), "/var/lib/ludo/ludo.db");
+    EXPECT_EQ(PostgresDatabase::Translate("SELECT a FROM t WHERE b = ?1 AND c = '?2' AND d = ?12"),
+              "SELECT a FROM t WHERE b = $1 AND c = '?2' AND d = $12");
+    EXPECT_EQ(PostgresDatabase::Translate("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, n INTEGER, "
+                                          "integers TEXT DEFAULT 'INTEGER')"),
+              "CREATE TABLE t (id BIGSERIAL PRIMARY KEY, n BIGINT, integers TEXT DEFAULT 'INTEGER')");
+    EXPECT_EQ(SqliteDatabase::Translate("SELECT 1 FROM t WHERE k = ?1 FOR UPDATE"),
+              "SELECT 1 FROM t WHERE k = ?1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, StoreTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace Kelmir::Server
