@@ -10,6 +10,8 @@
 #include "client/lobby/ui_battle_detail_page.h"
 #include "client/lobby/ui_battle_list_page.h"
 #include "client/lobby/ui_text_slider_view.h"
+#include "client/lobby/ui_tournament_detail_page_layout.h"
+#include "client/lobby/ui_tournament_list_page_layout.h"
 #include "client/match/lobby_socket_manager.h"
 #include "client/shell/page_registry.h"
 #include "client/style/lobby_style.h"
@@ -365,6 +367,8 @@ void RegisterLobbyPages() {
         false);
     PageRegistry::Register(UIPageType::BATTLELIST, [](GameObject* p) { return UIBattleListPage::Create(p); });
     PageRegistry::Register(UIPageType::LEADERBOARD, BuildUIAppLeaderboardPage);
+    PageRegistry::Register(UIPageType::TOURNAMENTLIST, BuildUITournamentListPage);
+    PageRegistry::Register(UIPageType::TOURNAMENTDETAIL, BuildUITournamentDetailPage);
     PageRegistry::Register(UIPageType::BATTLE_DETAILS,
                            [](GameObject* p) { return UIBattleDetailPage::Create(p); });
 }
