@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -162,6 +165,27 @@ TEST(FairDiceCheck, EveryFaultNamesTheFirstRollItSpoils) {
         EXPECT_NE(result.reason.find(c.reason), std::string::npos) << c.what << ": " << result.reason;
         EXPECT_EQ(result.Headline(), "Dice check failed at roll " + std::to_string(c.roll)) << c.what;
     }
+}
+
+// ludo-verify-dice answers in its exit status: 0 verified, 1 a roll that does not match, 2 a
+// record it cannot read; it finds the record in a whole client log.
+TEST(FairDiceCheck, TheCommandSaysSoInItsExitStatus) {
+    const std::string tool = LUDO_BINARY_DIR "/tools/verify_dice/ludo-verify-dice";
+    const std::string dir = ::testing::TempDir();
+    auto run = [&](const std::string& name, const std::string& text, const std::string& args = "") {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        const int status = std::system((tool + " --quiet " + args + " " + path + " > /dev/null").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    FairDiceRecord record = HonestMatch(30);
+    EXPECT_EQ(
+        run("honest.log", "[log] start\n[log] Dice record: " + record.ToJson() + "\n[log] Dice check\n"), 0);
+    EXPECT_EQ(run("own.json", record.ToJson(), "--seat 0 --seed " + OwnSeed), 0);
+    EXPECT_EQ(run("other.json", record.ToJson(), "--seat 0 --seed 1234"), 1);
+    record.diceRolls[20].dice = record.diceRolls[20].dice % 6 + 1;
+    EXPECT_EQ(run("changed.json", record.ToJson()), 1);
+    EXPECT_EQ(run("garbage.json", "{\"diceRolls\":"), 2);
 }
 
 // The history detail page checks a match from its game/history entry (the keys the service
