@@ -243,7 +243,7 @@ public:
 
     void Send(std::string text) override {
         asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-            if (!self->open_ || self->finished_) return;
+            if (!self->open_ || self->finished_ || self->closing_) return;  // no write beside the close
             // A peer that reads nothing must not make the service hold its frames without end.
             if (self->queuedBytes_ + text.size() > self->maxQueuedBytes_) {
                 Log::Warning("Service: socket " + std::to_string(self->id_) + " reads too slowly (" +

@@ -52,8 +52,8 @@ struct ListenerConfig {
     uint16_t port = 0;  // 0: any free port; Port() tells which
     size_t maxBodyBytes = 4 * 1024 * 1024;
     size_t maxMessageBytes = 64 * 1024;
-    int64_t httpIdleMs = 30 * 1000;
-    int64_t wsIdleMs = 60 * 1000;  // pings are sent at half this time; a silent peer is dropped
+    int64_t httpIdleMs = 30 * 1000;  // for a request body, once its header is in
+    int64_t wsIdleMs = 60 * 1000;    // pings are sent at half this time; a silent peer is dropped
     int maxRequestsPerSecond = 100;
     int maxMessagesPerSecond = 100;
     // A request's header must have arrived whole this long after the wait for it began.

@@ -94,6 +94,9 @@ std::optional<PictureCheck::Picture> PictureCheck::Decode(std::string_view bytes
         source ? IMG_LoadTyped_RW(source, 1, picture.type == Type::Png ? "PNG" : "JPG") : nullptr;
     if (!surface) {
         *why = std::string("does not decode: ") + IMG_GetError();
+        // The error text lives in data SDL keeps per thread; the service thread is not SDL's own,
+        // so nothing else would ever free it.
+        SDL_TLSCleanup();
         return std::nullopt;
     }
     const bool sameSize = surface->w == picture.width && surface->h == picture.height;

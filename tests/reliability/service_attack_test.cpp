@@ -22,7 +22,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
-constexpr int64_t MemoryBoundKiB = 64 * 1024;  // growth allowed while under attack
+// Growth allowed while under attack. The address sanitizer keeps freed memory in quarantine (up
+// to 256 MiB) and adds its shadow, so a sanitized service is allowed that much more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t MemoryBoundKiB = 384 * 1024;
+#else
+constexpr int64_t MemoryBoundKiB = 64 * 1024;
+#endif
 
 // Asks GET /health from 127.0.0.2 (another address to the per-address cap) until stopped.
 class HealthProbe {

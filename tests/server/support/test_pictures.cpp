@@ -19,6 +19,7 @@ std::string Encode(int width, int height, bool png) {
     const Sint64 size = SDL_RWtell(out);
     SDL_RWclose(out);
     SDL_FreeSurface(surface);
+    SDL_TLSCleanup();  // this thread is not SDL's: free what SDL kept for it
     if (failed != 0 || size <= 0) return {};
     return std::string(buffer.data(), static_cast<size_t>(size));
 }
