@@ -21,7 +21,7 @@ UINotificationItem* BuildUINotificationItem(Engine::GameObject* parent) {
     card->gameObject()->AddComponent<Engine::Button>();
     auto* item = card->gameObject()->AddComponent<UINotificationItem>();
     item->background = card;
-    item->title = Label(card->gameObject(), "Title", "", {0, 1}, {24, -20}, {400, 40}, 28, Purple);
+    item->title = Label(card->gameObject(), "Title", "", {0, 1}, {24, -20}, {380, 40}, 28, Purple);
     item->title->bold = true;
     item->dateIcon = UiFactory::CreateImage(card->gameObject(), "DateIcon", Palette::InkMuted);
     item->dateIcon->type = Engine::ImageType::Rounded;
@@ -31,6 +31,7 @@ UINotificationItem* BuildUINotificationItem(Engine::GameObject* parent) {
     item->date = Label(card->gameObject(), "Date", "", {1, 1}, {-24, -20}, {200, 40},
                        Style::TextSize::Caption, Palette::InkMuted);
     item->date->alignment = Engine::TextAnchor::MiddleRight;
+    item->date->wordWrap = false;
     item->desc = Label(card->gameObject(), "Description", "", {0, 1}, {24, -66}, {624, 40}, 24, Ink);
     item->desc->wordWrap = true;
     item->desc->gameObject()->AddComponent<Utilities::AdjustTextRectHeight>();

@@ -17,15 +17,17 @@ namespace {
 // A caption over a value, with the pending dot beside the value when there is one.
 Engine::Text* Column(Engine::GameObject* row, const std::string& caption, float x,
                      Engine::Ref<Engine::GameObject>* pending) {
-    Label(row, caption + "Caption", caption, {0, 0}, {x, 50}, {190, 30}, Style::TextSize::Caption, Muted);
-    auto* value = Label(row, caption + "Value", "", {0, 0}, {x + (pending ? 20 : 0), 14}, {190, 34},
-                        Style::TextSize::Caption + 2, Ink);
+    Label(row, caption + "Caption", caption, {0, 0}, {x, 52}, {200, 30}, Style::TextSize::Caption, Muted);
+    // Dates stay on one line under their caption.
+    auto* value = Label(row, caption + "Value", "", {0, 0}, {x + (pending ? 20 : 0), 16},
+                        {200 - (pending ? 20.0f : 0.0f), 34}, Style::TextSize::Caption - 1, Ink);
+    value->wordWrap = false;
     if (pending) {
         auto* dot = UiFactory::CreateImage(row, caption + "Pending", Gold);
         dot->type = Engine::ImageType::Rounded;
         dot->cornerRadius = 7;
         dot->raycastTarget = false;
-        dot->rectTransform()->Place({0, 0}, {x, 24}, {14, 14});
+        dot->rectTransform()->Place({0, 0}, {x, 26}, {14, 14});
         *pending = dot->gameObject();
     }
     return value;
@@ -55,8 +57,8 @@ UIReferredUserItem* BuildUIReferredUserItem(Engine::GameObject* parent, float wi
     item->amount->alignment = Engine::TextAnchor::MiddleRight;
     item->amount->bold = true;
     item->onboardedDate = Column(card->gameObject(), "Joined", 20, nullptr);
-    item->depositDate = Column(card->gameObject(), "Deposit", 236, &item->depositPending);
-    item->rewardDate = Column(card->gameObject(), "Reward", 452, &item->rewardPending);
+    item->depositDate = Column(card->gameObject(), "Deposit", 240, &item->depositPending);
+    item->rewardDate = Column(card->gameObject(), "Reward", 460, &item->rewardPending);
     return item;
 }
 

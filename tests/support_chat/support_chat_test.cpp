@@ -177,7 +177,9 @@ TEST_F(SupportChatTest, ChatPagesBothWaysWithBubblesOfDifferentHeights) {
     view->scrollRect->SetVerticalNormalizedPosition(1);
     Settle(2);
     EXPECT_EQ(Loads().size(), 1u) << "a jump by the program asks for nothing";
-    // The player flicks down at the top: the older page is asked for.
+    // The player flicks down near the top: the older page is asked for. (Short of the edge, so
+    // no elastic spring-back moves the content while the answer is on its way.)
+    view->contentRectTransform->anchoredPosition.y = 200;
     view->scrollRect->velocity.y = -400;
     ASSERT_TRUE(Pump([&] { return Loads().size() == 2; }));
     view->scrollRect->StopMovement();
@@ -193,10 +195,9 @@ TEST_F(SupportChatTest, ChatPagesBothWaysWithBubblesOfDifferentHeights) {
     Route("support/ticket/default-messages", Batch("new", Json::array()));
     view->scrollRect->SetVerticalNormalizedPosition(0);
     view->scrollRect->velocity.y = 400;
-    Settle(3);
+    ASSERT_TRUE(Pump([&] { return Loads().back()["mode"] == "new"; }));
     EXPECT_EQ(Shown(view).back(), 60);
     EXPECT_LE(view->firstVisibleIndex + static_cast<int>(view->itemPool.size()), 40);
-    EXPECT_EQ(Loads().back()["mode"], "new");
 
     // Repeats and out-of-order ids: shown once each, in id order.
     view->AppendData({Networking::DataModels::SupportChatMessage{62, 1, 0, 7, "b"},

@@ -16,19 +16,27 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ludo_browser import Browser, watchdog  # noqa: E402
-from selenium.webdriver.common.by import By  # noqa: E402
 
 
+# Read in one script each time: the page redraws its list after every post, so element handles
+# kept across calls may go stale.
 def ticket_with(browser, needle):
-    for section in browser.driver.find_elements(By.CSS_SELECTOR, "section.ticket"):
-        if needle in section.text:
-            return section
-    return None
+    return browser.driver.execute_script(
+        "for (const t of document.querySelectorAll('section.ticket'))"
+        "  if (t.textContent.includes(arguments[0])) return t.id.split('-')[1];"
+        "return null;", needle)
 
 
-def pictures_loaded(section):
-    return all(img.get_attribute("complete") == "true" and int(img.get_attribute("naturalWidth") or 0) > 0
-               for img in section.find_elements(By.TAG_NAME, "img"))
+def pictures_loaded(browser, ticket):
+    return browser.driver.execute_script(
+        "return Array.from(document.querySelectorAll('#ticket-' + arguments[0] + ' img'))"
+        "  .every(i => i.complete && i.naturalWidth > 0);", ticket)
+
+
+def answered(browser, ticket, answer):
+    return browser.driver.execute_script(
+        "return Array.from(document.querySelectorAll('#ticket-' + arguments[0] + ' .msg.support'))"
+        "  .some(m => m.textContent.includes(arguments[1]));", ticket, answer)
 
 
 def main():
@@ -40,27 +48,24 @@ def main():
     args = parser.parse_args()
     watchdog(90)
     with Browser(width=900, height=1200) as browser:
-        section = None
+        ticket = None
         for _ in range(20):
             # The list is read when the page loads: a message that is not there yet needs a reload.
             browser.open(args.url)
             browser.wait_until(lambda: browser.find("body").get_attribute("data-loaded") == "true")
-            section = ticket_with(browser, args.needle)
-            if section:
+            ticket = ticket_with(browser, args.needle)
+            if ticket:
                 break
             time.sleep(1)
-        if not section:
+        if not ticket:
             print("NO TICKET")
             return 1
-        browser.wait_until(lambda: pictures_loaded(ticket_with(browser, args.needle)))
-        ticket = section.get_attribute("id").split("-", 1)[1]
+        browser.wait_until(lambda: pictures_loaded(browser, ticket))
         if args.screenshot:
             browser.screenshot(args.screenshot)
         browser.find("#answer-" + ticket).send_keys(args.answer)
         browser.click("#send-" + ticket)
-        browser.wait_until(lambda: any(
-            args.answer in bubble.text
-            for bubble in browser.driver.find_elements(By.CSS_SELECTOR, "#ticket-%s .msg.support" % ticket)))
+        browser.wait_until(lambda: answered(browser, ticket, args.answer))
         print("ANSWERED " + ticket)
         return 0
 
