@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(server.Start(ServerOptions{})) << server.Error();
         std::filesystem::create_directories(Shots);
         ASSERT_TRUE(d.client.Launch(
-            LUDO_BINARY_DIR "/client/app/ludo-client",
+            LUDO_BINARY_DIR "/desktop/ludo-client",
             {"--clock", "manual", "--data-dir", (dir.Path() / "client").string(), "--screenshot-dir",
              Shots.string(), "--base-url", server.ApiBase(), "--location", "Maharashtra"}))
             << d.client.LastError();
