@@ -171,7 +171,9 @@ TEST_F(MatchE2E, MoveModeBattleSurvivesANetworkDrop) {
     d.SignIn("9999999999");
     ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
     ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
-    EXPECT_TRUE(d.Active({{"ref", "GameplayScreen.gameTimeObject"}}));
+    // The clock shows once the service starts the room, which can come after the matchmaking
+    // screen has gone: frames are not a measure of the service's time.
+    EXPECT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "GameplayScreen.gameTimeObject"}}); }));
 
     d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s, [&](int moves) {
         if (moves != 2) return;
