@@ -1,4 +1,5 @@
-// Plain 2D value types shared by the drawing layer: points and axis-aligned rectangles.
+// Plain 2D value types shared by the drawing layer: points and axis-aligned rectangles, in canvas
+// units (floats) and in whole output pixels (PixelRect).
 // Canvas space is 720 x 1280 units, origin at the top-left, y growing downwards.
 #pragma once
 
@@ -35,6 +36,34 @@ struct Rect {
         return {l, t, std::max(0.0f, r - l), std::max(0.0f, b - t)};
     }
     friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A rectangle of whole output pixels: x..x+w-1 by y..y+h-1.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+
+    int Right() const { return x + w; }
+    int Bottom() const { return y + h; }
+    bool IsEmpty() const { return w <= 0 || h <= 0; }
+    long long Area() const { return IsEmpty() ? 0 : static_cast<long long>(w) * h; }
+
+    // The overlap; empty (zero size) when they do not meet.
+    PixelRect Intersect(const PixelRect& o) const {
+        int l = std::max(x, o.x), t = std::max(y, o.y);
+        int r = std::min(Right(), o.Right()), b = std::min(Bottom(), o.Bottom());
+        return {l, t, std::max(0, r - l), std::max(0, b - t)};
+    }
+    // The smallest rectangle holding both; an empty operand adds nothing.
+    PixelRect Union(const PixelRect& o) const {
+        if (IsEmpty()) return o;
+        if (o.IsEmpty()) return *this;
+        int l = std::min(x, o.x), t = std::min(y, o.y);
+        return {l, t, std::max(Right(), o.Right()) - l, std::max(Bottom(), o.Bottom()) - t};
+    }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 }  // namespace Kelmir::Engine::Gfx

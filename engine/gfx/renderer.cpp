@@ -4,10 +4,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "engine/core/log.h"
+#include "engine/gfx/draw_list_diff.h"
 #include "engine/gfx/sdl_support.h"
 
 namespace Kelmir::Engine::Gfx {
@@ -17,12 +20,69 @@ namespace {
 constexpr std::size_t CacheHighWater = 256;
 constexpr std::size_t CacheLowWater = 192;
 
-SDL_Color ToSdl(Color c) {
-    return {c.R8(), c.G8(), c.B8(), c.A8()};
-}
-
 SDL_FRect ToSdl(const Rect& r) {
     return {r.x, r.y, r.w, r.h};
+}
+
+SDL_Rect ToSdl(const PixelRect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
+// Every pixel a call reaching over `r` (output pixels) can touch: SDL rounds positions and sizes
+// either way depending on the backend, and filtering spreads a picture's edge by a pixel.
+PixelRect Reach(const Rect& r) {
+    constexpr float Far = 1e6f;
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h))
+        return {-static_cast<int>(Far), -static_cast<int>(Far), 2 * static_cast<int>(Far),
+                2 * static_cast<int>(Far)};
+    auto lo = [&](float v) { return static_cast<int>(std::floor(std::clamp(v, -Far, Far))) - 1; };
+    auto hi = [&](float v) { return static_cast<int>(std::ceil(std::clamp(v, -Far, Far))) + 1; };
+    int left = lo(std::min(r.x, r.Right())), top = lo(std::min(r.y, r.Bottom()));
+    return {left, top, hi(std::max(r.x, r.Right())) - left, hi(std::max(r.y, r.Bottom())) - top};
+}
+
+Rect BoxOf(std::span<const DrawVertex> vertices) {
+    if (vertices.empty()) return {};
+    float l = vertices[0].position.x, t = vertices[0].position.y, r = l, b = t;
+    for (const auto& v : vertices) {
+        l = std::min(l, v.position.x);
+        r = std::max(r, v.position.x);
+        t = std::min(t, v.position.y);
+        b = std::max(b, v.position.y);
+    }
+    return {l, t, r - l, b - t};
+}
+
+// The box a rectangle turned about a pivot (relative to its top-left) covers.
+Rect RotatedBox(const Rect& r, double degrees, Vec2 pivot) {
+    if (degrees == 0) return r;
+    double radians = degrees * std::numbers::pi / 180.0;
+    float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
+    Vec2 centre{r.x + pivot.x, r.y + pivot.y};
+    float l = 1e30f, t = 1e30f, rt = -1e30f, b = -1e30f;
+    for (Vec2 p :
+         {Vec2{r.x, r.y}, Vec2{r.Right(), r.y}, Vec2{r.x, r.Bottom()}, Vec2{r.Right(), r.Bottom()}}) {
+        Vec2 d = p - centre;
+        Vec2 q{centre.x + d.x * c - d.y * s, centre.y + d.x * s + d.y * c};
+        l = std::min(l, q.x);
+        rt = std::max(rt, q.x);
+        t = std::min(t, q.y);
+        b = std::max(b, q.y);
+    }
+    // SDL's rotation rounds its box outwards by a pixel on each side.
+    return {l - 1, t - 1, rt - l + 2, b - t + 2};
+}
+
+bool RedrawEverythingFromEnvironment() {
+    const char* value = std::getenv("LUDO_REDRAW_EVERYTHING");
+    return value && *value && std::string(value) != "0";
+}
+
+// The renderers alive, so a texture about to go can find the frames that still draw it.
+// Never destroyed: textures held in statics go after every other static.
+std::vector<Renderer*>& LiveRenderers() {
+    static auto* renderers = new std::vector<Renderer*>();
+    return *renderers;
 }
 
 // Direction of an angle measured clockwise from 12 o'clock, in y-down coordinates.
@@ -66,6 +126,7 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
     r->canvasSize_ = {static_cast<float>(r->surface_->w), static_cast<float>(r->surface_->h)};
     r->transform_ = CanvasTransform(r->canvasSize_.x, r->canvasSize_.y, r->canvasSize_.x, r->canvasSize_.y);
+    r->Register();
     return r;
 }
 
@@ -93,11 +154,28 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& options)
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
     Vec2 size = r->OutputSize();
     r->transform_ = CanvasTransform(size.x, size.y, r->canvasSize_.x, r->canvasSize_.y);
+    r->Register();
     return r;
 }
 
+Renderer::Renderer() = default;
+
+void Renderer::Register() {
+    if (RedrawEverythingFromEnvironment()) redrawMode_ = RedrawMode::Everything;
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    Vec2 size = OutputSize();
+    outputWidth_ = static_cast<int>(size.x);
+    outputHeight_ = static_cast<int>(size.y);
+    LiveRenderers().push_back(this);
+}
+
 Renderer::~Renderer() {
+    auto& live = LiveRenderers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     svgCache_.clear();  // textures go before their renderer
+    stretched_.clear();
+    if (keptFrame_) SDL_DestroyTexture(keptFrame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) {
@@ -126,11 +204,19 @@ Vec2 Renderer::WindowPointToCanvas(Vec2 windowPoint) const {
 void Renderer::BeginFrame(Color canvasClear, Color letterbox) {
     ++frame_;
     Vec2 size = OutputSize();
+    outputWidth_ = static_cast<int>(size.x);
+    outputHeight_ = static_cast<int>(size.y);
     transform_ = CanvasTransform(size.x, size.y, canvasSize_.x, canvasSize_.y);
+    recording_.Clear();
+    flushed_ = false;
     clips_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, letterbox.R8(), letterbox.G8(), letterbox.B8(), 255);
-    SDL_RenderClear(renderer_);
+    clipPixels_ = OutputRect();
+    DrawCommand clear;
+    clear.kind = DrawCommand::Kind::Clear;
+    clear.r = letterbox.R8();
+    clear.g = letterbox.G8();
+    clear.b = letterbox.B8();
+    Record(clear, {0, 0, size.x, size.y});
     ApplyClip();
     FillRect({0, 0, transform_.CanvasWidthUnits(), transform_.CanvasHeightUnits()}, canvasClear.WithAlpha(1));
     if (svgCache_.size() > CacheHighWater) {
@@ -145,8 +231,224 @@ void Renderer::BeginFrame(Color canvasClear, Color letterbox) {
     }
 }
 
+PixelRect Renderer::OutputRect() const {
+    return {0, 0, outputWidth_, outputHeight_};
+}
+
+void Renderer::Record(DrawCommand command, const Rect& reach, std::span<const DrawVertex> vertices,
+                      std::span<const int> indices) {
+    if (flushed_) {
+        // More calls after a flush: the frame goes on from the calls already drawn, less any whose
+        // texture has gone since (they can no longer be drawn).
+        recording_.Clear();
+        for (std::size_t i = 0; i < shown_.Size(); ++i) {
+            const DrawCommand& c = shown_[i];
+            if (c.textureSerial && std::find(gone_.begin(), gone_.end(), c.textureSerial) != gone_.end())
+                continue;
+            recording_.Add(c, shown_.Vertices(c), shown_.Indices(c));
+        }
+        flushed_ = false;
+    }
+    command.clip = clipPixels_;
+    command.bounds = Reach(reach).Intersect(clipPixels_).Intersect(OutputRect());
+    if (command.bounds.IsEmpty()) return;
+    recording_.Add(command, vertices, indices);
+}
+
+void Renderer::Flush() {
+    if (flushed_) return;
+    stats_ = {};
+    stats_.calls = static_cast<int>(recording_.Size());
+    const bool kept = PrepareKeptFrame();
+    // A window without a kept frame loses its picture at each present: it is drawn whole.
+    stats_.everything = !shownValid_ || redrawMode_ == RedrawMode::Everything || !kept;
+    damage_.Clear();
+    if (stats_.everything)
+        damage_.Add(OutputRect());
+    else
+        AddChangedAreas(shown_, recording_, damage_);
+    DrawAreas(recording_, damage_.Areas());
+    if (window_ && keptFrame_) SDL_SetRenderTarget(renderer_, nullptr);
+    std::swap(shown_, recording_);
+    gone_.clear();
+    flushed_ = true;
+    shownValid_ = kept;
+}
+
+void Renderer::RedrawAll() {
+    if (!PrepareKeptFrame()) return;
+    const FrameStats flushed = stats_;  // the figures stay those of the frame's own flush
+    DrawAreas(shown_, {OutputRect()});
+    stats_ = flushed;
+    if (window_ && keptFrame_) SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void Renderer::DrawAreas(const DrawList& list, const std::vector<PixelRect>& areas) {
+    for (const PixelRect& area : areas) {
+        ++stats_.areas;
+        stats_.pixels += area.Area();
+        for (const DrawCommand& c : list.Commands()) {
+            if (c.bounds.Intersect(area).IsEmpty()) continue;
+            if (c.textureSerial && !gone_.empty() &&
+                std::find(gone_.begin(), gone_.end(), c.textureSerial) != gone_.end())
+                continue;
+            ++stats_.drawnCalls;
+            Execute(c, list, c.clip.Intersect(area));
+        }
+    }
+}
+
+void Renderer::Execute(const DrawCommand& c, const DrawList& list, const PixelRect& clip) {
+    SDL_Rect sdlClip = ToSdl(clip);
+    SDL_RenderSetClipRect(renderer_, &sdlClip);
+    switch (c.kind) {
+        case DrawCommand::Kind::Clear: {
+            // Exactly SDL_RenderClear's result, but within the clip.
+            SDL_Rect whole = ToSdl(OutputRect());
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+            SDL_RenderFillRect(renderer_, &whole);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            break;
+        }
+        case DrawCommand::Kind::FillRect: {
+            SDL_FRect r = ToSdl(c.dest);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer_, &r);
+            break;
+        }
+        case DrawCommand::Kind::Copy: {
+            SDL_Texture* texture = c.texture;
+            SDL_FRect dst = ToSdl(c.dest);
+            SDL_Rect src = ToSdl(c.source);
+            const SDL_Rect* source = c.hasSource ? &src : nullptr;
+            // The size SDL's software renderer gives the copy (it truncates).
+            const int width = static_cast<int>(c.dest.w), height = static_cast<int>(c.dest.h);
+            const bool turned = c.flip != 0 || static_cast<int>(c.angle / 360) != c.angle / 360;
+            if (software_ && !turned && width > 0 && height > 0) {
+                int tw = 0, th = 0;
+                SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+                const int sw = c.hasSource ? c.source.w : tw, sh = c.hasSource ? c.source.h : th;
+                if (sw != width || sh != height) {
+                    if (const Texture* whole = Stretched(c, width, height)) {
+                        texture = whole->Native();
+                        source = nullptr;
+                        dst.w = static_cast<float>(width);
+                        dst.h = static_cast<float>(height);
+                    }
+                    SDL_RenderSetClipRect(renderer_, &sdlClip);  // the stretch drew into another target
+                }
+            }
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(texture, c.a);
+            SDL_FPoint pivot{c.pivot.x, c.pivot.y};
+            SDL_RenderCopyExF(renderer_, texture, source, &dst, c.angle, &pivot,
+                              static_cast<SDL_RendererFlip>(c.flip));
+            break;
+        }
+        case DrawCommand::Kind::Geometry: {
+            if (c.texture) {
+                // Set every time: the software renderer lets a texture's last tint leak into triangles.
+                SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(c.texture, 255);
+            }
+            auto vertices = list.Vertices(c);
+            auto indices = list.Indices(c);
+            geometry_.clear();
+            for (const DrawVertex& v : vertices)
+                geometry_.push_back({{v.position.x, v.position.y}, {v.r, v.g, v.b, v.a}, {v.uv.x, v.uv.y}});
+            SDL_RenderGeometry(renderer_, c.texture, geometry_.data(), static_cast<int>(geometry_.size()),
+                               indices.data(), static_cast<int>(indices.size()));
+            break;
+        }
+    }
+}
+
+const Texture* Renderer::Stretched(const DrawCommand& c, int width, int height) {
+    StretchKey key{c.textureSerial,
+                   c.hasSource ? c.source.x : 0,
+                   c.hasSource ? c.source.y : 0,
+                   c.hasSource ? c.source.w : -1,
+                   c.hasSource ? c.source.h : -1,
+                   width,
+                   height};
+    auto found = stretched_.find(key);
+    if (found == stretched_.end()) {
+        if (stretched_.size() >= CacheHighWater) {
+            std::vector<std::pair<std::uint64_t, StretchKey>> byAge;
+            for (const auto& [k, entry] : stretched_) byAge.emplace_back(entry.lastUsed, k);
+            std::sort(byAge.begin(), byAge.end());
+            for (std::size_t i = 0; i + CacheLowWater < byAge.size(); ++i) stretched_.erase(byAge[i].second);
+        }
+        Uint32 format = SDL_PIXELFORMAT_RGBA32;
+        SDL_QueryTexture(c.texture, &format, nullptr, nullptr, nullptr);
+        SDL_Texture* target = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
+        Texture whole(target, width, height);
+        if (target) {
+            // Stretched as SDL stretches a copy into its scratch surface: no blending, no tint.
+            SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+            SDL_SetRenderTarget(renderer_, target);
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(c.texture, 255);
+            SDL_Rect src = ToSdl(c.source);
+            SDL_Rect all{0, 0, width, height};
+            SDL_RenderCopy(renderer_, c.texture, c.hasSource ? &src : nullptr, &all);
+            SDL_SetRenderTarget(renderer_, previous);
+        }
+        found = stretched_.emplace(key, CacheEntry{std::move(whole), 0}).first;
+    }
+    found->second.lastUsed = frame_;
+    return found->second.texture ? &found->second.texture : nullptr;
+}
+
+bool Renderer::PrepareKeptFrame() {
+    if (!window_) return true;  // the headless surface keeps its pixels
+    if (keptFrame_ && (keptWidth_ != outputWidth_ || keptHeight_ != outputHeight_)) {
+        SDL_DestroyTexture(keptFrame_);
+        keptFrame_ = nullptr;
+    }
+    if (!keptFrame_ && !keptFrameFailed_ && outputWidth_ > 0 && outputHeight_ > 0) {
+        keptFrame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       outputWidth_, outputHeight_);
+        if (!keptFrame_) {
+            keptFrameFailed_ = true;
+            Log::Warning(std::string("No kept frame for the window; every frame is drawn whole: ") +
+                         SDL_GetError());
+        } else {
+            keptWidth_ = outputWidth_;
+            keptHeight_ = outputHeight_;
+            SDL_SetTextureBlendMode(keptFrame_, SDL_BLENDMODE_NONE);
+            shownValid_ = false;
+        }
+    }
+    if (!keptFrame_) return false;
+    SDL_SetRenderTarget(renderer_, keptFrame_);
+    return true;
+}
+
+void Renderer::TextureGoing(std::uint64_t serial) {
+    for (Renderer* r : LiveRenderers()) {
+        if (!r->flushed_ && r->recording_.Uses(serial)) r->Flush();
+        if (r->shown_.Uses(serial)) r->gone_.push_back(serial);
+        auto first = r->stretched_.lower_bound(
+            StretchKey{serial, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN});
+        auto last = r->stretched_.lower_bound(
+            StretchKey{serial + 1, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN});
+        r->stretched_.erase(first, last);
+    }
+}
+
 void Renderer::EndFrame() {
-    if (window_) SDL_RenderPresent(renderer_);
+    Flush();
+    if (!window_) return;
+    if (keptFrame_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, keptFrame_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
 }
 
 void Renderer::ApplyClip() {
@@ -155,8 +457,7 @@ void Renderer::ApplyClip() {
     int left = static_cast<int>(std::floor(px.x + 0.5f)), top = static_cast<int>(std::floor(px.y + 0.5f));
     int right = static_cast<int>(std::floor(px.Right() + 0.5f)),
         bottom = static_cast<int>(std::floor(px.Bottom() + 0.5f));
-    SDL_Rect r{left, top, std::max(0, right - left), std::max(0, bottom - top)};
-    SDL_RenderSetClipRect(renderer_, &r);
+    clipPixels_ = {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
 std::optional<Rect> Renderer::CurrentClip() const {
@@ -184,9 +485,14 @@ void Renderer::PopClip() {
 
 void Renderer::FillRect(const Rect& rect, Color color) {
     LUDO_SKIP_WHEN_CLIPPED_OUT();
-    SDL_FRect r = ToSdl(transform_.CanvasToOutput(rect));
-    SDL_SetRenderDrawColor(renderer_, color.R8(), color.G8(), color.B8(), color.A8());
-    SDL_RenderFillRectF(renderer_, &r);
+    DrawCommand fill;
+    fill.kind = DrawCommand::Kind::FillRect;
+    fill.r = color.R8();
+    fill.g = color.G8();
+    fill.b = color.B8();
+    fill.a = color.A8();
+    fill.dest = transform_.CanvasToOutput(rect);
+    Record(fill, fill.dest);
 }
 
 void Renderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
@@ -215,26 +521,48 @@ void Renderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
     });
     if (!corner) return;
     float rf = static_cast<float>(r);
-    SDL_SetRenderDrawColor(renderer_, color.R8(), color.G8(), color.B8(), color.A8());
-    SDL_FRect middle{px.x + rf, px.y, px.w - 2 * rf, px.h};
-    SDL_FRect left{px.x, px.y + rf, rf, px.h - 2 * rf};
-    SDL_FRect right{px.Right() - rf, px.y + rf, rf, px.h - 2 * rf};
-    SDL_RenderFillRectF(renderer_, &middle);
-    SDL_RenderFillRectF(renderer_, &left);
-    SDL_RenderFillRectF(renderer_, &right);
-    SDL_Texture* tex = corner->Native();
-    SDL_SetTextureColorMod(tex, color.R8(), color.G8(), color.B8());
-    SDL_SetTextureAlphaMod(tex, color.A8());
+    DrawCommand fill;
+    fill.kind = DrawCommand::Kind::FillRect;
+    fill.r = color.R8();
+    fill.g = color.G8();
+    fill.b = color.B8();
+    fill.a = color.A8();
+    for (Rect part : {Rect{px.x + rf, px.y, px.w - 2 * rf, px.h}, Rect{px.x, px.y + rf, rf, px.h - 2 * rf},
+                      Rect{px.Right() - rf, px.y + rf, rf, px.h - 2 * rf}}) {
+        fill.dest = part;
+        Record(fill, part);
+    }
     struct Corner {
         float x, y;
         int flip;
     };
     for (Corner c : {Corner{px.x, px.y, SDL_FLIP_NONE}, Corner{px.Right() - rf, px.y, SDL_FLIP_HORIZONTAL},
                      Corner{px.x, px.Bottom() - rf, SDL_FLIP_VERTICAL},
-                     Corner{px.Right() - rf, px.Bottom() - rf, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL}}) {
-        SDL_FRect dst{c.x, c.y, rf, rf};
-        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+                     Corner{px.Right() - rf, px.Bottom() - rf, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL}})
+        // SDL's own pivot when none is given: the centre.
+        CopyTexture(*corner, {c.x, c.y, rf, rf}, color, std::nullopt, 0, {rf * 0.5f, rf * 0.5f}, c.flip);
+}
+
+void Renderer::CopyTexture(const Texture& texture, const Rect& outputDest, Color tint,
+                           const std::optional<Rect>& source, double angle, Vec2 pivot, int flip) {
+    DrawCommand copy;
+    copy.kind = DrawCommand::Kind::Copy;
+    copy.texture = texture.Native();
+    copy.textureSerial = texture.Serial();
+    copy.r = tint.R8();
+    copy.g = tint.G8();
+    copy.b = tint.B8();
+    copy.a = tint.A8();
+    copy.dest = outputDest;
+    if (source) {
+        copy.hasSource = true;
+        copy.source = {static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->w),
+                       static_cast<int>(source->h)};
     }
+    copy.angle = angle;
+    copy.pivot = pivot;
+    copy.flip = static_cast<std::uint8_t>(flip);
+    Record(copy, RotatedBox(outputDest, angle, pivot));
 }
 
 void Renderer::DrawLine(Vec2 from, Vec2 to, float thickness, Color color) {
@@ -245,13 +573,15 @@ void Renderer::DrawLine(Vec2 from, Vec2 to, float thickness, Color color) {
     if (length <= 0) return;
     float half = std::max(0.5f, thickness * transform_.Scale() * 0.5f);
     Vec2 n{-d.y / length * half, d.x / length * half};
-    SDL_Color c = ToSdl(color);
-    SDL_Vertex v[4] = {{{a.x + n.x, a.y + n.y}, c, {0, 0}},
-                       {{b.x + n.x, b.y + n.y}, c, {0, 0}},
-                       {{b.x - n.x, b.y - n.y}, c, {0, 0}},
-                       {{a.x - n.x, a.y - n.y}, c, {0, 0}}};
+    std::uint8_t r = color.R8(), g = color.G8(), bl = color.B8(), al = color.A8();
+    DrawVertex v[4] = {{{a.x + n.x, a.y + n.y}, r, g, bl, al, {0, 0}},
+                       {{b.x + n.x, b.y + n.y}, r, g, bl, al, {0, 0}},
+                       {{b.x - n.x, b.y - n.y}, r, g, bl, al, {0, 0}},
+                       {{a.x - n.x, a.y - n.y}, r, g, bl, al, {0, 0}}};
     int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+    DrawCommand line;
+    line.kind = DrawCommand::Kind::Geometry;
+    Record(line, BoxOf(v), v, indices);
 }
 
 void Renderer::DrawTextureFan(const Texture* texture, const Rect& dest, const RadialFill& fill, Color color) {
@@ -261,9 +591,9 @@ void Renderer::DrawTextureFan(const Texture* texture, const Rect& dest, const Ra
     float hw = px.w * 0.5f, hh = px.h * 0.5f;
     // A disc samples its arc; a picture's fan only needs the rectangle's corners.
     auto angles = FanAngles(fill, hw, hh, texture ? 0 : 96);
-    std::vector<SDL_Vertex> verts;
-    SDL_Color sc = ToSdl(color);
-    verts.push_back({{c.x, c.y}, sc, {0.5f, 0.5f}});
+    std::vector<DrawVertex> verts;
+    std::uint8_t r = color.R8(), g = color.G8(), b = color.B8(), a = color.A8();
+    verts.push_back({{c.x, c.y}, r, g, b, a, {0.5f, 0.5f}});
     for (float angle : angles) {
         Vec2 d = Direction(angle);
         Vec2 p;
@@ -274,14 +604,17 @@ void Renderer::DrawTextureFan(const Texture* texture, const Rect& dest, const Ra
         } else {
             p = {c.x + d.x * hw, c.y + d.y * hh};
         }
-        verts.push_back({{p.x, p.y}, sc, {(p.x - px.x) / px.w, (p.y - px.y) / px.h}});
+        verts.push_back({{p.x, p.y}, r, g, b, a, {(p.x - px.x) / px.w, (p.y - px.y) / px.h}});
     }
     std::vector<int> indices;
     for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
-    SDL_Texture* tex = texture ? texture->Native() : nullptr;
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    DrawCommand fan;
+    fan.kind = DrawCommand::Kind::Geometry;
+    if (texture) {
+        fan.texture = texture->Native();
+        fan.textureSerial = texture->Serial();
+    }
+    Record(fan, BoxOf(verts), verts, indices);
 }
 
 void Renderer::FillCircleSector(Vec2 centre, float radius, const RadialFill& fill, Color color) {
@@ -292,19 +625,10 @@ void Renderer::FillCircleSector(Vec2 centre, float radius, const RadialFill& fil
 void Renderer::DrawTexture(const Texture& texture, const Rect& dest, const DrawParams& params) {
     LUDO_SKIP_WHEN_CLIPPED_OUT();
     if (!texture) return;
-    SDL_Texture* tex = texture.Native();
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(tex, params.tint.R8(), params.tint.G8(), params.tint.B8());
-    SDL_SetTextureAlphaMod(tex, params.tint.A8());
-    SDL_FRect dst = ToSdl(transform_.CanvasToOutput(dest));
-    SDL_Rect src{};
-    if (params.source)
-        src = {static_cast<int>(params.source->x), static_cast<int>(params.source->y),
-               static_cast<int>(params.source->w), static_cast<int>(params.source->h)};
-    SDL_FPoint pivot{params.pivot.x * dst.w, params.pivot.y * dst.h};
+    Rect dst = transform_.CanvasToOutput(dest);
+    Vec2 pivot{params.pivot.x * dst.w, params.pivot.y * dst.h};
     int flip = (params.flipX ? SDL_FLIP_HORIZONTAL : 0) | (params.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, tex, params.source ? &src : nullptr, &dst, params.rotationDegrees, &pivot,
-                      static_cast<SDL_RendererFlip>(flip));
+    CopyTexture(texture, dst, params.tint, params.source, params.rotationDegrees, pivot, flip);
 }
 
 void Renderer::DrawTextureRadial(const Texture& texture, const Rect& dest, const RadialFill& fill,
@@ -378,6 +702,8 @@ const Texture* Renderer::SvgTexture(const std::filesystem::path& file, int pixel
 }
 
 std::optional<Image> Renderer::ReadPixels() {
+    Flush();
+    if (window_ && keptFrame_) SDL_SetRenderTarget(renderer_, keptFrame_);
     SDL_RenderFlush(renderer_);
     Vec2 size = OutputSize();
     Image image(static_cast<int>(size.x), static_cast<int>(size.y));
@@ -385,8 +711,10 @@ std::optional<Image> Renderer::ReadPixels() {
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.Pixels().data(),
                              image.Width() * 4) != 0) {
         Log::Warning(std::string("Reading the frame failed: ") + SDL_GetError());
-        return std::nullopt;
+        image = Image();
     }
+    if (window_ && keptFrame_) SDL_SetRenderTarget(renderer_, nullptr);
+    if (image.IsEmpty()) return std::nullopt;
     return image;
 }
 

@@ -2,6 +2,13 @@
 // aware, resizable, vsync) or headless into an off-screen software surface of the canvas size.
 // All coordinates are canvas units unless a name says "Output" (pixels). Main thread only.
 //
+// Drawing is retained: the calls between BeginFrame and Flush (or ReadPixels / EndFrame, which
+// flush) are recorded, compared with the calls of the frame on screen, and only the areas where
+// they differ are drawn again, clipped, into the kept frame (the headless surface itself, or a
+// target texture behind the window). A frame whose calls are all the same draws nothing. Drawing
+// only the changed areas gives the same pixels as drawing everything; RedrawMode::Everything (or
+// LUDO_REDRAW_EVERYTHING=1 in the environment) draws the whole frame every time instead.
+//
 //   auto r = Renderer::CreateHeadless();
 //   r->BeginFrame(Color::Rgb(0x4624A1));
 //   r->FillRoundedRect({24, 24, 672, 200}, 24, Color::White());
@@ -23,6 +30,8 @@
 
 #include "engine/gfx/canvas_transform.h"
 #include "engine/gfx/color.h"
+#include "engine/gfx/damage_region.h"
+#include "engine/gfx/draw_list.h"
 #include "engine/gfx/geometry.h"
 #include "engine/gfx/image.h"
 #include "engine/gfx/texture.h"
@@ -30,6 +39,7 @@
 struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Vertex;
 
 namespace Kelmir::Engine::Gfx {
 
@@ -49,6 +59,20 @@ struct RadialFill {
     float fillAmount = 1;
     float startDegrees = 0;
     bool clockwise = true;
+};
+
+enum class RedrawMode {
+    ChangedAreas,  // draw again only where this frame's calls differ from the last frame's
+    Everything,    // draw the whole frame every time (a debugging aid; same pixels, more work)
+};
+
+// What the last flushed frame cost.
+struct FrameStats {
+    int calls = 0;            // drawing calls recorded
+    int drawnCalls = 0;       // calls drawn, counted once per damaged area they touch
+    int areas = 0;            // damaged rectangles drawn
+    long long pixels = 0;     // output pixels inside them
+    bool everything = false;  // the whole frame was drawn
 };
 
 struct WindowOptions {
@@ -76,8 +100,22 @@ public:
     // Starts a frame: refreshes the canvas transform from the output size, paints the letterbox bars
     // and clears the canvas area to the colour.
     void BeginFrame(Color canvasClear, Color letterbox = Color::Black());
-    // Shows the frame in a window; nothing headless. Read or save pixels before this call.
+    // Draws what the recorded calls changed into the kept frame. Further calls in the same frame
+    // are drawn by the next flush.
+    void Flush();
+    // Flushes and shows the frame in a window; nothing more headless.
     void EndFrame();
+
+    void SetRedrawMode(RedrawMode mode) { redrawMode_ = mode; }
+    RedrawMode GetRedrawMode() const { return redrawMode_; }
+    // Draws the whole of the frame on screen again from its calls (what RedrawMode::Everything
+    // does each frame); for comparing the kept pixels with a full drawing.
+    void RedrawAll();
+    const FrameStats& LastFrameStats() const { return stats_; }
+
+    // Called by Texture before it destroys its SDL texture: a renderer whose unflushed calls draw
+    // it flushes them first, as SDL itself does with its queue.
+    static void TextureGoing(std::uint64_t serial);
 
     const CanvasTransform& Transform() const { return transform_; }
     // Window events come in screen points, which differ from pixels on high-DPI displays.
@@ -111,14 +149,14 @@ public:
     const Texture* SvgTexture(const std::filesystem::path& file, int pixelWidth, int pixelHeight);
     std::size_t SvgCacheSize() const { return svgCache_.size(); }
 
-    // The whole output as it stands (flushes pending draws). Written PNGs have the output's size.
+    // The whole output as it stands (flushes recorded calls). Written PNGs have the output's size.
     std::optional<Image> ReadPixels();
     bool SavePng(const std::filesystem::path& path);
 
     SDL_Renderer* Native() const { return renderer_; }
 
 private:
-    Renderer() = default;
+    Renderer();
     using CacheKey = std::tuple<std::string, int, int>;
     struct CacheEntry {
         Texture texture;
@@ -127,14 +165,50 @@ private:
     const Texture* CachedTexture(const CacheKey& key, const std::function<std::optional<Image>()>& make);
     void ApplyClip();
     void DrawTextureFan(const Texture* texture, const Rect& dest, const RadialFill& fill, Color color);
+    void CopyTexture(const Texture& texture, const Rect& outputDest, Color tint,
+                     const std::optional<Rect>& source, double angle, Vec2 pivot, int flip);
+    // Appends a call with its bounds cut to the current clip; a call that can touch nothing is dropped.
+    void Record(DrawCommand command, const Rect& reach, std::span<const DrawVertex> vertices = {},
+                std::span<const int> indices = {});
+    void Execute(const DrawCommand& command, const DrawList& list, const PixelRect& clip);
+    // The copy's picture already stretched to the copy's whole pixel size (software rendering only).
+    const Texture* Stretched(const DrawCommand& copy, int width, int height);
+    void DrawAreas(const DrawList& list, const std::vector<PixelRect>& areas);
+    // Makes the kept frame the drawing target: the texture behind a window (made or remade at the
+    // output's size) or the headless surface. False for a window that could get no such texture.
+    bool PrepareKeptFrame();
+    PixelRect OutputRect() const;
+    void Register();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
+    SDL_Texture* keptFrame_ = nullptr;  // windows only
+    bool keptFrameFailed_ = false;
+    int keptWidth_ = 0, keptHeight_ = 0;
+    int outputWidth_ = 0, outputHeight_ = 0;  // as of the last BeginFrame
     Vec2 canvasSize_{CanvasTransform::CanvasWidth, CanvasTransform::CanvasHeight};
     CanvasTransform transform_;
     std::vector<Rect> clips_;
+    PixelRect clipPixels_;
+    // The calls being recorded, and the calls whose pixels the kept frame holds.
+    DrawList recording_;
+    DrawList shown_;
+    bool flushed_ = false;     // recording_ has been drawn (and swapped into shown_)
+    bool shownValid_ = false;  // the kept frame holds exactly shown_'s pixels
+    RedrawMode redrawMode_ = RedrawMode::ChangedAreas;
+    FrameStats stats_;
+    DamageRegion damage_;
+    // Textures destroyed since the last flush that shown_ still names; such calls are not drawn.
+    std::vector<std::uint64_t> gone_;
+    std::vector<SDL_Vertex> geometry_;  // scratch for Execute
     std::map<CacheKey, CacheEntry> svgCache_;
+    // SDL's software renderer stretches only the visible part of a scaled copy, sampling it
+    // differently when clipped; stretching the whole picture once and copying it 1:1 gives the same
+    // pixels however the copy is clipped (and what SDL itself draws for an unclipped copy).
+    using StretchKey = std::tuple<std::uint64_t, int, int, int, int, int, int>;  // serial, source, size
+    std::map<StretchKey, CacheEntry> stretched_;
+    bool software_ = false;
     std::uint64_t frame_ = 0;
 };
 

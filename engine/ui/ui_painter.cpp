@@ -67,6 +67,7 @@ void UiPainter::DrawFrame() {
     renderer.BeginFrame(clearColor);
     DrawWorld();
     DrawCanvases();
+    renderer.Flush();
 }
 
 void UiPainter::DrawWorld() {

@@ -29,7 +29,8 @@ public:
     // The colour behind everything.
     Gfx::Color clearColor = Gfx::Color::Rgb(0x2B1A5E);
 
-    // One whole frame: BeginFrame, world pass, canvases. Does not present (see EndFrame).
+    // One whole frame: BeginFrame, world pass, canvases, and the flush that draws what changed into
+    // the kept frame. Does not present (see EndFrame).
     void DrawFrame();
     void EndFrame() { renderer.EndFrame(); }
 
