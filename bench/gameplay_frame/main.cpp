@@ -1,7 +1,9 @@
 // bench_gameplay_frame: frame time of the gameplay scene mid-match — the board with 16 pawns (4
 // seats, some sharing cells), 2 of them always hopping, under the match overlay with both panels,
 // a running turn countdown and the banner — headless (software renderer), beside the 8.3 ms budget of
-// 120 frames a second, and the process's resident memory at that point.
+// 120 frames a second, and the process's resident memory at that point. Each figure is measured with
+// the whole frame redrawn every time (the renderer's debug switch) and with only the changed areas
+// redrawn (the default), side by side with their ratio; then a frame in which nothing changes.
 //   bench_gameplay_frame [frames] [screenshot.png]
 #include <algorithm>
 #include <chrono>
@@ -126,17 +128,40 @@ int main(int argc, char** argv) {
         }
     };
 
-    auto measure = [&] {
-        return Kelmir::Bench::TimeFrames(app, frames, [&](int i) {
-            if (i % 150 == 0) startHops();
-        });
+    long long damagedPixels = 0;
+    auto measure = [&](Gfx::RedrawMode mode, bool hopping = true, double delta = 1.0 / 120.0) {
+        renderer->SetRedrawMode(mode);
+        damagedPixels = 0;
+        return Kelmir::Bench::TimeFrames(
+            app, frames,
+            [&](int i) {
+                if (i > 0) damagedPixels += renderer->LastFrameStats().pixels;
+                if (hopping && i % 150 == 0) startHops();
+            },
+            delta);
+    };
+    auto reportDamage = [&] {
+        std::printf("  %-28s %.1f %% of the frame\n", "  redrawn area, mean",
+                    100.0 * static_cast<double>(damagedPixels) / (frames - 1) / (720.0 * 1280.0));
     };
 
     std::printf(
         "gameplay_frame: %d frames, gameplay scene, 16 pawns, 2 hopping, overlay on, headless 720x1280\n",
         frames);
-    Kelmir::Bench::ReportFrameTimes("whole frame, software draw", measure());
+    const auto full = measure(Gfx::RedrawMode::Everything);
+    Kelmir::Bench::ReportFrameTimes("whole frame, full redraw", full);
+    const auto retained = measure(Gfx::RedrawMode::ChangedAreas);
+    Kelmir::Bench::ReportFrameTimes("whole frame, changed areas", retained);
+    reportDamage();
+    Kelmir::Bench::ReportRatio("full / changed areas", full, retained);
     std::printf("  resident memory mid-match: %.1f MiB\n", static_cast<double>(ResidentKiB()) / 1024.0);
+    // The clock held still: no hop, no countdown, no animation moves.
+    const auto stillFull = measure(Gfx::RedrawMode::Everything, false, 0);
+    Kelmir::Bench::ReportFrameTimes("nothing changing, full", stillFull);
+    const auto still = measure(Gfx::RedrawMode::ChangedAreas, false, 0);
+    Kelmir::Bench::ReportFrameTimes("nothing changing, changed", still);
+    reportDamage();
+    Kelmir::Bench::ReportRatio("full / changed areas", stillFull, still);
     if (!screenshot.empty()) {
         app.RunFrame(1.0 / 120.0);
         std::printf("  screenshot %s: %s\n", screenshot.string().c_str(),
@@ -144,7 +169,7 @@ int main(int argc, char** argv) {
     }
     // The engine's, the board's and the screens' own share, without the software rasteriser.
     app.onDraw = nullptr;
-    Kelmir::Bench::ReportFrameTimes("frame without drawing", measure());
+    Kelmir::Bench::ReportFrameTimes("frame without drawing", measure(Gfx::RedrawMode::ChangedAreas));
 
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
