@@ -1,0 +1,40 @@
+// The window path of retained frames: the kept frame lives in a target texture behind the window,
+// survives each present, and reads back the same pixels as a whole redraw. Runs wherever SDL can
+// open a window (a display, or SDL's offscreen video driver); skipped elsewhere.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/gfx/asset_paths.h"
+#include "engine/gfx/renderer.h"
+#include "tests/support/gfx/full_redraw_check.h"
+
+using namespace Kelmir::Engine::Gfx;
+using Kelmir::Testing::FullRedrawCheck;
+
+TEST(WindowFrame, KeptFrameSurvivesPresentsAndMatchesAWholeRedraw) {
+    // Without a display SDL's offscreen driver still gives a real window and renderer.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions options;
+    options.width = 300;  // not the canvas's aspect: letterbox bars and a scaled canvas
+    options.height = 600;
+    options.vsync = false;
+    auto r = Renderer::CreateWindowed(options);
+    if (!r) GTEST_SKIP() << "no window could be opened here";
+    const auto dice = AssetPaths::Asset("dice/dice_6.svg");
+    for (int step = 0; step < 6; ++step) {
+        r->BeginFrame(Color::Rgb(0x4624A1));
+        r->FillRoundedRect({40, 100, 640, 500}, 40, Color::White());
+        r->DrawSvg(dice, {200.5f, 700.3f, 300.2f, 300.7f});
+        r->FillRect({50.0f + step * 90, 200.0f + step * 40, 120, 90}, Color{0, 0.6f, 1, 0.5f});
+        r->Flush();
+        if (step > 0) {
+            EXPECT_FALSE(r->LastFrameStats().everything) << "step " << step;
+            EXPECT_LT(r->LastFrameStats().pixels, r->OutputSize().x * r->OutputSize().y / 2)
+                << "step " << step;
+        }
+        auto d = FullRedrawCheck::Compare(*r);
+        EXPECT_TRUE(d.Same()) << "step " << step << ": " << d.Describe();
+        r->EndFrame();
+    }
+}
