@@ -73,6 +73,8 @@ void UITournamentLeaderboardList::Load() {
             }
             if (self->errorMessage) self->errorMessage->gameObject()->SetActive(false);
             const auto& board = *answer->data;
+            // Set first, so that an append that leaves the list near its end asks for the next page.
+            self->canLoadMore = board.has_more;
             if (page == 0) {
                 self->UpdateTopPlayers(board.users);
                 // The user's own entries lead; the podium's three are not listed again.
@@ -91,7 +93,6 @@ void UITournamentLeaderboardList::Load() {
                     rows.push_back(std::make_shared<Models::TournamentLeaderboardItem>(entry));
                 self->pooledScrollView->AddData(rows);
             }
-            self->canLoadMore = board.has_more;
         },
         [](const std::string& message) {
             Log::Error("GetTournamentLeaderboard failed : " + message);

@@ -113,12 +113,13 @@ void UITournamentListPage::Load() {
             for (const auto& t : answer->data->tournaments)
                 if (realMoney || IsFree(t.template_.entry_fee))
                     rows->push_back(std::make_shared<Models::TournamentInfo>(t));
+            // The service's own count decides, not what was kept: an all-paid page still pages on.
+            // Set first, so that an append that leaves the list near its end asks for the next page.
+            self->canLoadMore = !answer->data->tournaments.empty();
             if (page == 0)
                 self->pooledScrollView->LoadData(rows);
             else
                 self->pooledScrollView->AddData(*rows);
-            // The service's own count decides, not what was kept: an all-paid page still pages on.
-            self->canLoadMore = !answer->data->tournaments.empty();
         },
         [](const std::string& message) {
             Log::Error("GetTournaments failed : " + message);

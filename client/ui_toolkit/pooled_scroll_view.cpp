@@ -146,6 +146,9 @@ void PooledScrollView::AddData(const PoolableList& newDataList) {
     dataList->insert(dataList->end(), newDataList.begin(), newDataList.end());
     UpdateContentSize();
     UpdateAllItems();
+    // A page that leaves the view still near its end (a short or filtered page) asks for the next
+    // one at once rather than waiting for the user to drag.
+    UpdateVisibleItems();
 }
 
 void PooledScrollView::AddData(std::shared_ptr<PoolableBase> newData) {

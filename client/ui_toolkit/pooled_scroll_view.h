@@ -59,7 +59,8 @@ public:
     // bound once the pool has been rebuilt for the current viewport, with the first record at
     // the top.
     void LoadData(std::shared_ptr<PoolableList> newDataList);
-    // Appends records and rebinds the rows of the window.
+    // Appends records, rebinds the rows of the window and runs a recycling pass (which raises
+    // OnReachingEnd again when the list is still near its end).
     void AddData(const PoolableList& newDataList);
     // Appends one record and runs a recycling pass.
     void AddData(std::shared_ptr<PoolableBase> newData);
