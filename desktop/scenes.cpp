@@ -13,6 +13,7 @@
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/auth_view_controller.h"
 #include "client/shell/generic_popup.h"
+#include "client/shell/location_permission_popup.h"
 #include "client/shell/ludo_audio_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/page_registry.h"
@@ -303,6 +304,8 @@ void EnsureSharedServices() {
     if (!UI::UIToast::self) BuildSharedCanvas();
     if (!UI::Audio::UIAudioManager::Instnace) BuildAudio();
     Native::AndroidHapticFeedback::Instance();
+    // The bridge sits below the shell, so the shell's popup is handed to it here.
+    Native::NativePlatformCommunicator::AskForLocationPermission = UI::Popup::ShowLocationPermissionPopup;
 }
 
 void RegisterScenes() {

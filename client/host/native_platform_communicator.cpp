@@ -1,7 +1,6 @@
 // The host bridge: outgoing calls by method name, incoming answers by message name.
 #include "client/host/native_platform_communicator.h"
 
-#include "client/shell/generic_popup.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -160,17 +159,11 @@ void NativePlatformCommunicator::UserLocationReceived(const std::string& text) {
 
 void NativePlatformCommunicator::UserLocationDenied(const std::string&) {
     // The location callback stays waiting: granting the permission later still answers it.
-    auto* popupTemplate = UI::Popup::GenericPopup::Instance;
-    if (!popupTemplate) {
+    if (!AskForLocationPermission) {
         Log::Error("UserLocationDenied : no popup template to ask for the permission");
         return;
     }
-    auto* popup = popupTemplate->Build("Permission Required",
-                                       "Please enable location permission for this app in the Settings to "
-                                       "continue using the application.",
-                                       false);
-    if (!popup) return;
-    popup->SetYesButton("Go to settings", [] { OpenAppSettings(); })->ShowPopup(true);
+    AskForLocationPermission();
 }
 
 void NativePlatformCommunicator::OTPReceived(const std::string& code) {

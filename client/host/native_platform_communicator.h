@@ -47,6 +47,9 @@ public:
     inline static UserLocationHandler UserLocationCallback;
     inline static OTPHandler OnOTPReceivedCallback;
     inline static WebPaymentHandler OnCashfreeWebAddMoneyCallback;
+    // Asks the user to grant the location permission once the host reports it refused. The app
+    // shell owns the popups and sets it at start-up; unset, the refusal is only logged.
+    inline static std::function<void()> AskForLocationPermission;
 
     // Creates the bridge's surviving object unless one is registered; returns the instance.
     static NativePlatformCommunicator* EnsureInstance();
