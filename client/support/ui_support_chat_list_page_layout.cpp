@@ -4,6 +4,7 @@
 #include "client/style/lobby_style.h"
 #include "client/support/ui_chat_item_layout.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_factory.h"
 
@@ -32,9 +33,17 @@ UISupportChatListPage* BuildUISupportChatListPage(Engine::GameObject* parent) {
                            Palette::PrimaryDeep, Card);
     BindClick(*email, page, &Page::OnEmailButton, "UISupportChatListPage.OnEmailButton");
 
-    // The conversation between the header and the input bar.
-    auto* chatArea = UiFactory::CreateObject(root, "Conversation");
-    UiFactory::Rect(chatArea)->Stretch(0, InputBarHeight, 0, Metrics::HeaderHeight);
+    // Everything under the header; its bottom rises with the on-screen keyboard, so the input bar
+    // stays above the keyboard and the conversation shrinks.
+    auto* body = UiFactory::CreateObject(root, "Body");
+    UiFactory::Rect(body)->Stretch(0, 0, 0, Metrics::HeaderHeight);
+    page->containerRect = UiFactory::Rect(body);
+    page->containerRectTopMarginDefault = page->containerRectTopMarginKeyboard = Metrics::HeaderHeight;
+    page->containerRectBottomMarginDefault = page->containerRectBottomMarginKeyboard = 0;
+
+    // The conversation above the input bar.
+    auto* chatArea = UiFactory::CreateObject(body, "Conversation");
+    UiFactory::Rect(chatArea)->Stretch(0, InputBarHeight, 0, 0);
     auto* view = PooledChatView::Create(chatArea, "ChatScroll");
     auto* bubble = BuildUIChatItem(view->childContainer->gameObject(), "ChatBubble");
     bubble->gameObject()->SetActive(false);
@@ -51,7 +60,7 @@ UISupportChatListPage* BuildUISupportChatListPage(Engine::GameObject* parent) {
     page->pooledChatView = view;
 
     // The picked picture, above the input bar, with its cancel button.
-    auto* preview = UiFactory::CreateImage(root, "ImageHolder", Card);
+    auto* preview = UiFactory::CreateImage(body, "ImageHolder", Card);
     preview->type = Engine::ImageType::Rounded;
     preview->cornerRadius = Metrics::CardRadius;
     preview->rectTransform()->Place({0, 0}, {Metrics::Margin, InputBarHeight + Metrics::Gap},
@@ -69,7 +78,7 @@ UISupportChatListPage* BuildUISupportChatListPage(Engine::GameObject* parent) {
     page->attachImage = picture;
 
     // Input bar: picture button, message, send.
-    auto* bar = UiFactory::CreateImage(root, "InputBar", Card);
+    auto* bar = UiFactory::CreateImage(body, "InputBar", Card);
     auto* barRect = bar->rectTransform();
     barRect->anchorMin = {0, 0};
     barRect->anchorMax = {1, 0};
@@ -83,7 +92,8 @@ UISupportChatListPage* BuildUISupportChatListPage(Engine::GameObject* parent) {
     page->attachmentButton = attach->gameObject();
     auto* input = UiFactory::CreateInputField(bar->gameObject(), "MessageInput", "Type your message");
     if (auto* field = input->gameObject()->GetComponent<Engine::Image>()) field->color = Palette::Field;
-    input->lineType = Engine::InputField::LineType::MultiLineNewline;
+    // A long message scrolls inside the field instead of running over the send button.
+    input->gameObject()->AddComponent<Engine::RectMask>();
     UiFactory::Rect(input->gameObject())
         ->Place({0, 0.5f}, {Metrics::Margin + Metrics::TouchTarget + Metrics::Gap, 0},
                 {720 - 2 * Metrics::Margin - 2 * (Metrics::TouchTarget + Metrics::Gap) - 56,
@@ -94,7 +104,6 @@ UISupportChatListPage* BuildUISupportChatListPage(Engine::GameObject* parent) {
     BindClick(*send, page, &Page::OnSendButton, "UISupportChatListPage.OnSendButton");
 
     page->galleryPicker = GalleryPicker::Create(root);
-    page->containerRect = UiFactory::Rect(chatArea);
     return page;
 }
 

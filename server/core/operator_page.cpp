@@ -12,7 +12,8 @@ const char* OperatorPageHtml() {
 <title>Kelmir Ludo support desk</title>
 <style>
   body { font-family: Inter, sans-serif; background: #F3F0FA; color: #1F1B2E; margin: 0; }
-  header { background: #4624A1; color: #fff; padding: 16px 24px; font-size: 22px; font-weight: 600; }
+  header { background: #4624A1; color: #fff; padding: 16px 24px; font-size: 22px; font-weight: 600;
+           display: flex; justify-content: space-between; align-items: center; }
   main { padding: 16px 24px; max-width: 860px; }
   .ticket { background: #fff; border-radius: 16px; padding: 16px; margin-bottom: 16px; }
   .ticket h2 { font-size: 18px; margin: 0 0 8px; color: #4624A1; }
@@ -28,7 +29,7 @@ const char* OperatorPageHtml() {
 </style>
 </head>
 <body>
-<header>Support desk: open tickets</header>
+<header>Support desk: open tickets <button id="refresh" class="close" onclick="load()">Refresh</button></header>
 <main>
 <div id="status"></div>
 <div id="tickets"></div>
