@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "server/core/dice_record_json.h"
+#include "server/core/log_value.h"
 #include "server/core/multipart_form.h"
 #include "server/core/picture_check.h"
 #include "server/core/rest_call.h"
@@ -511,7 +512,7 @@ std::optional<std::string> RestService::SavePicture(const std::string& bytes, st
     std::string why;
     auto checked = PictureCheck::Decode(bytes, config_.maxPictureSide, &why);
     if (!checked) {
-        Log::Warning("REST: picture refused: " + why);
+        Log::Warning("REST: picture refused: " + LogValue(why, 200));
         *error = "Please choose a JPEG or PNG picture";
         return std::nullopt;
     }

@@ -3,8 +3,13 @@
 // socket and the write time-out, and IPv4 callers of a dual-stack listener.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -125,6 +130,43 @@ TEST_F(ListenerLimits, StalledWriteIsDroppedAtTheWriteTimeout) {
     EXPECT_TRUE(reader.ClosedWithin(15'000));
     EXPECT_TRUE(OpenReaches(0));
     EXPECT_EQ(endpoint.closed.load(), 1);
+}
+
+// With the descriptor table full, a waiting connection is taken with the reserve descriptor and
+// closed, instead of being offered to a failing accept again and again; once descriptors are free
+// the listener serves as before.
+TEST_F(ListenerLimits, FullDescriptorTableShedsWaitingConnections) {
+    Start();
+    std::vector<RawPeer> peers(4);
+    for (auto& peer : peers) ASSERT_TRUE(peer.Bind());  // their descriptors exist before the limit
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        highest = std::max(highest, std::atoi(entry.path().filename().c_str()));
+    std::vector<int> fillers;  // every free number below the highest taken, so none is left
+    for (;;) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) break;
+        if (fd > highest) {
+            ::close(fd);
+            break;
+        }
+        fillers.push_back(fd);
+    }
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(highest + 2);  // room for one accepted connection
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    bool shed = true;
+    for (auto& peer : peers) shed = peer.ConnectBound(listener->Port()) && shed;
+    int closed = 0;
+    for (auto& peer : peers) closed += peer.ClosedWithin(2000) ? 1 : 0;
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    for (int fd : fillers) ::close(fd);
+    EXPECT_TRUE(shed);
+    EXPECT_GE(closed, 2) << "connections waiting on a full table were left hanging";
+    peers.clear();
+    EXPECT_EQ(RawPeer::Get(listener->Port(), "/"), 200);
 }
 
 // A dual-stack listener (--host ::) sees an IPv4 caller as ::ffff:127.0.0.1; it is still

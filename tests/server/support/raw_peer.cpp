@@ -49,6 +49,10 @@ void RawPeer::Close() {
 }
 
 bool RawPeer::Connect(uint16_t port, const std::string& source, int receiveBuffer, int timeoutMs) {
+    return Bind(source, receiveBuffer) && ConnectBound(port, timeoutMs);
+}
+
+bool RawPeer::Bind(const std::string& source, int receiveBuffer) {
     Close();
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) return false;
@@ -60,6 +64,11 @@ bool RawPeer::Connect(uint16_t port, const std::string& source, int receiveBuffe
         Close();
         return false;
     }
+    return true;
+}
+
+bool RawPeer::ConnectBound(uint16_t port, int timeoutMs) {
+    if (fd_ < 0) return false;
     sockaddr_in remote{};
     remote.sin_family = AF_INET;
     remote.sin_port = htons(port);

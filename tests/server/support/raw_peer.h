@@ -23,6 +23,9 @@ public:
     // receiveBuffer > 0 sets SO_RCVBUF before connecting.
     bool Connect(uint16_t port, const std::string& source = "127.0.0.1", int receiveBuffer = 0,
                  int timeoutMs = 3000);
+    // Connect in two steps: the socket (a descriptor of this process) first, the connection later.
+    bool Bind(const std::string& source = "127.0.0.1", int receiveBuffer = 0);
+    bool ConnectBound(uint16_t port, int timeoutMs = 3000);
     bool Send(const std::string& bytes);
     // Upgrades to a WebSocket on path; true once the service answered 101.
     bool UpgradeToWebSocket(const std::string& path, int timeoutMs = 3000);
