@@ -30,10 +30,11 @@ void FairDiceRecorder::OnRoom(const GameRoom& room) {
     if (room.roomState != RoomState::STARTED && room.roomState != RoomState::COMPLETED) return;
     // Move and tournament modes play a dealt list, not a die per roll.
     classic = room.gameId != "3" && room.gameId != "4";
-    // Only a commitment made before the first die counts; one that changes later is a fault.
+    // Only a commitment made before the first die counts (one that comes later is none at all);
+    // one that changes later is a fault.
     if (commitment.empty() && seen.empty())
         commitment = room.serverSeedHash.str();
-    else if (room.serverSeedHash.str() != commitment)
+    else if (!commitment.empty() && room.serverSeedHash.str() != commitment)
         commitmentChanged = true;
 }
 

@@ -290,6 +290,7 @@ TEST_F(StoreDiceTest, OnlyACommitmentMadeBeforeTheFirstDieCounts) {
     store.SetGameoverData(Reveal(record));
     EXPECT_EQ(LudoDataManager::DiceRecord().Result().verdict, Verdict::Failed);
     EXPECT_EQ(LudoDataManager::DiceRecord().Result().firstBadRoll, 1);
+    EXPECT_NE(LudoDataManager::DiceRecord().Result().reason.find("no commitment"), std::string::npos);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Dice check: Dice check failed at roll 1"));
 
     // A commitment that changes during the match.

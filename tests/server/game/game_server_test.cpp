@@ -544,6 +544,17 @@ TEST_F(GameFixture, FourSeatRoomOfBotsBesideOneUserFinishes) {
         if (!client.Act([&](auto n, auto d) { Emit(c, n, d); })) Advance(50);
     ASSERT_TRUE(client.gameOver);
     EXPECT_EQ(client.gameOverRecord["winner"].size(), 4u);
+    // Four seats in seat order, the user's and three bots' (none of them sent a seed).
+    const json& over = client.gameOverRecord;
+    ASSERT_EQ(over["clientSeeds"].size(), 4u);
+    for (int seat = 0; seat < 4; ++seat) {
+        EXPECT_EQ(over["clientSeeds"][seat]["playerId"], seat);
+        EXPECT_EQ(over["clientSeeds"][seat]["clientSeed"], "");
+    }
+    const Rules::FairDice check(over["serverSeed"].get<std::string>(), {"", "", "", ""});
+    ASSERT_FALSE(over["diceRolls"].empty());
+    for (const json& roll : over["diceRolls"])
+        EXPECT_EQ(roll["dice"], *check.Derive(roll["rollNumber"].get<uint64_t>(), 6) + 1);
 }
 
 TEST_F(GameFixture, MoveModeRollsForTheSeatAndCarriesStackAndClock) {
