@@ -10,6 +10,10 @@ endif()
 if(TARGET ludo-client)
   install(TARGETS ludo-client RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The dice checker goes with the programs, for players who trust neither app nor service.
+if(TARGET ludo-verify-dice)
+  install(TARGETS ludo-verify-dice RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # Art and the font map; the generators and the headers compiled into the program stay behind.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${LUDO_SHARE_DIR}/assets
   PATTERN "tools" EXCLUDE
