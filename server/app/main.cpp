@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -39,6 +40,7 @@ struct Options {
     std::optional<int64_t> botDelayMs;
     std::optional<int64_t> startDelayMs;
     std::optional<int64_t> diceSeed;
+    std::optional<int64_t> threads;
     std::optional<int64_t> maxConnections;
     std::optional<int64_t> maxConnectionsPerAddress;
     std::optional<int64_t> headerTimeoutMs;
@@ -74,6 +76,8 @@ void Usage() {
            "  --host ADDR       address to listen on (default 127.0.0.1)\n"
            "  --db PATH|URL     SQLite database (default: ludo.db in the data dir; :memory: for tests),\n"
            "                    or a PostgreSQL one: postgresql://user[:password]@host[:port]/name\n"
+           "  --threads N       threads serving the sockets (default: the cores); game, lobby and\n"
+           "                    REST work stays on one service strand among them\n"
            "  --data-dir DIR    where the database and uploaded pictures live\n"
            "  --static-dir DIR  files served under /static/ (default: the banners and pages shipped\n"
            "                    with the service)\n"
@@ -171,6 +175,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 65535, &number)) return std::nullopt;
             o.port = static_cast<int>(number);
+        } else if (arg == "--threads") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1, 256, &number)) return std::nullopt;
+            o.threads = number;
         } else if (arg == "--bot-wait-ms") {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 3'600'000, &number)) return std::nullopt;
@@ -295,6 +303,8 @@ int main(int argc, char** argv) {
     ListenerConfig listenerConfig;
     listenerConfig.host = o.host;
     listenerConfig.port = static_cast<uint16_t>(o.port);
+    listenerConfig.threads =
+        static_cast<int>(o.threads.value_or(std::max<unsigned>(1, std::thread::hardware_concurrency())));
     if (o.maxConnections) listenerConfig.maxConnections = static_cast<int>(*o.maxConnections);
     if (o.maxConnectionsPerAddress)
         listenerConfig.maxConnectionsPerAddress = static_cast<int>(*o.maxConnectionsPerAddress);

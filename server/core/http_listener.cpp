@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -90,9 +91,13 @@ void Guarded(const char* what, F&& work) {
     }
 }
 
+// The service strand: every handler, endpoint callback, posted work and timer of the service runs
+// on it, one at a time, whichever I/O thread picks it up.
+using ServiceStrand = asio::strand<asio::io_context::executor_type>;
+
 class AsioScheduler final : public Scheduler {
 public:
-    explicit AsioScheduler(asio::io_context& io) : io_(io) {}
+    explicit AsioScheduler(ServiceStrand& strand) : io_(strand) {}
 
     void Post(std::function<void()> work) override {
         asio::post(io_, [work = std::move(work)] { Guarded("posted work", work); });
@@ -125,7 +130,7 @@ public:
     }
 
 private:
-    asio::io_context& io_;
+    ServiceStrand& io_;
     TimerId lastId_ = 0;
     std::unordered_map<TimerId, std::shared_ptr<asio::steady_timer>> timers_;
 };
@@ -202,16 +207,18 @@ asio::ip::address PeerAddress(const tcp::socket& socket) {
 // What every connection reads from the listener; set up before serving, never changed after.
 struct ListenerState {
     ListenerConfig config;
+    ServiceStrand* service = nullptr;  // where handlers and endpoints run
     HttpListener::Handler handler;
     std::map<std::string, WsEndpoint*> endpoints;
 };
 
 class WsSession final : public WsConnection, public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(tcp::socket socket, WsEndpoint& endpoint, const ListenerConfig& config, std::string remote,
-              std::unique_ptr<ConnectionSlot> slot)
+    WsSession(tcp::socket socket, WsEndpoint& endpoint, const ListenerConfig& config, ServiceStrand& service,
+              std::string remote, std::unique_ptr<ConnectionSlot> slot)
         : ws_(std::move(socket)),
           endpoint_(endpoint),
+          service_(service),
           rate_(config.maxMessagesPerSecond),
           writeTimer_(ws_.get_executor()),
           maxQueuedBytes_(config.maxQueuedBytes),
@@ -236,7 +243,8 @@ public:
         ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return;
             self->open_ = true;
-            Guarded("endpoint open", [&] { self->endpoint_.OnOpen(self); });
+            asio::post(self->service_,
+                       [self] { Guarded("endpoint open", [&] { self->endpoint_.OnOpen(self); }); });
             self->Read();
         });
     }
@@ -287,7 +295,10 @@ private:
             }
             std::string text = beast::buffers_to_string(self->buffer_.data());
             self->buffer_.consume(self->buffer_.size());
-            Guarded("endpoint message", [&] { self->endpoint_.OnText(self, text); });
+            // Frames of one socket reach the service strand in the order they came.
+            asio::post(self->service_, [self, text = std::move(text)] {
+                Guarded("endpoint message", [&] { self->endpoint_.OnText(self, text); });
+            });
             self->Read();
         });
     }
@@ -352,11 +363,15 @@ private:
         finished_ = true;
         // The outbox is left to the write in flight, whose buffer it still holds.
         bool wasOpen = open_.exchange(false);
-        if (wasOpen) Guarded("endpoint close", [&] { endpoint_.OnClose(shared_from_this()); });
+        if (wasOpen)
+            asio::post(service_, [self = shared_from_this()] {
+                Guarded("endpoint close", [&] { self->endpoint_.OnClose(self); });
+            });
     }
 
-    websocket::stream<beast::tcp_stream> ws_;
+    websocket::stream<beast::tcp_stream> ws_;  // on the connection's own strand
     WsEndpoint& endpoint_;
+    ServiceStrand& service_;
     RateWindow rate_;
     beast::flat_buffer buffer_;
     std::deque<std::string> outbox_;
@@ -460,7 +475,7 @@ private:
             }
             stream_.expires_never();
             auto session = std::make_shared<WsSession>(stream_.release_socket(), *it->second, owner_.config,
-                                                       remote_, std::move(slot_));
+                                                       *owner_.service, remote_, std::move(slot_));
             session->Accept(std::move(request));
             return;
         }
@@ -477,11 +492,16 @@ private:
         req.remoteAddress = remote_;
         req.fromLoopback = loopback_;
 
-        HttpResponse answer{
-            500, "application/json",
-            "{\"success\":false,\"msg\":\"Something went wrong\",\"err_code\":\"SERVER_ERROR\"}"};
-        if (owner_.handler) Guarded("request", [&] { answer = owner_.handler(req); });
-        Reply(answer, request.keep_alive(), request.version());
+        // The answer is made on the service strand and written back on this connection's own.
+        asio::post(*owner_.service, [self = shared_from_this(), req = std::move(req),
+                                     keepAlive = request.keep_alive(), version = request.version()] {
+            auto answer = std::make_shared<HttpResponse>(HttpResponse{
+                500, "application/json",
+                "{\"success\":false,\"msg\":\"Something went wrong\",\"err_code\":\"SERVER_ERROR\"}"});
+            if (self->owner_.handler) Guarded("request", [&] { *answer = self->owner_.handler(req); });
+            asio::post(self->stream_.get_executor(),
+                       [self, answer, keepAlive, version] { self->Reply(*answer, keepAlive, version); });
+        });
     }
 
     static HttpResponse Plain(int status, std::string body) {
@@ -531,11 +551,13 @@ private:
 struct HttpListener::Impl {
     explicit Impl(ListenerConfig c)
         : acceptor(io),
-          scheduler(io),
+          service(asio::make_strand(io)),
+          scheduler(service),
           signals(io),
           retryTimer(io),
           counter(std::make_shared<ConnectionCounter>()) {
         state.config = std::move(c);
+        state.service = &service;
     }
     ~Impl() {
         if (reserveFd >= 0) ::close(reserveFd);
@@ -544,6 +566,7 @@ struct HttpListener::Impl {
     ListenerState state;
     asio::io_context io;
     tcp::acceptor acceptor;
+    ServiceStrand service;
     AsioScheduler scheduler;
     asio::signal_set signals;
     asio::steady_timer retryTimer;
@@ -564,7 +587,9 @@ struct HttpListener::Impl {
 constexpr int DescriptorsKeptBack = 64;
 
 void HttpListener::Impl::Accept() {
-    acceptor.async_accept(io, [this](beast::error_code ec, tcp::socket socket) {
+    // Each connection gets a strand of its own: its reads and writes never run at once, while
+    // different connections' do, on any of the I/O threads.
+    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
         if (ec) {
             if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
             if (ec == asio::error::no_descriptors || ec.value() == ENFILE) {
@@ -673,14 +698,20 @@ uint16_t HttpListener::Port() const {
 
 void HttpListener::Run() {
     auto guard = asio::make_work_guard(impl_->io);
-    while (!impl_->stopped) {
-        try {
-            impl_->io.run();
-            break;
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Service: handler escaped: ") + LogValue(e.what(), 200));
+    auto serve = [this] {
+        while (!impl_->stopped) {
+            try {
+                impl_->io.run();
+                break;
+            } catch (const std::exception& e) {
+                Log::Error(std::string("Service: handler escaped: ") + LogValue(e.what(), 200));
+            }
         }
-    }
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < impl_->state.config.threads; ++i) helpers.emplace_back(serve);
+    serve();
+    for (auto& helper : helpers) helper.join();
 }
 
 void HttpListener::StopOnTerminationSignals() {

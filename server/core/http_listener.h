@@ -1,6 +1,8 @@
 // The service's one listening port: HTTP requests go to a handler, WebSocket upgrades on registered
-// paths go to their WsEndpoint. All handler, endpoint and timer work runs on one service thread
-// (one io_context run by one thread), so the code behind it needs no locks.
+// paths go to their WsEndpoint. Sockets are read, parsed, framed and written on `threads` I/O
+// threads (one io_context), each connection on a strand of its own. All handler, endpoint and
+// timer work runs on one service strand: one piece at a time, in the order it was posted, so the
+// code behind it (REST service, store, rooms) needs no locks, whichever thread runs it.
 // Limits: request body size, WebSocket message size (over it the connection is closed), idle,
 // header and write time-outs, a per-connection flood limit, a bound on what is queued for a
 // socket, and caps on open connections in total and per peer address. The total cap also stays
@@ -9,7 +11,8 @@
 // Lifetime: create the listener before its endpoints and destroy it after them, so no endpoint
 // holds a connection of a listener that is gone.
 // Thread safety: configure (SetHandler, AddEndpoint, Start) before serving; Stop from any thread;
-// ServiceScheduler().Post from any thread, its other calls on the service thread.
+// ServiceScheduler().Post from any thread, its other calls on the service strand (or before
+// serving).
 #pragma once
 
 #include <cstddef>
@@ -68,6 +71,8 @@ struct ListenerConfig {
     // Open connections (HTTP and sockets); further ones are accepted and closed at once.
     int maxConnections = 10000;
     int maxConnectionsPerAddress = 256;
+    // Threads that serve the sockets; the service strand runs on whichever is free.
+    int threads = 1;
 };
 
 class HttpListener {
@@ -89,7 +94,7 @@ public:
     uint16_t Port() const;
     // Connections open now (for tests and the health of the service).
     int OpenConnections() const;
-    // Serves on the calling thread until Stop.
+    // Serves on the calling thread and threads - 1 more until Stop.
     void Run();
     // SIGINT and SIGTERM end Run (the program's way to shut down cleanly).
     void StopOnTerminationSignals();

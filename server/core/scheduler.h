@@ -1,5 +1,6 @@
-// Timers and work for the service thread. All game, lobby and REST logic runs on that one thread,
-// so none of it needs locks. The listener provides the real implementation (asio timers); tests use
+// Timers and work for the service thread: the listener's service strand, which runs one piece of
+// work at a time on whichever I/O thread is free. All game, lobby and REST logic runs there, so
+// none of it needs locks. The listener provides the real implementation (asio timers); tests use
 // ManualScheduler to step time without sleeping.
 // Thread safety: Post may be called from any thread; After and Cancel only on the service thread.
 #pragma once

@@ -1,7 +1,7 @@
 // The seam between the service's network listener and the servers that speak WebSocket on it
 // (game server on "/game", lobby server on "/lobby"). The listener owns the sockets; an endpoint
 // only sees connections through this interface.
-// Thread safety: every endpoint callback runs on the service thread (the one Scheduler thread);
+// Thread safety: every endpoint callback runs on the service thread (the Scheduler's strand);
 // WsConnection::Send and Close may be called from any thread.
 #pragma once
 

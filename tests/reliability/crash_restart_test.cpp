@@ -144,6 +144,7 @@ TEST_F(CrashRestart, KilledMidMatchVoidsItAndRefundsEachFeeOnce) {
     for (int killAfter : {1, 3, 12, 40, 90}) {
         SCOPED_TRACE("kill after frame " + std::to_string(killAfter));
         const int64_t beforeA = a.TotalPaise(), beforeB = b.TotalPaise();
+        a.frames = 0;  // the kill point counts this round's frames only
         ASSERT_TRUE(a.StartGame(QuickPaidBattle));
         ASSERT_TRUE(b.StartGame(MovePaidBattle));
         EXPECT_EQ(a.TotalPaise(), beforeA) << "the start data only quotes the fee";
