@@ -34,7 +34,10 @@ UINotificationItem* BuildUINotificationItem(Engine::GameObject* parent) {
     item->date->wordWrap = false;
     item->desc = Label(card->gameObject(), "Description", "", {0, 1}, {24, -66}, {624, 40}, 24, Ink);
     item->desc->wordWrap = true;
-    item->desc->gameObject()->AddComponent<Utilities::AdjustTextRectHeight>();
+    auto* descHeight = item->desc->gameObject()->AddComponent<Utilities::AdjustTextRectHeight>();
+    // Set here, not found on waking: a copied row is filled before it is switched on.
+    descHeight->textLabel = item->desc;
+    descHeight->rectTransform = item->desc->rectTransform();
     item->activeBgColor = Card;
     item->activeTitleColor = Purple;
     item->activeDescColor = Ink;
@@ -45,6 +48,7 @@ UINotificationItem* BuildUINotificationItem(Engine::GameObject* parent) {
     heights->rectTransforms = {Engine::Ref<Engine::RectTransform>(item->title->rectTransform()),
                                Engine::Ref<Engine::RectTransform>(item->desc->rectTransform()),
                                Engine::Ref<Engine::RectTransform>(item->date->rectTransform())};
+    heights->rectTransform = card->rectTransform();
     heights->extraMargin = 40;
     heights->minHeight = 120;
     return item;

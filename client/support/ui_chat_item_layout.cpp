@@ -35,6 +35,9 @@ Side BuildSide(Engine::GameObject* row, const std::string& name, bool own) {
     text->richText = false;
     text->wordWrap = true;
     auto* adjuster = text->gameObject()->AddComponent<Utilities::AdjustTextRectHeight>();
+    // Set here, not found on waking: a pooled copy is measured before it is ever switched on.
+    adjuster->textLabel = text;
+    adjuster->rectTransform = text->rectTransform();
     auto* picture = UiFactory::CreateImage(bubble->gameObject(), "Picture", Palette::PicturePlaceholder);
     picture->type = Engine::ImageType::Rounded;
     picture->cornerRadius = 12;

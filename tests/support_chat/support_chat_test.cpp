@@ -171,6 +171,12 @@ TEST_F(SupportChatTest, ChatPagesBothWaysWithBubblesOfDifferentHeights) {
     EXPECT_EQ(shown.back(), 60) << "the newest message is on screen after the opening scroll";
     for (size_t k = 0; k < shown.size(); ++k)
         EXPECT_EQ(shown[k], view->dataList[view->firstVisibleIndex + k].id) << "rows follow the window";
+    // A pooled bubble is as tall as its message was measured: the rows neither overlap nor gape.
+    for (auto& row : view->itemPool) {
+        if (!row->ActiveSelf()) continue;
+        int id = row->GetComponent<UIChatItem>()->_dataId;
+        EXPECT_FLOAT_EQ(row->GetComponent<Engine::RectTransform>()->Height(), view->idWiseHeight[id]) << id;
+    }
 
     // To the top: the older page is asked for and appears above, the visible bubbles stay put.
     Route("support/ticket/default-messages", Batch("old", Range(21, 30)));
@@ -222,6 +228,13 @@ TEST_F(SupportChatTest, FewMessagesShowEveryOneAndTextIsShownAsWritten) {
     int inactive = 0;
     for (auto& row : view->itemPool) inactive += row->ActiveSelf() ? 0 : 1;
     EXPECT_EQ(inactive, 13);
+    // Bubbles bound for the first time are as tall as their messages were measured.
+    for (auto& row : view->itemPool)
+        if (row->ActiveSelf()) {
+            int id = row->GetComponent<UIChatItem>()->_dataId;
+            EXPECT_FLOAT_EQ(row->GetComponent<Engine::RectTransform>()->Height(), view->idWiseHeight[id])
+                << id;
+        }
     UIChatItem* support = nullptr;
     UIChatItem* own = nullptr;
     for (auto& row : view->itemPool)
