@@ -4,7 +4,9 @@
 // 120 frames a second, and the process's resident memory at that point. Each figure is measured with
 // the whole frame redrawn every time (the renderer's debug switch) and with only the changed areas
 // redrawn (the default), side by side with their ratio; then a frame in which nothing changes.
-//   bench_gameplay_frame [frames] [screenshot.png]
+// With --window the frames go to a 450 x 800 window through SDL's accelerated renderer instead,
+// each presented (under Xvfb that renderer is Mesa's software OpenGL, not a GPU).
+//   bench_gameplay_frame [frames] [screenshot.png] [--window]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -56,22 +58,29 @@ Ludo::Data::Player Seat(int seat, std::vector<int> cells) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
-    const std::filesystem::path screenshot = argc > 2 ? argv[2] : "";
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool windowed = std::erase(args, std::string("--window")) > 0;
+    const int frames = !args.empty() ? std::max(10, std::atoi(args[0].c_str())) : 600;
+    const std::filesystem::path screenshot = args.size() > 1 ? args[1] : "";
     auto data = std::filesystem::temp_directory_path() / "bench_gameplay_frame";
     Log::SetConsole(false);
     App::Options options;
     options.dataPath = data;
     options.logToFile = false;
     App app(options);
-    auto renderer = Gfx::Renderer::CreateHeadless();
+    Gfx::WindowOptions window;
+    window.vsync = false;  // the figures are the frame's own cost, not the display's rate
+    auto renderer = windowed ? Gfx::Renderer::CreateWindowed(window) : Gfx::Renderer::CreateHeadless();
     if (!renderer) {
         std::fprintf(stderr, "bench_gameplay_frame: no renderer\n");
         return 1;
     }
     UiPainter painter(*renderer);
     EventSystem events;
-    app.onDraw = [&] { painter.DrawFrame(); };
+    app.onDraw = [&] {
+        painter.DrawFrame();
+        if (windowed) painter.EndFrame();
+    };
 
     // The scene as a match shows it once the opponent is found: no socket, no matchmaking screen.
     auto scene = Ludo::Gameplay::UI::BuildLudoGameplayContent();
@@ -142,12 +151,12 @@ int main(int argc, char** argv) {
     };
     auto reportDamage = [&] {
         std::printf("  %-28s %.1f %% of the frame\n", "  redrawn area, mean",
-                    100.0 * static_cast<double>(damagedPixels) / (frames - 1) / (720.0 * 1280.0));
+                    100.0 * static_cast<double>(damagedPixels) / (frames - 1) /
+                        (renderer->OutputSize().x * renderer->OutputSize().y));
     };
 
-    std::printf(
-        "gameplay_frame: %d frames, gameplay scene, 16 pawns, 2 hopping, overlay on, headless 720x1280\n",
-        frames);
+    std::printf("gameplay_frame: %d frames, gameplay scene, 16 pawns, 2 hopping, overlay on, %s\n", frames,
+                windowed ? "window 450x800 points" : "headless 720x1280");
     const auto full = measure(Gfx::RedrawMode::Everything);
     Kelmir::Bench::ReportFrameTimes("whole frame, full redraw", full);
     const auto retained = measure(Gfx::RedrawMode::ChangedAreas);
