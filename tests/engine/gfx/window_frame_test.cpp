@@ -13,6 +13,11 @@ using namespace Kelmir::Engine::Gfx;
 using Kelmir::Testing::FullRedrawCheck;
 
 TEST(WindowFrame, KeptFrameSurvivesPresentsAndMatchesAWholeRedraw) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's OpenGL driver keeps allocations to the end of the process, which the leak checker
+    // reports as leaks of this test.
+    GTEST_SKIP() << "the OpenGL driver's own allocations fail the leak check";
+#endif
     // Without a display SDL's offscreen driver still gives a real window and renderer.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     WindowOptions options;
