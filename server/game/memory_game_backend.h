@@ -35,9 +35,16 @@ public:
     void SettleMatch(const MatchResult& result) override;
     void RefundEntry(int64_t userId, const GameTicket& ticket, std::string_view reason) override;
     std::vector<BattleSummary> Battles() override { return battles; }
+    std::optional<TournamentTopScore> TopScore(int tournamentId) override {
+        auto it = topScores.find(tournamentId);
+        if (it == topScores.end()) return std::nullopt;
+        return it->second;
+    }
 
     std::vector<MatchResult> settled;
     std::vector<Refund> refunds;
+    // The best score of each tournament, as the owner sets it.
+    std::map<int, TournamentTopScore> topScores;
 
 private:
     struct IssuedToken {

@@ -585,6 +585,43 @@ TEST_F(GameFixture, TournamentEntryStartsAloneAgainstThePassiveSeat) {
     EXPECT_GT(started["players"][1]["pawns"][0]["score"].get<int>(), 0);
 }
 
+TEST_F(GameFixture, TournamentEntryPlaysTheTournamentsDiceAndCarriesItsScoreToBeat) {
+    GameTicket ticket = Ticket(101, 4);
+    ticket.tournamentId = 12;
+    for (int face = 1; face <= 6; ++face)
+        for (int i = 0; i < 4; ++i) ticket.diceStack.push_back(7 - face);
+    backend.AddGameToken("tok-t", ticket);
+    auto c = Connect();
+    Init(c, 101, "tok-t");
+    auto waiting = c->Last("RoomUpdated");
+    EXPECT_EQ(waiting["tournamentId"], "12");
+    EXPECT_EQ(waiting["topScoreUsername"], "");
+    EXPECT_EQ(waiting["topScoreMessage"], "Be the first to set the score to beat");
+
+    backend.topScores[12] = {"meera", "http://pics/meera.png", 164};
+    Advance(config.startDelayMs);
+    auto started = c->Last("RoomUpdated");
+    EXPECT_EQ(started["diceStack"], json(ticket.diceStack)) << "every entry plays the tournament's stack";
+    EXPECT_EQ(started["topScoreUsername"], "meera");
+    EXPECT_EQ(started["topScoreUserImage"], "http://pics/meera.png");
+    EXPECT_EQ(started["topScore"], 164);
+    EXPECT_EQ(started["topScoreMessage"], "");
+    auto turn = c->Last("PlayerTurn");
+    EXPECT_EQ(turn["topScore"], 164);
+    EXPECT_EQ(turn["topScoreUsername"], "meera");
+
+    // GameOver carries the board's best score after this entry was settled.
+    ScriptedClient client{c, 0};
+    for (int i = 0; i < 20000 && !client.gameOver; ++i)
+        if (!client.Act([&](auto n, auto d) { Emit(c, n, d); })) Advance(50);
+    ASSERT_TRUE(client.gameOver);
+    ASSERT_EQ(backend.settled.size(), 1u);
+    EXPECT_TRUE(backend.settled[0].tournament);
+    EXPECT_EQ(client.gameOverRecord["topScoreUsername"], "meera");
+    EXPECT_EQ(client.gameOverRecord["topScoreUserPic"], "http://pics/meera.png");
+    EXPECT_EQ(client.gameOverRecord["topScore"], 164);
+}
+
 TEST_F(GameFixture, TokensNeverReachTheLog) {
     std::string logged;
     const int sink = Engine::Log::AddSink([&](Engine::LogLevel, std::string_view text) { logged += text; });
