@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/log.h"
+#include "engine/ui/image.h"
 
 namespace Kelmir::UI {
 
@@ -54,6 +55,7 @@ void UITournamentDetailPage::Show(std::shared_ptr<const UIIntentBase> intent) {
 
 void UITournamentDetailPage::ShowTournament() {
     if (detailsTab) detailsTab->SetActive(true);
+    MarkTab(true);
     if (leadeboardTab) {
         leadeboardTab->gameObject()->SetActive(false);
         leadeboardTab->SetTournamentId(_info->id);
@@ -185,10 +187,24 @@ void UITournamentDetailPage::OnPlayButton() {
 void UITournamentDetailPage::OnDetailsTabButton() {
     if (leadeboardTab) leadeboardTab->gameObject()->SetActive(false);
     if (detailsTab) detailsTab->SetActive(true);
+    MarkTab(true);
+}
+
+void UITournamentDetailPage::MarkTab(bool details) {
+    auto paint = [this](const Engine::Ref<Engine::Button>& button, bool selected) {
+        if (!button) return;
+        if (auto* image = button->GetComponent<Engine::Image>())
+            image->color = selected ? selectedTabColor : tabColor;
+        if (auto* label = button->GetComponentInChildren<Engine::Text>(true))
+            label->color = selected ? tabColor : selectedTabColor;
+    };
+    paint(detailsTabButton, details);
+    paint(leaderboardTabButton, !details);
 }
 
 void UITournamentDetailPage::OnLeaderboardTabButton() {
     if (detailsTab) detailsTab->SetActive(false);
+    MarkTab(false);
     // Enabling the tab loads its first page.
     if (leadeboardTab) leadeboardTab->gameObject()->SetActive(true);
 }

@@ -26,7 +26,7 @@ class UITournamentDetailPage : public UIPageBase {
                         tagObject, filledText, totalWinners, allowedEntries, entriesSlider, totalWinnersH,
                         startDate, endDate, resultDate, entryFeeBtn, fromMainBal, fromWinBal, fromBonusBal,
                         fromCashbackBal, totalFee, confirmAndPlayButton, winningHolder, winningTemplate,
-                        detailsTab, leadeboardTab, cantPlayMessage)
+                        detailsTab, leadeboardTab, cantPlayMessage, detailsTabButton, leaderboardTabButton)
 
 public:
     std::optional<Networking::DataModels::TournamentInfo> _info;
@@ -58,6 +58,11 @@ public:
     Engine::Ref<UITournamentLeaderboardList> leadeboardTab;
     // Why this user cannot enter now (the service's reason), under the fee split.
     Engine::Ref<Engine::Text> cantPlayMessage;
+    // The tab buttons; the open tab's button is filled with `selectedTabColor`.
+    Engine::Ref<Engine::Button> detailsTabButton;
+    Engine::Ref<Engine::Button> leaderboardTabButton;
+    Engine::Gfx::Color selectedTabColor = Engine::Gfx::Color::Rgb(0x4624A1);
+    Engine::Gfx::Color tabColor = Engine::Gfx::Color::Rgb(0xFFFFFF);
     Engine::Gfx::Color redColor = Engine::Gfx::Color::Rgb(0xE53935);
     Engine::Gfx::Color defaultColor = Engine::Gfx::Color::Rgb(0xFFC700);
     int64_t _remainingTime = 0;
@@ -84,6 +89,7 @@ protected:
 private:
     void ShowTournament();
     void SetData();
+    void MarkTab(bool details);
 
     bool shownOnce = false;
 };

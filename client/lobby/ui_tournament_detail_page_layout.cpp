@@ -171,6 +171,10 @@ UITournamentDetailPage* BuildUITournamentDetailPage(GameObject* parent) {
     Engine::BindClick(*board, page, &UITournamentDetailPage::OnLeaderboardTabButton,
                       "UITournamentDetailPage.OnLeaderboardTabButton");
 
+    page->detailsTabButton = details;
+    page->leaderboardTabButton = board;
+    page->selectedTabColor = Palette::Primary;
+    page->tabColor = Palette::Card;
     page->detailsTab = DetailsTab(root, page);
     auto* boardArea = UiFactory::CreateObject(root, "LeaderboardArea");
     auto* boardRect = UiFactory::Rect(boardArea);
