@@ -261,7 +261,8 @@ void DesktopHost::Call(std::string_view method, const Native::HostArguments& arg
     } else if (method == "ShareText") {
         // The desktop has no share sheet: the invitation goes to the log for the player to pass on.
         const std::string* link = TextArg(args, 2);
-        Log::Info("ShareText : share sheet not available on the desktop; link " + (link ? *link : std::string()));
+        Log::Info("ShareText : share sheet not available on the desktop; link " +
+                  (link ? *link : std::string()));
     } else if (method == "GetUserMediaPermission") {
         Log::Info("GetUserMediaPermission : the desktop needs no permission for pictures");
     } else if (method == "LogFirebaseAnalytics") {
