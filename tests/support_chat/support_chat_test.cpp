@@ -134,6 +134,30 @@ TEST_F(SupportChatTest, OpeningBatchThenAPollEveryFiveSecondsAndNoneOnceHidden) 
     EXPECT_EQ(Loads().size(), before);
 }
 
+TEST_F(SupportChatTest, FailedPollsAndGarbledAnswersKeepThePollGoing) {
+    Route("support/ticket/default-messages", Batch("new", Range(1, 3)));
+    auto* page = Open();
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 3; }));
+    {
+        // The service goes away (every attempt of one poll fails), then answers nonsense, then
+        // comes back with a new message.
+        std::lock_guard lock(mutex);
+        auto& list = routes["support/ticket/default-messages"];
+        list = {{500, {}, "down"},
+                {500, {}, "down"},
+                {500, {}, "down"},
+                {200, {}, "{\"success\":tru"},
+                {200, {}, Batch("new", Json::array({Message(4, 0, "Back again")}))}};
+    }
+    for (int round = 0; round < 4 && page->LatestMessageId != 4; ++round) {
+        app.StepSeconds(5.1);
+        Pump([&] { return page->LatestMessageId == 4; }, 120);
+    }
+    EXPECT_EQ(page->LatestMessageId, 4) << log.Dump();
+    EXPECT_EQ(page->pooledChatView->dataList.back().message, "Back again");
+    EXPECT_TRUE(page->IsPolling() || page->loading) << "the cycle goes on";
+}
+
 TEST_F(SupportChatTest, EmptyOpeningBatchKeepsAskingFromZeroAndScrollingAsksNothing) {
     Route("support/ticket/default-messages", Batch("new", Json::array()));
     auto* page = Open();
