@@ -1,4 +1,5 @@
 // ludo-server: the reference service (REST, lobby socket, game socket) on one loopback port.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,8 @@ struct Options {
     std::optional<int64_t> startDelayMs;
     std::optional<int64_t> diceSeed;
     std::optional<int64_t> threads;
+    std::string instance = "default";
+    int64_t instanceSilenceMs = 15000;
     std::optional<int64_t> maxConnections;
     std::optional<int64_t> maxConnectionsPerAddress;
     std::optional<int64_t> headerTimeoutMs;
@@ -76,6 +79,10 @@ void Usage() {
            "  --host ADDR       address to listen on (default 127.0.0.1)\n"
            "  --db PATH|URL     SQLite database (default: ludo.db in the data dir; :memory: for tests),\n"
            "                    or a PostgreSQL one: postgresql://user[:password]@host[:port]/name\n"
+           "  --instance ID     this instance's name among several on one database (default\n"
+           "                    \"default\"); give each its own\n"
+           "  --instance-silence-ms N  another instance silent this long is dead: its matches\n"
+           "                    are voided and refunded (default 15000)\n"
            "  --threads N       threads serving the sockets (default: the cores); game, lobby and\n"
            "                    REST work stays on one service strand among them\n"
            "  --data-dir DIR    where the database and uploaded pictures live\n"
@@ -175,6 +182,14 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 65535, &number)) return std::nullopt;
             o.port = static_cast<int>(number);
+        } else if (arg == "--instance") {
+            auto v = value();
+            if (!v || v->empty() || v->size() > 64) return std::nullopt;
+            o.instance = *v;
+        } else if (arg == "--instance-silence-ms") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1000, 3'600'000, &number)) return std::nullopt;
+            o.instanceSilenceMs = number;
         } else if (arg == "--threads") {
             auto v = value();
             if (!v || !ParseInt(*v, 1, 256, &number)) return std::nullopt;
@@ -292,6 +307,7 @@ int main(int argc, char** argv) {
 
     // Rooms live in memory only: matches that were running when the service last ended (a crash
     // or kill included) cannot go on, so they are void and every entry fee taken for them comes back.
+    store->SetInstance(o.instance);
     int voided = store->VoidOpenEntries(WallClockMs());
     if (voided < 0) {
         std::cerr << "ludo-server: cannot refund the entries of unfinished matches\n";
@@ -378,6 +394,19 @@ int main(int argc, char** argv) {
         scheduler.After(60 * 1000, sweep);
     };
     scheduler.After(60 * 1000, sweep);
+
+    // Instances on one database watch each other: each says it is alive, and the matches of one
+    // that fell silent are voided and refunded by whichever survivor sees it first.
+    store->Heartbeat(o.publicUrl, WallClockMs());
+    const int64_t watchEveryMs = std::max<int64_t>(500, o.instanceSilenceMs / 5);
+    std::function<void()> watch = [&] {
+        if (!store->Heartbeat(o.publicUrl, WallClockMs()))
+            Log::Warning("ludo-server: cannot record that this instance is alive");
+        if (store->VoidDeadInstances(WallClockMs(), o.instanceSilenceMs) < 0)
+            Log::Warning("ludo-server: cannot void the matches of a silent instance");
+        scheduler.After(watchEveryMs, watch);
+    };
+    scheduler.After(watchEveryMs, watch);
 
     if (!o.dev) Log::Warning("ludo-server: no SMS gateway is configured; one-time codes cannot be delivered");
     if (!o.dev && !o.payments.standInCheckout)

@@ -234,6 +234,17 @@ CREATE INDEX tournament_entries_user ON tournament_entries(user_id, tournament_i
 ALTER TABLE sessions ADD COLUMN last_used_at INTEGER NOT NULL DEFAULT 0;
 UPDATE sessions SET last_used_at = created_at;
 )sql",
+    // Several instances on one database: each entry names the instance whose room it sits in, and
+    // each instance says when it was last alive.
+    R"sql(
+ALTER TABLE game_tokens ADD COLUMN instance_id TEXT NOT NULL DEFAULT 'default';
+CREATE INDEX game_tokens_open ON game_tokens(instance_id, redeemed, closed);
+CREATE TABLE instances (
+  id TEXT PRIMARY KEY,
+  address TEXT NOT NULL DEFAULT '',
+  heartbeat_at INTEGER NOT NULL
+);
+)sql",
 };
 
 // The advisory lock instances on one PostgreSQL take while they bring the schema up to date.
@@ -626,9 +637,10 @@ std::optional<GameTokenRecord> Store::RedeemToken(const std::string& tokenHash, 
         return std::nullopt;
     int changed = 0;
     if (!db_->Execute("UPDATE game_tokens SET redeemed = 1, from_main = ?2, from_win = ?3, from_bonus = ?4, "
-                      "from_cashback = ?5 WHERE token_hash = ?1 AND redeemed = 0 AND closed = 0",
+                      "from_cashback = ?5, instance_id = ?6 WHERE token_hash = ?1 AND redeemed = 0 AND "
+                      "closed = 0",
                       {tokenHash, split->fromMainPaise, split->fromWinPaise, split->fromBonusPaise,
-                       split->fromCashbackPaise},
+                       split->fromCashbackPaise, instanceId_},
                       &changed) ||
         changed != 1 || !tx.Commit())
         return std::nullopt;
@@ -713,11 +725,11 @@ int Store::CloseExpiredTokens(int64_t nowMs) {
     return count;
 }
 
-int Store::VoidOpenEntries(int64_t nowMs) {
-    Transaction tx(*db_);
-    if (!tx.Active()) return -1;
+int Store::VoidEntriesOf(const std::string& instanceId, int64_t nowMs) {
     auto rows = db_->Query(
-        "SELECT token_hash, room_id FROM game_tokens WHERE redeemed = 1 AND closed = 0 FOR UPDATE");
+        "SELECT token_hash, room_id FROM game_tokens WHERE instance_id = ?1 AND redeemed = 1 AND closed = 0 "
+        "FOR UPDATE",
+        {instanceId});
     int count = 0;
     for (const auto& hashRow : rows) {
         std::string hash = hashRow.Text(0);
@@ -727,8 +739,48 @@ int Store::VoidOpenEntries(int64_t nowMs) {
         if (!row || !RefundToken(hash, ReadToken(*row), reason, nowMs)) return -1;
         ++count;
     }
-    if (!tx.Commit()) return -1;
     return count;
+}
+
+int Store::VoidOpenEntries(int64_t nowMs) {
+    Transaction tx(*db_);
+    if (!tx.Active()) return -1;
+    const int count = VoidEntriesOf(instanceId_, nowMs);
+    if (count < 0 || !tx.Commit()) return -1;
+    return count;
+}
+
+bool Store::Heartbeat(const std::string& address, int64_t nowMs) {
+    return db_->Execute(
+        "INSERT INTO instances (id, address, heartbeat_at) VALUES (?1, ?2, ?3) ON CONFLICT (id) DO UPDATE "
+        "SET "
+        "address = ?2, heartbeat_at = ?3",
+        {instanceId_, address, nowMs});
+}
+
+int Store::VoidDeadInstances(int64_t nowMs, int64_t silentMs) {
+    auto dead = db_->Query("SELECT id FROM instances WHERE heartbeat_at < ?1 AND id <> ?2",
+                           {nowMs - silentMs, instanceId_});
+    int total = 0;
+    for (const auto& instance : dead) {
+        const std::string id = instance.Text(0);
+        Transaction tx(*db_);
+        if (!tx.Active()) return -1;
+        // The instance's row is the claim: of several survivors one deletes it and voids its rooms;
+        // the others find it gone (or alive again) and leave its entries alone.
+        int claimed = 0;
+        if (!db_->Execute("DELETE FROM instances WHERE id = ?1 AND heartbeat_at < ?2", {id, nowMs - silentMs},
+                          &claimed))
+            return -1;
+        if (claimed != 1) continue;
+        const int count = VoidEntriesOf(id, nowMs);
+        if (count < 0 || !tx.Commit()) return -1;
+        if (count > 0)
+            Log::Info("Store: instance " + id + " fell silent; " + std::to_string(count) +
+                      " entries of its rooms refunded");
+        total += count;
+    }
+    return total;
 }
 
 bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {

@@ -130,7 +130,7 @@ class Store {
 public:
     // Opens (":memory:" for tests) and brings the schema to the current version.
     static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
-    static constexpr int CurrentSchemaVersion = 6;
+    static constexpr int CurrentSchemaVersion = 7;
     int SchemaVersion();
 
     // Accounts. CreateUser makes the account and its empty wallet together.
@@ -188,11 +188,22 @@ public:
     // how many.
     int CloseExpiredTokens(int64_t nowMs);
 
-    // Refunds every entry whose token was redeemed but never settled or refunded: the rooms those
-    // players sat in lived in a service that ended without finishing them. Run at start-up, before
-    // any room exists, by the one service that serves this database. Returns how many entries it
-    // gave back, or -1 when it could not (nothing changed then).
+    // The service instance this store speaks for (default "default"). An entry redeemed here
+    // names it: its room lives in this instance's memory.
+    void SetInstance(const std::string& instanceId) { instanceId_ = instanceId; }
+    const std::string& Instance() const { return instanceId_; }
+    // Refunds every entry of this instance whose token was redeemed but never settled or refunded:
+    // the rooms those players sat in lived in this instance's previous run, which ended without
+    // finishing them. Run at start-up, before any room exists. Entries of other instances on the
+    // same database are left alone. Returns how many entries it gave back, or -1 when it could
+    // not (nothing changed then).
     int VoidOpenEntries(int64_t nowMs);
+    // Says this instance is alive (and where its clients reach it).
+    bool Heartbeat(const std::string& address, int64_t nowMs);
+    // Every other instance silent for silentMs is taken as dead: its open entries are refunded,
+    // each once however many instances sweep at the same time, and its row goes. How many
+    // entries, or -1 when the database could not be written.
+    int VoidDeadInstances(int64_t nowMs, int64_t silentMs);
 
     // Prizes credited, statistics counted, history written and the room's tokens closed, in one
     // transaction. A room settles once; a second call is refused. A seat is paid only when the
@@ -239,10 +250,12 @@ private:
               int64_t nowMs);
     bool RefundToken(const std::string& tokenHash, const GameTokenRecord& token, const std::string& reason,
                      int64_t nowMs);
+    int VoidEntriesOf(const std::string& instanceId, int64_t nowMs);
     // How ledger rows name an entry: a short prefix of its token hash (never the token itself).
     static std::string EntryRef(const std::string& tokenHash);
 
     std::unique_ptr<Database> db_;
+    std::string instanceId_ = "default";
 };
 
 }  // namespace Kelmir::Server

@@ -336,6 +336,44 @@ TEST_P(StoreTest, ConcurrentRedeemsNeitherRepeatNorOverdraw) {
     ExpectLedgerMatches(user);
 }
 
+// Two instances on one database: a start of one leaves the other's rooms alone, and the rooms of
+// an instance that fell silent are refunded once, however many survivors sweep.
+TEST_P(StoreTest, InstancesVoidOnlyTheirOwnOrADeadOnesEntries) {
+    Fund(user, 6000, 0, 0, 0);
+    Fund(other, 6000, 0, 0, 0);
+    store->SetInstance("a");
+    ASSERT_TRUE(store->Heartbeat("http://a", Now));
+    ASSERT_TRUE(store->IssueEntry(user, Battle(), "on-a", Now + 60000, Now));
+    ASSERT_TRUE(store->RedeemToken("on-a", user, Now));
+    ASSERT_TRUE(store->BindTokenToRoom("on-a", "RA"));
+    auto b = Store::Open(target, nullptr);
+    auto c = Store::Open(target, nullptr);
+    ASSERT_TRUE(b && c);
+    b->SetInstance("b");
+    c->SetInstance("c");
+    ASSERT_TRUE(b->IssueEntry(other, Battle(), "on-b", Now + 60000, Now));
+    ASSERT_TRUE(b->RedeemToken("on-b", other, Now));
+
+    EXPECT_EQ(b->VoidOpenEntries(Now), 1) << "b's own entry from its previous run";
+    EXPECT_EQ(store->Wallet(user).mainPaise, 0) << "a's room is not b's to void";
+    EXPECT_EQ(b->VoidDeadInstances(Now + 5000, 15000), 0) << "a is alive";
+    EXPECT_EQ(store->Wallet(user).mainPaise, 0);
+
+    // a falls silent: b and c both sweep; the entry comes back once.
+    EXPECT_EQ(b->VoidDeadInstances(Now + 20000, 15000) + c->VoidDeadInstances(Now + 20000, 15000), 1);
+    EXPECT_EQ(c->VoidDeadInstances(Now + 40000, 15000), 0);
+    EXPECT_EQ(store->Wallet(user).mainPaise, 6000);
+    EXPECT_EQ(store->Wallet(other).mainPaise, 6000);
+    for (int64_t id : {user, other}) ExpectLedgerMatches(id);
+    // A settlement the dead instance still sends pays nothing for the refunded seat.
+    Settlement s;
+    s.battleId = 7;
+    s.roomId = "RA";
+    s.seats = {{user, "", 1, 0, 10000, "on-a"}};
+    ASSERT_TRUE(store->SettleMatch(s, Now + 41000));
+    EXPECT_EQ(store->Wallet(user).winPaise, 0);
+}
+
 TEST(DatabaseTarget, PasswordsAreMaskedAndDialectsTranslated) {
     EXPECT_EQ(Database::Masked("postgresql://ludo:s3cret@db:5432/ludo"),
               "postgresql://ludo:***@db:5432/ludo");
