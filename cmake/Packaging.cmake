@@ -4,16 +4,9 @@
 include(GNUInstallDirs)
 set(LUDO_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/kelmir-ludo)
 
-if(TARGET ludo-server)
-  install(TARGETS ludo-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-if(TARGET ludo-client)
-  install(TARGETS ludo-client RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS ludo-server ludo-client RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The dice checker goes with the programs, for players who trust neither app nor service.
-if(TARGET ludo-verify-dice)
-  install(TARGETS ludo-verify-dice RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS ludo-verify-dice RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Art and the font map; the generators and the headers compiled into the program stay behind.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${LUDO_SHARE_DIR}/assets
   PATTERN "tools" EXCLUDE
@@ -25,10 +18,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/server/static/ DESTINATION ${LUDO_SHARE_
   PATTERN "*.svg" EXCLUDE
   PATTERN "README.md" EXCLUDE)
 # Sounds are synthesised at build time into the build tree.
-if(TARGET sounds)
-  install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/sounds/ DESTINATION ${LUDO_SHARE_DIR}/generated/sounds
-    FILES_MATCHING PATTERN "*.wav")
-endif()
+install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/sounds/ DESTINATION ${LUDO_SHARE_DIR}/generated/sounds
+  FILES_MATCHING PATTERN "*.wav")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelmir-ludo)

@@ -20,10 +20,8 @@
 #include "server/core/tournament_service.h"
 #include "server/store/store.h"
 
-#ifdef LUDO_WITH_GAME_SERVER
 #include "server/game/game_server.h"
 #include "server/lobby/lobby_server.h"
-#endif
 
 namespace {
 
@@ -361,7 +359,6 @@ int main(int argc, char** argv) {
     listener.SetHandler([&rest](const HttpRequest& request) { return rest.Handle(request); });
 
     Scheduler& scheduler = listener.ServiceScheduler();
-#ifdef LUDO_WITH_GAME_SERVER
     GameServerConfig gameConfig;
     if (o.botWaitMs) gameConfig.botWaitMs = *o.botWaitMs;
     if (o.botDelayMs) gameConfig.botDelayMinMs = gameConfig.botDelayMaxMs = *o.botDelayMs;
@@ -377,9 +374,6 @@ int main(int argc, char** argv) {
     });
     listener.AddEndpoint("/game", game);
     listener.AddEndpoint("/lobby", lobby);
-#else
-    Log::Warning("ludo-server: built without the game and lobby servers; /game and /lobby are not served");
-#endif
 
     // Tournaments open, close and pay out on the service's clock.
     TournamentService tournaments(*store, WallClockMs);

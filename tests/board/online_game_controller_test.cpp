@@ -11,6 +11,7 @@
 #include "client/match/i_ludo_data.h"
 #include "client/match/ludo_data_manager.h"
 #include "client/shell/generic_popup.h"
+#include "client/ui_toolkit/network_indicator.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
@@ -19,11 +20,6 @@
 #include "tests/support/core/test_app.h"
 #include "tests/support/net/test_web_socket_server.h"
 #include "tests/support/net/wait_for.h"
-
-#if __has_include("client/ui_toolkit/network_indicator.h")
-#include "client/ui_toolkit/network_indicator.h"
-#define LUDO_HAS_NETWORK_INDICATOR 1
-#endif
 
 namespace {
 
@@ -302,9 +298,7 @@ TEST_F(OnlineGameControllerTest, LatencyReadsMinusOneWithinAFrameOfLosingTheNetw
     Device::SetNetworkOverride(false);
     app.StepFrames(1);
     EXPECT_EQ(OnlineGameController::latency, -1);
-#ifdef LUDO_HAS_NETWORK_INDICATOR
     EXPECT_EQ(Kelmir::GamePlay::Utilities::NetworkIndicator::Latency, -1);
-#endif
 
     Device::SetNetworkOverride(true);
     const auto sent = OnlineGameController::NowTicks() - 150 * 10000;  // 150 ms ago
@@ -312,9 +306,7 @@ TEST_F(OnlineGameControllerTest, LatencyReadsMinusOneWithinAFrameOfLosingTheNetw
     ASSERT_TRUE(WaitFor([&] { return OnlineGameController::latency != -1; }));
     EXPECT_GE(OnlineGameController::latency, 150.0);
     EXPECT_LT(OnlineGameController::latency, 150.0 + 60000.0);
-#ifdef LUDO_HAS_NETWORK_INDICATOR
     EXPECT_EQ(Kelmir::GamePlay::Utilities::NetworkIndicator::Latency, OnlineGameController::latency);
-#endif
 }
 
 TEST_F(OnlineGameControllerTest, UserActionsBecomeEvents) {
