@@ -81,8 +81,9 @@ TEST_F(SupportTest, ChatPagesBothWaysAndOnlyTheOwnerSeesIt) {
     ASSERT_EQ(bobs.size(), 1u) << "bob sees his own greeting only";
     EXPECT_EQ(bobs[0]["user_id"], 0);
     EXPECT_TRUE(Ids(Messages(bob, "new", 0, sent[0] - 1)).size() <= 1u);
-    for (const auto& m : Messages(bob, "old", sent.back() + 1, 0)["data"]["messages"])
-        EXPECT_EQ(m["user_id"], 0) << "never alice's";
+    // Keep the answer alive: a range over a member of a temporary would read freed memory.
+    auto bobsOlder = Messages(bob, "old", sent.back() + 1, 0);
+    for (const auto& m : bobsOlder["data"]["messages"]) EXPECT_EQ(m["user_id"], 0) << "never alice's";
     EXPECT_EQ(Messages(alice, "sideways", 0, 0)["err_code"], "BAD_REQUEST");
 }
 
