@@ -238,14 +238,15 @@ PixelRect Renderer::OutputRect() const {
 void Renderer::Record(DrawCommand command, const Rect& reach, std::span<const DrawVertex> vertices,
                       std::span<const int> indices) {
     if (flushed_) {
-        // More calls after a flush: the frame goes on from the calls already drawn, less any whose
-        // texture has gone since (they can no longer be drawn).
+        // More calls after a flush: the frame goes on from the calls already drawn. A call whose
+        // texture has gone since keeps its place (its pixels stay, as they would have on screen)
+        // but loses its texture, so it is never drawn again.
         recording_.Clear();
         for (std::size_t i = 0; i < shown_.Size(); ++i) {
-            const DrawCommand& c = shown_[i];
+            DrawCommand c = shown_[i];
             if (c.textureSerial && std::find(gone_.begin(), gone_.end(), c.textureSerial) != gone_.end())
-                continue;
-            recording_.Add(c, shown_.Vertices(c), shown_.Indices(c));
+                c.texture = nullptr;
+            recording_.Add(c, shown_.Vertices(shown_[i]), shown_.Indices(shown_[i]));
         }
         flushed_ = false;
     }
@@ -299,6 +300,7 @@ void Renderer::DrawAreas(const DrawList& list, const std::vector<PixelRect>& are
 }
 
 void Renderer::Execute(const DrawCommand& c, const DrawList& list, const PixelRect& clip) {
+    if (c.textureSerial && !c.texture) return;  // its texture has gone (see Record)
     SDL_Rect sdlClip = ToSdl(clip);
     SDL_RenderSetClipRect(renderer_, &sdlClip);
     switch (c.kind) {

@@ -113,3 +113,66 @@ TEST(RetainedFrame, EveryKindOfCallRedrawnInPartGivesTheWholeDrawingsPixels) {
         }
     }
 }
+
+// Only the old and the new place of a moved rectangle are drawn again; an unchanged frame draws
+// nothing; the debug switch draws everything with the same pixels.
+TEST(RetainedFrame, DrawsOnlyWhatChangedUnlessToldToDrawEverything) {
+    auto r = Renderer::CreateHeadless(400, 400);
+    auto frame = [&](float x) {
+        r->BeginFrame(Purple);
+        r->FillRoundedRect({20, 20, 360, 360}, 30, Color::White());
+        r->FillRect({x, 100, 40, 40}, Color{1, 0, 0, 1});
+        r->Flush();
+        return r->LastFrameStats();
+    };
+    EXPECT_TRUE(frame(100).everything);  // nothing kept yet
+    auto moved = frame(200);
+    EXPECT_FALSE(moved.everything);
+    EXPECT_GE(moved.pixels, 2 * 40 * 40);
+    EXPECT_LE(moved.pixels, 2 * 44 * 44);  // each place with its pixel of margin round it
+    EXPECT_TRUE(FullRedrawCheck::Compare(*r).Same());
+    auto still = frame(200);
+    EXPECT_EQ(still.pixels, 0);
+    EXPECT_EQ(still.drawnCalls, 0);
+
+    r->SetRedrawMode(RedrawMode::Everything);
+    auto whole = frame(200);
+    EXPECT_TRUE(whole.everything);
+    EXPECT_EQ(whole.pixels, 400 * 400);
+    EXPECT_TRUE(FullRedrawCheck::Compare(*r).Same());
+    r->SetRedrawMode(RedrawMode::ChangedAreas);
+    EXPECT_EQ(frame(200).pixels, 0);
+}
+
+// A texture destroyed before its frame is flushed is drawn first, as SDL's queue does; calls after
+// a read in the same frame are drawn over what was read.
+TEST(RetainedFrame, TexturesGoingAndCallsAfterAReadKeepTheFrameWhole) {
+    auto r = Renderer::CreateHeadless(200, 200);
+    r->BeginFrame(Color::Black());
+    {
+        auto white = r->CreateTexture(Image(16, 16, Color::White()));
+        ASSERT_TRUE(white);
+        r->DrawTexture(*white, {10, 10, 16, 16});
+    }  // gone before any flush
+    r->FillRect({100, 100, 20, 20}, Color{0, 1, 0, 1});
+    auto first = r->ReadPixels();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->PixelAt(15, 15), Color::White());
+    EXPECT_EQ(first->PixelAt(110, 110), (Color{0, 1, 0, 1}));
+
+    r->FillRect({150, 20, 20, 20}, Color{0, 0, 1, 1});  // after the read, same frame
+    auto second = r->ReadPixels();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->PixelAt(15, 15), Color::White());
+    EXPECT_EQ(second->PixelAt(160, 30), (Color{0, 0, 1, 1}));
+
+    // The next frame no longer has the texture: its place is drawn again without it.
+    r->BeginFrame(Color::Black());
+    r->FillRect({100, 100, 20, 20}, Color{0, 1, 0, 1});
+    auto next = r->ReadPixels();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->PixelAt(15, 15), Color::Black());
+    EXPECT_EQ(next->PixelAt(160, 30), Color::Black());
+    EXPECT_EQ(next->PixelAt(110, 110), (Color{0, 1, 0, 1}));
+    EXPECT_TRUE(FullRedrawCheck::Compare(*r).Same());
+}
