@@ -312,6 +312,11 @@ TEST(LudoActivityTest, DeclaresEveryHostMethodWithTheSignatureTheChannelCalls) {
     Bridge::LogFirebaseAnalytics("LOGIN_VALIDATED", "Karnataka");
     ASSERT_EQ(recorder.calls.size(), 10u);
     recorder.calls.push_back({"OpenURL", {std::string("https://example.com")}});
+    // The refer-and-earn page calls these two through the channel directly.
+    recorder.calls.push_back({"CopyToClipboard", {std::string("ABC123")}});
+    recorder.calls.push_back({"ShareText",
+                              {std::string("Join me"), std::string("Use this code : ABC123\n"),
+                               std::string("https://x.example")}});
     Bridge::ResetSlots();
 
     JNIEnv* env = TestJvm::Env();

@@ -4,6 +4,7 @@ package android.content;
 import android.content.pm.PackageManager;
 
 public abstract class Context {
+    public static final String CLIPBOARD_SERVICE = "clipboard";
     public static final String LOCATION_SERVICE = "location";
     public static final String VIBRATOR_SERVICE = "vibrator";
 

@@ -3,6 +3,9 @@ package com.kelmir.ludo;
 import android.Manifest;
 import android.app.Activity;
 import android.content.ActivityNotFoundException;
+import android.content.ClipData;
+import android.content.ClipboardManager;
+import android.content.Context;
 import android.content.Intent;
 import android.content.pm.PackageManager;
 import android.net.Uri;
@@ -104,6 +107,25 @@ public class LudoActivity extends SDLActivity {
 
     public void LogFirebaseAnalytics(String userId, String sessionId, String eventName, String eventData) {
         sdks.logEvent(userId, sessionId, eventName, eventData);
+    }
+
+    /** The referral code onto the system clipboard ("CopyToClipboard"); the client shows its own toast. */
+    public void CopyToClipboard(String text) {
+        String copied = text == null ? "" : text;
+        runOnUiThread(() -> {
+            ClipboardManager clipboard = (ClipboardManager) getSystemService(Context.CLIPBOARD_SERVICE);
+            if (clipboard != null) clipboard.setPrimaryClip(ClipData.newPlainText("referral code", copied));
+        });
+    }
+
+    /** The system share sheet with the invitation text and link ("ShareText": subject, text, link). */
+    public void ShareText(String subject, String text, String link) {
+        String body = (text == null ? "" : text) + (link == null || link.isEmpty() ? "" : link);
+        Intent send = new Intent(Intent.ACTION_SEND);
+        send.setType("text/plain");
+        send.putExtra(Intent.EXTRA_SUBJECT, subject == null ? "" : subject);
+        send.putExtra(Intent.EXTRA_TEXT, body);
+        open(Intent.createChooser(send, subject));
     }
 
     /**
