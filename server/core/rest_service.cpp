@@ -495,6 +495,7 @@ void RestService::Home(Call& call) {
                   {{"within_days", config_.referral.withinDays},
                    {"referral_reward", RupeeText(config_.referral.rewardPaise)},
                    {"min_deposit", RupeeText(config_.referral.minDepositPaise)}}}});
+    PromoteTournaments(call);
 }
 
 void RestService::ProfileDetails(Call& call) {

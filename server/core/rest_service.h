@@ -99,6 +99,8 @@ private:
     void TournamentJoin(Call& call);
     void TournamentLeaderboard(Call& call);
     void TournamentHistory(Call& call);
+    // The home data's "promoted_tournament": the live tournaments that end soonest.
+    void PromoteTournaments(Call& call);
 
     std::string IssueSession(int64_t userId);
     std::string WsUrl(const std::string& path) const;

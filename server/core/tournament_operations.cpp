@@ -101,6 +101,15 @@ void RestService::TournamentList(Call& call) {
     call.Ok(Json{{"tournaments", list}});
 }
 
+void RestService::PromoteTournaments(Call& call) {
+    constexpr int Promoted = 3;
+    RestJson promoted = RestJson::array();
+    for (const auto& t : tournaments_.ListPage(clock_(), 0, Promoted, 0))
+        if (t.status == "LIVE")
+            promoted.push_back(TournamentJson(tournaments_, t, call.user->id, config_.utcOffsetMinutes));
+    if (call.hasData && call.data.is_object()) call.data["promoted_tournament"] = std::move(promoted);
+}
+
 void RestService::TournamentJoin(Call& call) {
     const int64_t id = IntField(call.body, "tournament_id");
     auto t = id > 0 && id < 1'000'000'000 ? tournaments_.Find(static_cast<int>(id)) : std::nullopt;

@@ -90,6 +90,10 @@ TEST_F(TournamentTest, TheListShowsTheLiveTournamentWithItsRulesAndAPageOutOfRan
     ASSERT_GT(end.size(), 9u);
     EXPECT_EQ(end[end.size() - 6], ':') << end;
 
+    Json home = Post("menu/home", Json::object(), alice);
+    ASSERT_FALSE(home["data"]["promoted_tournament"].empty()) << "the live tournament is promoted";
+    EXPECT_EQ(home["data"]["promoted_tournament"][0]["status"], "LIVE");
+
     for (int page : {57, 100000000}) {
         Json far = Post("tournaments/list", {{"page", page}}, alice);
         EXPECT_TRUE(far["success"].get<bool>());
