@@ -27,7 +27,8 @@ bool IsCredentialKey(std::string_view key) {
     std::string lower;
     lower.reserve(key.size());
     for (char c : key) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "otp") return true;
+    // Account numbers and PANs are not secrets, but they are never written to a log either.
+    if (lower == "otp" || lower == "pan_no" || lower == "account_no") return true;
     return lower.size() >= 5 && lower.compare(lower.size() - 5, 5, "token") == 0;
 }
 

@@ -33,7 +33,8 @@ public:
     static void RemoveSink(int id);
 
     // Returns the text with the value of every credential key masked: "token", any key ending in
-    // "token" or "Token", and "otp". Works on plain JSON and on JSON escaped inside a string.
+    // "token" or "Token", "otp", and the payout details "pan_no" and "account_no". Works on plain
+    // JSON and on JSON escaped inside a string.
     static std::string MaskCredentials(std::string_view json);
 };
 
