@@ -56,6 +56,7 @@ struct Options {
     std::optional<std::vector<std::string>> supportedVersions;
     std::optional<std::vector<std::string>> restrictedStates;
     PaymentConfig payments;
+    WithdrawalConfig withdrawals;
 };
 
 // The banners and information pages shipped with the service: beside an installed program
@@ -114,6 +115,10 @@ void Usage() {
            "  --deposit-min R, --deposit-max R   rupees one order may add (default 100 and 10000)\n"
            "  --deposit-daily-limit R    rupees a user may add in 24 hours (default 50000)\n"
            "  --order-ttl-s N            seconds an order stays open for payment (default 1800)\n"
+           "  --tds-rate P               percent of the year's net winnings taken as tax (default 30)\n"
+           "  --tax-year-start MM-DD     first day of the financial year, India time (default 04-01)\n"
+           "  --withdraw-charges R       rupees charged on each withdrawal (default 0)\n"
+           "  --withdraw-min R, --withdraw-max R  rupees one withdrawal may take (default 1 and 25000)\n"
            "  The update package is <static dir>/ludo.apk; its SHA-256 is published with the versions.\n";
 }
 
@@ -172,6 +177,26 @@ std::optional<Options> Parse(int argc, char** argv) {
             (arg == "--deposit-min"   ? o.payments.minPaise
              : arg == "--deposit-max" ? o.payments.maxPaise
                                       : o.payments.dailyLimitPaise) = number * 100;
+        } else if (arg == "--tds-rate") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 0, 100, &number)) return std::nullopt;
+            o.withdrawals.tax.rateBasisPoints = static_cast<int>(number * 100);
+        } else if (arg == "--tax-year-start") {
+            auto v = value();
+            int64_t month = 0, day = 0;
+            if (!v || v->size() != 5 || (*v)[2] != '-' || !ParseInt(v->substr(0, 2), 1, 12, &month) ||
+                !ParseInt(v->substr(3), 1, 28, &day))
+                return std::nullopt;
+            o.withdrawals.tax.yearStartMonth = static_cast<int>(month);
+            o.withdrawals.tax.yearStartDay = static_cast<int>(day);
+        } else if (arg == "--withdraw-charges") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 0, 100'000, &number)) return std::nullopt;
+            o.withdrawals.chargesPaise = number * 100;
+        } else if (arg == "--withdraw-min" || arg == "--withdraw-max") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1, 100'000'000, &number)) return std::nullopt;
+            (arg == "--withdraw-min" ? o.withdrawals.minPaise : o.withdrawals.maxPaise) = number * 100;
         } else if (arg == "--order-ttl-s") {
             auto v = value();
             if (!v || !ParseInt(*v, 1, 7 * 24 * 3600, &number)) return std::nullopt;
@@ -343,6 +368,7 @@ int main(int argc, char** argv) {
     RestConfig restConfig;
     restConfig.dev = o.dev;
     restConfig.payments = o.payments;
+    restConfig.withdrawals = o.withdrawals;
     restConfig.publicUrl = o.publicUrl;
     restConfig.dataDir = o.dataDir;
     restConfig.staticDir = o.staticDir.empty() ? DefaultStaticDir() : o.staticDir;

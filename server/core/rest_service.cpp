@@ -56,26 +56,6 @@ const char* GameName(int gameId) {
     return "Ludo";
 }
 
-Json KycJson(const UserRecord& user) {
-    return Json{{"id", 0},
-                {"user_id", user.id},
-                {"aadhaar_no", ""},
-                {"aadhaar_name", ""},
-                {"aadhaar_dob", ""},
-                {"aadhaar_gender", ""},
-                {"aadhaar_address", ""},
-                {"aadhaar_state", ""},
-                {"aadhaar_photo", ""},
-                {"aadhaar_request_id", ""},
-                {"aadhaar_status", "PENDING"},
-                {"pan_no", ""},
-                {"pan_name", ""},
-                {"pan_status", "PENDING"},
-                {"status", "PENDING"},
-                {"show_aadhaar_ui", false},
-                {"show_pan_ui", true}};
-}
-
 Json BattleInfoJson(const BattleRecord& b, int online) {
     Json wins = Json::array();
     for (size_t i = 0; i < b.winAmountsPaise.size(); ++i) {
@@ -137,7 +117,8 @@ RestService::RestService(Store& store, RestConfig config, Clock clock)
       referrals_(store, config_.referral),
       support_(store.Db()),
       leaderboard_(store.Db()),
-      tournaments_(store) {
+      tournaments_(store),
+      payouts_(store) {
     // A credited deposit brings its notification and any referral reward, in its transaction.
     payments_.onDepositCredited = [this](const PaymentOrder& order, int64_t nowMs) {
         return referrals_.OnDepositCredited(order.userId, order.amountPaise, order.OrderId(), nowMs);
@@ -244,6 +225,12 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
         {"profile/edit", &RestService::ProfileEdit, true},
         {"wallet/details", &RestService::WalletDetails, true},
         {"payment/add-money", &RestService::AddMoney, true},
+        {"wallet/bank-details", &RestService::BankDetails, true},
+        {"verifications/update-bank-info", &RestService::UpdateBankInfo, true},
+        {"verifications/update-upi-info", &RestService::UpdateUpiInfo, true},
+        {"verifications/pan-validate", &RestService::PanValidate, true},
+        {"payment/withdraw-summary", &RestService::WithdrawSummary, true},
+        {"payment/withdraw-money", &RestService::WithdrawMoney, true},
         {"game/battles", &RestService::Battles, true},
         {"game/start", &RestService::StartGame, true},
         {"game/history", &RestService::GameHistory, true},
@@ -258,6 +245,7 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
         {"tournaments/history", &RestService::TournamentHistory, true},
     };
     if (path == "operator" || path.rfind("operator/", 0) == 0) return HandleOperator(request, path);
+    if (path.rfind("dev/", 0) == 0) return HandleDevPayouts(request, path);
     const Route* route = nullptr;
     for (const auto& r : routes)
         if (path == r.path) route = &r;
@@ -321,7 +309,7 @@ std::string RestService::IssueSession(int64_t userId) {
 
 namespace {
 
-Json ProfileJson(const UserRecord& u, const std::string& publicUrl, int64_t referralEarningsPaise) {
+Json ProfileJson(const UserRecord& u, const std::string& publicUrl, int64_t referralEarningsPaise, Json kyc) {
     return Json{{"id", u.id},
                 {"mobile", u.mobile},
                 {"username", u.username},
@@ -339,7 +327,7 @@ Json ProfileJson(const UserRecord& u, const std::string& publicUrl, int64_t refe
                 {"total_played", u.totalPlayed},
                 {"total_won", u.totalWon},
                 {"tournament_won", u.tournamentWon},
-                {"kyc", KycJson(u)}};
+                {"kyc", std::move(kyc)}};
 }
 
 }  // namespace
@@ -427,7 +415,8 @@ void RestService::VerifyOtp(Call& call) {
     if (token.empty()) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
     call.user = user;
 
-    Json data = ProfileJson(*user, config_.publicUrl, referrals_.TotalEarningPaise(user->id));
+    Json data =
+        ProfileJson(*user, config_.publicUrl, referrals_.TotalEarningPaise(user->id), KycJson(*user, true));
     bool restricted = Restricted(user->state);
     data["auth_token"] = token;
     data["session_id"] = Secrets::Sha256Hex(token).substr(0, 16);
@@ -447,7 +436,8 @@ void RestService::ValidateLogin(Call& call) {
     std::string token = IssueSession(user->id);
     if (token.empty()) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
     store_.RevokeSession(call.tokenHash);
-    Json data = ProfileJson(*user, config_.publicUrl, referrals_.TotalEarningPaise(user->id));
+    Json data =
+        ProfileJson(*user, config_.publicUrl, referrals_.TotalEarningPaise(user->id), KycJson(*user, true));
     bool restricted = Restricted(user->state);
     data["auth_token"] = token;
     data["session_id"] = Secrets::Sha256Hex(token).substr(0, 16);
@@ -499,7 +489,8 @@ void RestService::Home(Call& call) {
 }
 
 void RestService::ProfileDetails(Call& call) {
-    call.Ok(ProfileJson(*call.user, config_.publicUrl, referrals_.TotalEarningPaise(call.user->id)));
+    call.Ok(ProfileJson(*call.user, config_.publicUrl, referrals_.TotalEarningPaise(call.user->id),
+                        KycJson(*call.user, true)));
 }
 
 std::optional<std::string> RestService::SavePicture(const std::string& bytes, std::string* error) {
@@ -620,34 +611,36 @@ void RestService::ProfileEdit(Call& call) {
     // Only the picture the profile names is kept.
     if (picture && *picture != call.user->profilePic) RemoveUpload(call.user->profilePic);
     call.Ok(ProfileJson(*store_.FindUser(call.user->id), config_.publicUrl,
-                        referrals_.TotalEarningPaise(call.user->id)),
+                        referrals_.TotalEarningPaise(call.user->id), KycJson(*call.user, true)),
             "Profile updated");
 }
 
 void RestService::WalletDetails(Call& call) {
-    WalletRecord w = store_.Wallet(call.user->id);
-    auto sum = [&](const char* reason) {
-        auto row = store_.Db().QueryOne(
-            "SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE user_id = ?1 AND reason = ?2",
-            {call.user->id, std::string(reason)});
-        return row ? row->Int(0) : 0;
-    };
+    const int64_t userId = call.user->id;
+    WalletRecord w = store_.Wallet(userId);
+    // The tax of the financial year so far (docs/TAX.md).
+    const TaxRule& rule = config_.withdrawals.tax;
+    const TaxYear year = payouts_.Year(userId, rule.YearStartMs(clock_()));
+    const int64_t netWinnings = std::max<int64_t>(rule.NetWinningsPaise(year, 0), 0);
+    // Still to be deducted: what taking out all the winnings now would deduct.
+    const int64_t pendingTax = rule.Quote(year, w.winPaise, 0, w.winPaise).taxPaise;
+    const std::string withdrawalError = WithdrawalError(userId, w);
     bool restricted = Restricted(call.user->state);
     call.Ok(Json{{"total_balance", Rupees(w.TotalPaise())},
                  {"main_balance", Rupees(w.mainPaise)},
                  {"win_balance", Rupees(w.winPaise)},
                  {"bonus_balance", Rupees(w.bonusPaise)},
                  {"cashback_balance", Rupees(w.cashbackPaise)},
-                 {"net_winning", Rupees(sum("WINNINGS"))},
-                 {"total_deposits", Rupees(sum("DEPOSIT"))},
-                 {"total_tax", 0.0},
-                 {"deducted_tax", 0.0},
-                 {"deductible_tax", 0.0},
+                 {"net_winning", Rupees(netWinnings)},
+                 {"total_deposits", Rupees(year.depositsPaise)},
+                 {"total_tax", Rupees(rule.TaxOnPaise(netWinnings))},
+                 {"deducted_tax", Rupees(year.taxDeductedPaise)},
+                 {"deductible_tax", Rupees(pendingTax)},
                  {"transfer_reward_percentage", 0.0},
                  {"can_deposit", !restricted},
                  {"deposit_error", restricted ? "Adding money is not available in your state" : ""},
-                 {"can_withdrawal", w.winPaise > 0},
-                 {"withdrawal_error", w.winPaise > 0 ? "" : "You have no winnings to withdraw"}});
+                 {"can_withdrawal", withdrawalError.empty()},
+                 {"withdrawal_error", withdrawalError}});
 }
 
 void RestService::AddMoney(Call& call) {

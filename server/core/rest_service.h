@@ -16,8 +16,10 @@
 #include "server/core/otp_service.h"
 #include "server/core/payment_service.h"
 #include "server/core/sliding_window.h"
+#include "server/core/withdrawal_config.h"
 #include "server/store/app_leaderboard.h"
 #include "server/store/notification_store.h"
+#include "server/store/payout_store.h"
 #include "server/store/referral_programme.h"
 #include "server/store/store.h"
 #include "server/store/support_desk.h"
@@ -48,6 +50,7 @@ struct RestConfig {
     // Leaderboard days, weeks and months start at midnight of this zone (India by default).
     int utcOffsetMinutes = 330;
     PaymentConfig payments;  // development mode switches the stand-in checkout on
+    WithdrawalConfig withdrawals;
     // Completed tournaments stay in the tournament list this long.
     int64_t tournamentListKeepMs = 24LL * 60 * 60 * 1000;
 };
@@ -94,6 +97,19 @@ private:
     void SupportMessages(Call& call);
     void SupportSendMessage(Call& call);
     HttpResponse HandleOperator(const HttpRequest& request, const std::string& path);
+    // PAN, payout accounts and withdrawals (withdrawal_operations.cpp).
+    void BankDetails(Call& call);
+    void UpdateBankInfo(Call& call);
+    void UpdateUpiInfo(Call& call);
+    void PanValidate(Call& call);
+    void WithdrawSummary(Call& call);
+    void WithdrawMoney(Call& call);
+    // The development review of payout accounts and payouts: this machine only, --dev only.
+    HttpResponse HandleDevPayouts(const HttpRequest& request, const std::string& path);
+    // The KYC record of a profile or an answer; the PAN masked unless `fullPan`.
+    nlohmann::ordered_json KycJson(const UserRecord& user, bool fullPan);
+    // Why this user may not withdraw now, or empty.
+    std::string WithdrawalError(int64_t userId, const WalletRecord& wallet);
     // Tournaments (tournament_operations.cpp).
     void TournamentList(Call& call);
     void TournamentJoin(Call& call);
@@ -127,6 +143,7 @@ private:
     SupportDesk support_;
     AppLeaderboard leaderboard_;
     TournamentStore tournaments_;
+    PayoutStore payouts_;
     struct PackageStamp {
         std::uintmax_t size = 0;
         std::filesystem::file_time_type time{};

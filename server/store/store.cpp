@@ -245,6 +245,43 @@ CREATE TABLE instances (
   heartbeat_at INTEGER NOT NULL
 );
 )sql",
+    // Taking winnings out: the PAN on record, the payout accounts under review or verified, and
+    // withdrawals with their tax; each is debited and refunded at most once.
+    R"sql(
+CREATE TABLE kyc_records (
+  user_id INTEGER PRIMARY KEY REFERENCES users(id),
+  pan_no TEXT NOT NULL UNIQUE,
+  pan_name TEXT NOT NULL,
+  pan_status TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE payout_accounts (
+  user_id INTEGER PRIMARY KEY REFERENCES users(id),
+  holder_name TEXT NOT NULL DEFAULT '',
+  account_no TEXT NOT NULL DEFAULT '',
+  ifsc_code TEXT NOT NULL DEFAULT '',
+  bank_status TEXT NOT NULL DEFAULT 'PENDING',
+  upi TEXT NOT NULL DEFAULT '',
+  upi_status TEXT NOT NULL DEFAULT 'PENDING',
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE withdrawals (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  amount_paise INTEGER NOT NULL CHECK (amount_paise > 0),
+  tax_paise INTEGER NOT NULL CHECK (tax_paise >= 0),
+  charges_paise INTEGER NOT NULL CHECK (charges_paise >= 0),
+  net_paise INTEGER NOT NULL CHECK (net_paise > 0),
+  route TEXT NOT NULL,
+  destination TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'PENDING',
+  created_at INTEGER NOT NULL,
+  settled_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX withdrawals_user ON withdrawals(user_id, created_at);
+CREATE UNIQUE INDEX ledger_one_withdrawal_debit ON ledger(ref) WHERE reason = 'WITHDRAWAL';
+CREATE UNIQUE INDEX ledger_one_withdrawal_refund ON ledger(ref) WHERE reason = 'WITHDRAWAL_REFUND';
+)sql",
 };
 
 // The advisory lock instances on one PostgreSQL take while they bring the schema up to date.

@@ -130,7 +130,7 @@ class Store {
 public:
     // Opens (":memory:" for tests) and brings the schema to the current version.
     static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
-    static constexpr int CurrentSchemaVersion = 7;
+    static constexpr int CurrentSchemaVersion = 8;
     int SchemaVersion();
 
     // Accounts. CreateUser makes the account and its empty wallet together.
@@ -163,6 +163,10 @@ public:
     bool Credit(int64_t userId, Bucket bucket, int64_t paise, const std::string& reason,
                 const std::string& ref, int64_t nowMs);
     int64_t LedgerSum(int64_t userId, Bucket bucket);
+    // Takes paise from a bucket with its ledger row, never below zero. Only inside a caller's
+    // transaction, which must roll back when it fails.
+    bool Debit(int64_t userId, Bucket bucket, int64_t paise, const std::string& reason,
+               const std::string& ref, int64_t nowMs);
 
     // Quotes the entry fee (bonus up to the battle's allowance first, then deposit, winnings,
     // cashback) and records the game token bound to user and battle. Nothing is taken yet, so a
@@ -244,8 +248,6 @@ public:
 private:
     explicit Store(std::unique_ptr<Database> db) : db_(std::move(db)) {}
     bool Migrate(std::string* error);
-    bool Debit(int64_t userId, Bucket bucket, int64_t paise, const std::string& reason,
-               const std::string& ref, int64_t nowMs);
     bool Move(int64_t userId, Bucket bucket, int64_t delta, const std::string& reason, const std::string& ref,
               int64_t nowMs);
     bool RefundToken(const std::string& tokenHash, const GameTokenRecord& token, const std::string& reason,

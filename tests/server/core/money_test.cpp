@@ -124,7 +124,7 @@ TEST_F(MoneyTest, PrizeIsCreditedOnceAndHistoryAppears) {
     Json wallet = Wallet(alice);
     EXPECT_DOUBLE_EQ(wallet["win_balance"].get<double>(), 85.0);
     EXPECT_DOUBLE_EQ(wallet["total_balance"].get<double>(), 1150.0 - 50.0 + 85.0);
-    EXPECT_EQ(wallet["can_withdrawal"], true);
+    EXPECT_EQ(wallet["can_withdrawal"], false) << "winnings, but no PAN verified yet";
     EXPECT_DOUBLE_EQ(Wallet(bob)["total_balance"].get<double>(), 1100.0);
     ExpectLedgerMatches(aliceId);
     ExpectLedgerMatches(bobId);

@@ -1,0 +1,226 @@
+// PAN, payout accounts and withdrawals over the service's database.
+#include "server/store/payout_store.h"
+
+#include "engine/core/log.h"
+
+namespace Kelmir::Server {
+
+using Engine::Log;
+
+namespace {
+
+constexpr const char* WithdrawalColumns =
+    "id, user_id, amount_paise, tax_paise, charges_paise, net_paise, route, destination, status, created_at, "
+    "settled_at";
+
+WithdrawalRecord ReadWithdrawal(const DbRow& r) {
+    WithdrawalRecord w;
+    w.id = r.Int(0);
+    w.userId = r.Int(1);
+    w.amountPaise = r.Int(2);
+    w.taxPaise = r.Int(3);
+    w.chargesPaise = r.Int(4);
+    w.netPaise = r.Int(5);
+    w.route = r.Text(6);
+    w.destination = r.Text(7);
+    w.status = r.Text(8);
+    w.createdAtMs = r.Int(9);
+    w.settledAtMs = r.Int(10);
+    return w;
+}
+
+}  // namespace
+
+const char* ToString(PayoutRoute route) {
+    return route == PayoutRoute::Bank ? "BANK" : "UPI";
+}
+
+KycRecord PayoutStore::Kyc(int64_t userId) {
+    KycRecord kyc;
+    if (auto row = db_.QueryOne("SELECT pan_no, pan_name, pan_status FROM kyc_records WHERE user_id = ?1",
+                                {userId})) {
+        kyc.panNo = row->Text(0);
+        kyc.panName = row->Text(1);
+        kyc.panStatus = row->Text(2);
+    }
+    return kyc;
+}
+
+PayoutStore::PanOutcome PayoutStore::SavePan(int64_t userId, const std::string& panNo,
+                                             const std::string& panName, int64_t nowMs) {
+    Transaction tx(db_);
+    if (!tx.Active()) return PanOutcome::Busy;
+    if (Kyc(userId).Verified()) return PanOutcome::AlreadyVerified;
+    if (db_.QueryOne("SELECT 1 FROM kyc_records WHERE pan_no = ?1 AND user_id <> ?2", {panNo, userId}))
+        return PanOutcome::TakenByOther;
+    if (!db_.Execute("DELETE FROM kyc_records WHERE user_id = ?1", {userId}) ||
+        !db_.Execute(
+            "INSERT INTO kyc_records (user_id, pan_no, pan_name, pan_status, created_at) VALUES (?1, "
+            "?2, ?3, 'VERIFIED', ?4)",
+            {userId, panNo, panName, nowMs}) ||
+        !tx.Commit())
+        return PanOutcome::Busy;
+    return PanOutcome::Verified;
+}
+
+PayoutAccounts PayoutStore::Accounts(int64_t userId) {
+    PayoutAccounts a;
+    if (auto row = db_.QueryOne(
+            "SELECT holder_name, account_no, ifsc_code, bank_status, upi, upi_status FROM payout_accounts "
+            "WHERE user_id = ?1",
+            {userId})) {
+        a.holderName = row->Text(0);
+        a.accountNo = row->Text(1);
+        a.ifscCode = row->Text(2);
+        a.bankStatus = row->Text(3);
+        a.upi = row->Text(4);
+        a.upiStatus = row->Text(5);
+    }
+    return a;
+}
+
+bool PayoutStore::SaveAccount(int64_t userId, PayoutRoute route, const std::string& sql,
+                              const std::vector<DbValue>& params, int64_t nowMs, bool* verified) {
+    if (verified) *verified = false;
+    Transaction tx(db_);
+    if (!tx.Active()) return false;
+    const PayoutAccounts current = Accounts(userId);
+    // A verified account is where payouts go; it is changed through support, never by a session.
+    const std::string& status = route == PayoutRoute::Bank ? current.bankStatus : current.upiStatus;
+    if (status == "VERIFIED") {
+        if (verified) *verified = true;
+        return false;
+    }
+    if (!db_.Execute(
+            "INSERT INTO payout_accounts (user_id, updated_at) VALUES (?1, ?2) ON CONFLICT(user_id) DO "
+            "NOTHING",
+            {userId, nowMs}) ||
+        !db_.Execute(sql, params))
+        return false;
+    return tx.Commit();
+}
+
+bool PayoutStore::SaveBank(int64_t userId, const std::string& holderName, const std::string& accountNo,
+                           const std::string& ifscCode, int64_t nowMs, bool* verified) {
+    return SaveAccount(userId, PayoutRoute::Bank,
+                       "UPDATE payout_accounts SET holder_name = ?2, account_no = ?3, ifsc_code = ?4, "
+                       "bank_status = 'PENDING', updated_at = ?5 WHERE user_id = ?1",
+                       {userId, holderName, accountNo, ifscCode, nowMs}, nowMs, verified);
+}
+
+bool PayoutStore::SaveUpi(int64_t userId, const std::string& upi, int64_t nowMs, bool* verified) {
+    return SaveAccount(userId, PayoutRoute::Upi,
+                       "UPDATE payout_accounts SET upi = ?2, upi_status = 'PENDING', updated_at = ?3 WHERE "
+                       "user_id = ?1",
+                       {userId, upi, nowMs}, nowMs, verified);
+}
+
+bool PayoutStore::ReviewAccount(int64_t userId, PayoutRoute route, bool verified, int64_t nowMs) {
+    int changed = 0;
+    const bool bank = route == PayoutRoute::Bank;
+    // Only an account on file and under review; a refused one leaves the way open for another.
+    std::string sql =
+        bank ? (verified ? "UPDATE payout_accounts SET bank_status = 'VERIFIED', updated_at = ?2 "
+                           "WHERE user_id = ?1 AND bank_status = 'PENDING' AND account_no <> ''"
+                         : "UPDATE payout_accounts SET holder_name = '', account_no = '', "
+                           "ifsc_code = '', updated_at = ?2 WHERE user_id = ?1 AND bank_status = "
+                           "'PENDING' AND account_no <> ''")
+             : (verified ? "UPDATE payout_accounts SET upi_status = 'VERIFIED', updated_at = ?2 "
+                           "WHERE user_id = ?1 AND upi_status = 'PENDING' AND upi <> ''"
+                         : "UPDATE payout_accounts SET upi = '', updated_at = ?2 WHERE user_id = "
+                           "?1 AND upi_status = 'PENDING' AND upi <> ''");
+    return db_.Execute(sql, {userId, nowMs}, &changed) && changed == 1;
+}
+
+TaxYear PayoutStore::Year(int64_t userId, int64_t yearStartMs) {
+    TaxYear year;
+    if (auto row = db_.QueryOne("SELECT COALESCE(SUM(CASE WHEN created_at < ?2 AND bucket IN ('MAIN', 'WIN') "
+                                "THEN delta_paise ELSE 0 "
+                                "END), 0), COALESCE(SUM(CASE WHEN created_at >= ?2 AND reason = 'DEPOSIT' "
+                                "THEN delta_paise ELSE 0 "
+                                "END), 0) FROM ledger WHERE user_id = ?1",
+                                {userId, yearStartMs})) {
+        year.openingPaise = row->Int(0);
+        year.depositsPaise = row->Int(1);
+    }
+    if (auto row = db_.QueryOne("SELECT COALESCE(SUM(amount_paise), 0), COALESCE(SUM(tax_paise), 0) FROM "
+                                "withdrawals WHERE user_id = "
+                                "?1 AND created_at >= ?2 AND status <> 'FAILED'",
+                                {userId, yearStartMs})) {
+        year.withdrawnPaise = row->Int(0);
+        year.taxDeductedPaise = row->Int(1);
+    }
+    return year;
+}
+
+std::optional<WithdrawalRecord> PayoutStore::Withdraw(int64_t userId, int64_t amountPaise, PayoutRoute route,
+                                                      const std::string& destination, const TaxRule& rule,
+                                                      int64_t chargesPaise, int64_t nowMs,
+                                                      WithdrawRefusal* why, WithdrawalQuote* quote) {
+    auto refuse = [why](WithdrawRefusal reason) -> std::optional<WithdrawalRecord> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    if (why) *why = WithdrawRefusal::None;
+    if (amountPaise <= 0) return refuse(WithdrawRefusal::Insufficient);
+    Transaction tx(db_);
+    if (!tx.Active()) return refuse(WithdrawRefusal::Busy);
+    const int64_t winnings = store_.Wallet(userId).winPaise;
+    if (winnings < amountPaise) return refuse(WithdrawRefusal::Insufficient);
+    const WithdrawalQuote q =
+        rule.Quote(Year(userId, rule.YearStartMs(nowMs)), amountPaise, chargesPaise, winnings);
+    if (quote) *quote = q;
+    if (q.netPaise <= 0) return refuse(WithdrawRefusal::NothingLeft);
+    if (!db_.Execute(
+            "INSERT INTO withdrawals (user_id, amount_paise, tax_paise, charges_paise, net_paise, route, "
+            "destination, status, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'PENDING', ?8)",
+            {userId, q.amountPaise, q.taxPaise, q.chargesPaise, q.netPaise, std::string(ToString(route)),
+             destination, nowMs}))
+        return refuse(WithdrawRefusal::Busy);
+    WithdrawalRecord record;
+    record.id = db_.LastInsertId();
+    // The debit refuses to take the winnings below zero, whatever ran since they were read.
+    if (!store_.Debit(userId, Bucket::Win, q.amountPaise, "WITHDRAWAL", Ref(record.id), nowMs))
+        return refuse(WithdrawRefusal::Insufficient);
+    if (!tx.Commit()) return refuse(WithdrawRefusal::Busy);
+    record.userId = userId;
+    record.amountPaise = q.amountPaise;
+    record.taxPaise = q.taxPaise;
+    record.chargesPaise = q.chargesPaise;
+    record.netPaise = q.netPaise;
+    record.route = ToString(route);
+    record.destination = destination;
+    record.status = "PENDING";
+    record.createdAtMs = nowMs;
+    Log::Info("Payouts: withdrawal " + std::to_string(record.id) + " of user " + std::to_string(userId) +
+              ", " + std::to_string(q.amountPaise) + " paise, tax " + std::to_string(q.taxPaise));
+    return record;
+}
+
+PayoutStore::SettleOutcome PayoutStore::SettleWithdrawal(int64_t withdrawalId, bool paid, int64_t nowMs) {
+    Transaction tx(db_);
+    if (!tx.Active()) return SettleOutcome::Busy;
+    auto withdrawal = FindWithdrawal(withdrawalId);
+    if (!withdrawal) return SettleOutcome::NotFound;
+    int changed = 0;
+    // The status guard makes a second outcome for the same payout change nothing.
+    if (!db_.Execute(
+            "UPDATE withdrawals SET status = ?2, settled_at = ?3 WHERE id = ?1 AND status = 'PENDING'",
+            {withdrawalId, std::string(paid ? "PAID" : "FAILED"), nowMs}, &changed))
+        return SettleOutcome::Busy;
+    if (changed != 1) return SettleOutcome::NotPending;
+    if (!paid && !store_.Credit(withdrawal->userId, Bucket::Win, withdrawal->amountPaise, "WITHDRAWAL_REFUND",
+                                Ref(withdrawalId), nowMs))
+        return SettleOutcome::Busy;
+    if (!tx.Commit()) return SettleOutcome::Busy;
+    return SettleOutcome::Settled;
+}
+
+std::optional<WithdrawalRecord> PayoutStore::FindWithdrawal(int64_t withdrawalId) {
+    auto row = db_.QueryOne(std::string("SELECT ") + WithdrawalColumns + " FROM withdrawals WHERE id = ?1",
+                            {withdrawalId});
+    if (!row) return std::nullopt;
+    return ReadWithdrawal(*row);
+}
+
+}  // namespace Kelmir::Server

@@ -1,0 +1,100 @@
+// PayoutStore: what a player needs to take winnings out. The PAN on record (one PAN per account,
+// one account per PAN), the payout accounts (a bank account and a UPI address, each "PENDING"
+// until a review marks it "VERIFIED"), and the withdrawals.
+//
+// A withdrawal is one transaction: the withdrawal row with its tax, charges and net amount,
+// pending payout, and the debit of the winnings with its ledger row (reason "WITHDRAWAL", ref
+// "withdrawal:<id>"). The tax is worked out inside that transaction from the year's totals, so
+// withdrawals that race are taxed one after the other and never spend more than the winnings.
+// A payout then settles once: paid, or failed and the full amount refunded to the winnings
+// (reason "WITHDRAWAL_REFUND", same ref; a unique index refuses a second refund).
+// Thread safety: service thread only, like the database.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/store/store.h"
+#include "server/store/tax_rule.h"
+
+namespace Kelmir::Server {
+
+struct KycRecord {
+    std::string panNo;
+    std::string panName;
+    std::string panStatus = "PENDING";  // "PENDING" (none yet) or "VERIFIED"
+    bool Verified() const { return panStatus == "VERIFIED"; }
+};
+
+struct PayoutAccounts {
+    std::string holderName;
+    std::string accountNo;
+    std::string ifscCode;
+    std::string bankStatus = "PENDING";
+    std::string upi;
+    std::string upiStatus = "PENDING";
+    bool HasBank() const { return !accountNo.empty(); }
+    bool HasUpi() const { return !upi.empty(); }
+};
+
+enum class PayoutRoute { Bank, Upi };
+const char* ToString(PayoutRoute route);  // "BANK", "UPI"
+
+struct WithdrawalRecord {
+    int64_t id = 0;
+    int64_t userId = 0;
+    int64_t amountPaise = 0;
+    int64_t taxPaise = 0;
+    int64_t chargesPaise = 0;
+    int64_t netPaise = 0;
+    std::string route;        // "BANK" or "UPI"
+    std::string destination;  // the account as shown, masked
+    std::string status;       // "PENDING", "PAID", "FAILED"
+    int64_t createdAtMs = 0;
+    int64_t settledAtMs = 0;
+};
+
+class PayoutStore {
+public:
+    explicit PayoutStore(Store& store) : store_(store), db_(store.Db()) {}
+
+    KycRecord Kyc(int64_t userId);
+    enum class PanOutcome { Verified, AlreadyVerified, TakenByOther, Busy };
+    PanOutcome SavePan(int64_t userId, const std::string& panNo, const std::string& panName, int64_t nowMs);
+
+    PayoutAccounts Accounts(int64_t userId);
+    // Puts an account on file for review ("PENDING"), replacing one under review. False when the
+    // database could not be written, or when that kind is already verified (`verified` set).
+    bool SaveBank(int64_t userId, const std::string& holderName, const std::string& accountNo,
+                  const std::string& ifscCode, int64_t nowMs, bool* verified = nullptr);
+    bool SaveUpi(int64_t userId, const std::string& upi, int64_t nowMs, bool* verified = nullptr);
+    // The review of an account under review: verified, or refused and taken off file so that
+    // another can be added. False when no such account waits for review.
+    bool ReviewAccount(int64_t userId, PayoutRoute route, bool verified, int64_t nowMs);
+
+    // The year's totals for the tax rule. No transaction of its own.
+    TaxYear Year(int64_t userId, int64_t yearStartMs);
+
+    enum class WithdrawRefusal { None, Insufficient, NothingLeft, Busy };
+    std::optional<WithdrawalRecord> Withdraw(int64_t userId, int64_t amountPaise, PayoutRoute route,
+                                             const std::string& destination, const TaxRule& rule,
+                                             int64_t chargesPaise, int64_t nowMs, WithdrawRefusal* why,
+                                             WithdrawalQuote* quote = nullptr);
+    enum class SettleOutcome { Settled, NotPending, NotFound, Busy };
+    // Marks a pending payout paid, or failed with its refund. A second try changes nothing.
+    SettleOutcome SettleWithdrawal(int64_t withdrawalId, bool paid, int64_t nowMs);
+    std::optional<WithdrawalRecord> FindWithdrawal(int64_t withdrawalId);
+
+    // How ledger rows name a withdrawal.
+    static std::string Ref(int64_t withdrawalId) { return "withdrawal:" + std::to_string(withdrawalId); }
+
+private:
+    bool SaveAccount(int64_t userId, PayoutRoute route, const std::string& sql,
+                     const std::vector<DbValue>& params, int64_t nowMs, bool* verified);
+
+    Store& store_;
+    Database& db_;
+};
+
+}  // namespace Kelmir::Server
