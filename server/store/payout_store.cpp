@@ -84,19 +84,22 @@ bool PayoutStore::SaveAccount(int64_t userId, PayoutRoute route, const std::stri
     if (verified) *verified = false;
     Transaction tx(db_);
     if (!tx.Active()) return false;
-    const PayoutAccounts current = Accounts(userId);
-    // A verified account is where payouts go; it is changed through support, never by a session.
-    const std::string& status = route == PayoutRoute::Bank ? current.bankStatus : current.upiStatus;
-    if (status == "VERIFIED") {
-        if (verified) *verified = true;
-        return false;
-    }
     if (!db_.Execute(
             "INSERT INTO payout_accounts (user_id, updated_at) VALUES (?1, ?2) ON CONFLICT(user_id) DO "
             "NOTHING",
-            {userId, nowMs}) ||
-        !db_.Execute(sql, params))
+            {userId, nowMs}))
         return false;
+    auto current =
+        db_.QueryOne(std::string("SELECT ") + (route == PayoutRoute::Bank ? "bank_status" : "upi_status") +
+                         " FROM payout_accounts WHERE user_id = ?1 FOR UPDATE",
+                     {userId});
+    if (!current) return false;
+    // A verified account is where payouts go; it is changed through support, never by a session.
+    if (current->Text(0) == "VERIFIED") {
+        if (verified) *verified = true;
+        return false;
+    }
+    if (!db_.Execute(sql, params)) return false;
     return tx.Commit();
 }
 
@@ -165,7 +168,11 @@ std::optional<WithdrawalRecord> PayoutStore::Withdraw(int64_t userId, int64_t am
     if (amountPaise <= 0) return refuse(WithdrawRefusal::Insufficient);
     Transaction tx(db_);
     if (!tx.Active()) return refuse(WithdrawRefusal::Busy);
-    const int64_t winnings = store_.Wallet(userId).winPaise;
+    // The wallet row is locked first, so withdrawals of one player that race read the year's
+    // totals one after the other.
+    auto locked = db_.QueryOne("SELECT win_paise FROM wallets WHERE user_id = ?1 FOR UPDATE", {userId});
+    if (!locked) return refuse(WithdrawRefusal::Insufficient);
+    const int64_t winnings = locked->Int(0);
     if (winnings < amountPaise) return refuse(WithdrawRefusal::Insufficient);
     const WithdrawalQuote q =
         rule.Quote(Year(userId, rule.YearStartMs(nowMs)), amountPaise, chargesPaise, winnings);
@@ -200,8 +207,11 @@ std::optional<WithdrawalRecord> PayoutStore::Withdraw(int64_t userId, int64_t am
 PayoutStore::SettleOutcome PayoutStore::SettleWithdrawal(int64_t withdrawalId, bool paid, int64_t nowMs) {
     Transaction tx(db_);
     if (!tx.Active()) return SettleOutcome::Busy;
-    auto withdrawal = FindWithdrawal(withdrawalId);
-    if (!withdrawal) return SettleOutcome::NotFound;
+    auto row = db_.QueryOne(
+        std::string("SELECT ") + WithdrawalColumns + " FROM withdrawals WHERE id = ?1 FOR UPDATE",
+        {withdrawalId});
+    if (!row) return SettleOutcome::NotFound;
+    const WithdrawalRecord withdrawal = ReadWithdrawal(*row);
     int changed = 0;
     // The status guard makes a second outcome for the same payout change nothing.
     if (!db_.Execute(
@@ -209,7 +219,7 @@ PayoutStore::SettleOutcome PayoutStore::SettleWithdrawal(int64_t withdrawalId, b
             {withdrawalId, std::string(paid ? "PAID" : "FAILED"), nowMs}, &changed))
         return SettleOutcome::Busy;
     if (changed != 1) return SettleOutcome::NotPending;
-    if (!paid && !store_.Credit(withdrawal->userId, Bucket::Win, withdrawal->amountPaise, "WITHDRAWAL_REFUND",
+    if (!paid && !store_.Credit(withdrawal.userId, Bucket::Win, withdrawal.amountPaise, "WITHDRAWAL_REFUND",
                                 Ref(withdrawalId), nowMs))
         return SettleOutcome::Busy;
     if (!tx.Commit()) return SettleOutcome::Busy;
