@@ -363,6 +363,7 @@ int main(int argc, char** argv) {
     if (o.dev) {
         SeedDevelopmentData(*store, o.publicUrl, WallClockMs());
         SeedTournaments(*store, WallClockMs(), o.sprintTournamentMs);
+        SeedTransactionHistory(*store, WallClockMs());
     }
 
     RestConfig restConfig;

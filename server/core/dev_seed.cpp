@@ -82,6 +82,36 @@ void SeedDevelopmentData(Store& store, const std::string& publicUrl, int64_t now
     }
 }
 
+void SeedTransactionHistory(Store& store, int64_t nowMs) {
+    auto user = store.FindUserByMobile(DevAccounts[0].mobile);
+    if (!user) return;
+    auto& db = store.Db();
+    auto seeded = db.QueryOne("SELECT COUNT(*) FROM ledger WHERE user_id = ?1 AND ref LIKE 'seed-history%'",
+                              {user->id});
+    if (!seeded || seeded->Int(0) > 0) return;
+    // One cycle of ten movements, oldest first; each bucket nets to zero over a cycle.
+    const struct {
+        const char* bucket;
+        int64_t paise;
+        const char* reason;
+    } cycle[] = {{"MAIN", 4000, "DEPOSIT"},    {"MAIN", -1000, "ENTRY_FEE"}, {"WIN", 1800, "WINNINGS"},
+                 {"MAIN", -1000, "ENTRY_FEE"}, {"BONUS", 500, "BONUS"},      {"BONUS", -500, "ENTRY_FEE"},
+                 {"MAIN", -1000, "ENTRY_FEE"}, {"WIN", 1800, "WINNINGS"},    {"MAIN", -1000, "ENTRY_FEE"},
+                 {"WIN", -3600, "ENTRY_FEE"}};
+    constexpr int64_t StepMs = 6LL * 60 * 60 * 1000;
+    Transaction tx(db);
+    for (int i = 0; i < DevHistoryTransactions; ++i) {
+        const auto& move = cycle[i % 10];
+        const int64_t at = nowMs - static_cast<int64_t>(DevHistoryTransactions - i) * StepMs;
+        if (!db.Execute("INSERT INTO ledger (user_id, bucket, delta_paise, reason, ref, created_at) VALUES "
+                        "(?1, ?2, ?3, ?4, ?5, ?6)",
+                        {user->id, std::string(move.bucket), move.paise, std::string(move.reason),
+                         "seed-history:" + std::to_string(i), at}))
+            return;
+    }
+    if (tx.Commit()) Engine::Log::Info("Seed: transaction history of the test account ready");
+}
+
 namespace {
 
 std::vector<int64_t> SeedPlayers(Store& store, int64_t nowMs) {

@@ -38,10 +38,18 @@ inline constexpr int DevDailyTemplate = 1;    // paid, repeats every day, a few 
 inline constexpr int DevSprintTemplate = 2;   // free with prizes, one opens at each start
 inline constexpr int DevWeekendTemplate = 3;  // already over and paid out
 
+// Seeded transaction history of the first test account.
+inline constexpr int DevHistoryTransactions = 500;
+
 void SeedBattles(Store& store);
 void SeedDevelopmentData(Store& store, const std::string& publicUrl, int64_t nowMs);
 // Tournaments for development: a live one with a leaderboard, one ending `sprintMs` after this
 // start, and a completed one. Its payout runs in the tournament service's first round.
 void SeedTournaments(Store& store, int64_t nowMs, int64_t sprintMs);
+// A past of DevHistoryTransactions ledger rows for the first test account, spread over the last
+// 125 days, so the transaction list has pages to turn. Each bucket's rows add up to nothing, so
+// the balances stay as seeded. No withdrawals: each of those has its payout record. Apart from
+// SeedDevelopmentData so tests of money start clean.
+void SeedTransactionHistory(Store& store, int64_t nowMs);
 
 }  // namespace Kelmir::Server

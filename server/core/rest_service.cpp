@@ -160,6 +160,7 @@ HttpResponse RestService::HandleGet(const HttpRequest& request, const std::strin
         Json data{{"mobile", mobile}, {"otp", *code}};
         return Envelope(true, "", "", &data);
     }
+    if (path.rfind("invoice/", 0) == 0) return ServeInvoice(path);
     if (path.rfind("uploads/", 0) == 0) {
         std::string name = path.substr(8);
         bool valid = name.size() == 36 && std::all_of(name.begin(), name.begin() + 32, ::isxdigit) &&
@@ -224,6 +225,8 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
         {"profile/details", &RestService::ProfileDetails, true},
         {"profile/edit", &RestService::ProfileEdit, true},
         {"wallet/details", &RestService::WalletDetails, true},
+        {"wallet/transactions", &RestService::WalletTransactions, true},
+        {"settings/notification-status", &RestService::NotificationStatus, true},
         {"payment/add-money", &RestService::AddMoney, true},
         {"wallet/bank-details", &RestService::BankDetails, true},
         {"verifications/update-bank-info", &RestService::UpdateBankInfo, true},

@@ -117,6 +117,14 @@ private:
     void TournamentHistory(Call& call);
     // The home data's "promoted_tournament": the live tournaments that end soonest.
     void PromoteTournaments(Call& call);
+    // The transaction history, deposit invoices and the notification setting
+    // (history_operations.cpp).
+    void WalletTransactions(Call& call);
+    void NotificationStatus(Call& call);
+    std::string InvoiceLink(int64_t ledgerId, const std::string& reason, const std::string& ref);
+    HttpResponse ServeInvoice(const std::string& path);
+    // The checkout-session hash of the order a deposit row credited (userId 0: any user).
+    std::optional<std::string> DepositSessionHash(int64_t ledgerId, int64_t userId, int64_t* orderId);
 
     std::string IssueSession(int64_t userId);
     std::string WsUrl(const std::string& path) const;

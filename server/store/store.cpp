@@ -282,6 +282,10 @@ CREATE INDEX withdrawals_user ON withdrawals(user_id, created_at);
 CREATE UNIQUE INDEX ledger_one_withdrawal_debit ON ledger(ref) WHERE reason = 'WITHDRAWAL';
 CREATE UNIQUE INDEX ledger_one_withdrawal_refund ON ledger(ref) WHERE reason = 'WITHDRAWAL_REFUND';
 )sql",
+    // The push-notification switch of the settings page, as the player last set it.
+    R"sql(
+ALTER TABLE users ADD COLUMN notifications_on INTEGER NOT NULL DEFAULT 1;
+)sql",
 };
 
 // The advisory lock instances on one PostgreSQL take while they bring the schema up to date.
