@@ -234,7 +234,8 @@ void APIManager::GetBankDetails(SuccessCallback onSuccess, FailureCallback onFai
 
 void APIManager::WithdrawMoney(const DataModels::WithdrawMoneyRequest& request, SuccessCallback onSuccess,
                                FailureCallback onFailed) {
-    Send(ApiEndpoints::WithdrawMoney, request, std::move(onSuccess), std::move(onFailed));
+    // One attempt only: a retry after a lost answer would take the winnings a second time.
+    PostJson(request.ToJson(), ApiEndpoints::WithdrawMoney, std::move(onSuccess), std::move(onFailed), 1);
 }
 
 void APIManager::WithdrawSummary(const DataModels::WithdrawMoneyRequest& request, SuccessCallback onSuccess,
