@@ -17,6 +17,7 @@
 #include "client/shell/main_view_controller.h"
 #include "client/shell/page_registry.h"
 #include "client/shell/ui_loading_screen.h"
+#include "client/shell/ui_toast.h"
 #include "desktop/scenes.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
@@ -200,6 +201,29 @@ TEST_F(TournamentPagesTest, ARefusedJoinShowsZerosAndWhyAndAnEarlyPlayReloadsThe
     for (auto* child : page->winningHolder->Children())
         if (child->ActiveSelf() && !child->IsDestroying()) ++prizeRows;
     EXPECT_EQ(prizeRows, 2);
+}
+
+TEST_F(TournamentPagesTest, ACompletedTournamentKeepsItsPageWhenRefusedAndALiveOneClosesWithTheMessage) {
+    const std::string refused =
+        R"({"success":false,"msg":"This tournament is not available","err_code":"X"})";
+    Route("tournaments/join", refused);
+    Route("tournaments/leaderboard", Ok(R"({"user":[],"users":[],"has_more":false})"));
+    auto completed = Models::TournamentInfo::FromJson(Tournament(9, "10", "COMPLETED"));
+    MainViewController::Instance->ShowPage<Models::TournamentInfo>(UIPageType::TOURNAMENTDETAIL, *completed);
+    auto* page = Find<UITournamentDetailPage>();
+    ASSERT_TRUE(Pump([&] { return Requests("tournaments/join") == 1 && !UILoadingScreen::IsVisible(); }));
+    Settle();
+    EXPECT_TRUE(page->gameObject()->ActiveSelf()) << "a completed tournament's page stays";
+    EXPECT_EQ(page->resultDate->text,
+              "25 Dec 2026 \n<font=\"Outfit/Outfit-Regular SDF\"><color=#999EA3>07:30 PM</color></font>");
+    EXPECT_FALSE(page->confirmAndPlayButton->gameObject()->ActiveSelf());
+
+    MainViewController::Instance->HideTopPage();
+    auto live = Models::TournamentInfo::FromJson(Tournament(10, "10"));
+    MainViewController::Instance->ShowPage<Models::TournamentInfo>(UIPageType::TOURNAMENTDETAIL, *live);
+    ASSERT_TRUE(Pump([&] { return !page->gameObject()->ActiveSelf(); })) << log.Dump();
+    ASSERT_NE(UIToast::self, nullptr);
+    EXPECT_EQ(UIToast::self->messageTxt->text, "This tournament is not available");
 }
 
 TEST_F(TournamentPagesTest, TheLeaderboardsFirstPageFillsThePodiumAndPinsTheUsersOwnEntries) {
