@@ -51,7 +51,11 @@ Books Audit(const std::string& url) {
         return row ? row->Int(0) : 0;
     };
     books.openRedeemed = one("SELECT COUNT(*) FROM game_tokens WHERE redeemed = 1 AND closed = 0");
-    books.feesTaken = -one("SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE reason = 'ENTRY_FEE'");
+    // The development seed's sample history ("seed-history:N") shows fees no token paid; it nets to
+    // nothing and is left out of the fee audit.
+    books.feesTaken = -one(
+        "SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE reason = 'ENTRY_FEE' AND ref NOT LIKE "
+        "'seed-history:%'");
     books.tokenFees =
         one("SELECT COALESCE(SUM(from_main + from_win + from_bonus + from_cashback), 0) FROM game_tokens");
     books.refunds = one("SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE reason = 'REFUND'");
