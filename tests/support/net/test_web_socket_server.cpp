@@ -7,6 +7,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -29,6 +30,10 @@ struct TestWebSocketServer::Impl {
         std::deque<std::string> outbox;
         bool writing = false;
         bool closeAfterWrites = false;
+        // Until the upgrade answer is written the stream takes no other operation: work for the
+        // connection waits here and runs once the handshake is done.
+        bool handshaking = true;
+        std::vector<std::function<void()>> deferred;
         websocket::close_reason closeReason;
         // Guarded by the server's mutex.
         std::string target;
@@ -70,17 +75,28 @@ struct TestWebSocketServer::Impl {
                              connection->ws.set_option(
                                  websocket::stream_base::timeout::suggested(beast::role_type::server));
                              connection->ws.read_message_max(64 * 1024 * 1024);
+                             // Registered before the answer goes out, so a client that has seen
+                             // its connection open always finds it counted here and can act on it.
+                             const bool upgrade = websocket::is_upgrade(connection->upgrade);
+                             if (upgrade) {
+                                 std::lock_guard lock(mutex);
+                                 connection->target = std::string(connection->upgrade.target());
+                                 connection->open = true;
+                                 connections.push_back(connection);
+                             }
                              connection->ws.async_accept(
                                  connection->upgrade, [this, connection](beast::error_code ec) {
-                                     if (ec) return;
-                                     {
+                                     connection->handshaking = false;
+                                     auto deferred = std::move(connection->deferred);
+                                     connection->deferred.clear();
+                                     if (ec) {
                                          std::lock_guard lock(mutex);
-                                         connection->target = std::string(connection->upgrade.target());
-                                         connection->open = true;
-                                         connections.push_back(connection);
+                                         connection->open = false;
+                                         return;
                                      }
                                      connection->buffer.consume(connection->buffer.size());
                                      Read(connection);
+                                     for (auto& work : deferred) work();
                                  });
                          });
     }
@@ -132,7 +148,15 @@ struct TestWebSocketServer::Impl {
     // Runs on the server thread for one connection, when it exists.
     template <typename Work>
     void OnConnection(int id, Work work) {
-        if (auto connection = Find(id)) asio::post(ioc, [connection, work] { work(connection); });
+        auto connection = Find(id);
+        if (!connection) return;
+        asio::post(ioc, [connection, work] {
+            if (connection->handshaking) {
+                connection->deferred.emplace_back([connection, work] { work(connection); });
+            } else {
+                work(connection);
+            }
+        });
     }
 
     asio::io_context ioc{1};

@@ -21,7 +21,8 @@ public:
     // "ws://127.0.0.1:<port>" + path.
     std::string Url(const std::string& path = "/") const;
 
-    // Connections are numbered 0, 1, ... in the order their upgrade completed.
+    // Connections are numbered 0, 1, ... in the order their upgrade was answered; one is counted
+    // before the client can see it open.
     int AcceptedCount() const;
     // Connections still open.
     int ConnectionCount() const;
