@@ -28,6 +28,14 @@ TEST(CredentialScan, FlagsTokensAndCodesInTheClearOnly) {
          true},
         {"verify-otp with data : <color=#2596be>", false},
         {"udid 2c0f9c550505083f10909f09e886f695, score 1234", false},
+        // A call's timing after its URL: milliseconds, not a code, even past a second.
+        {"API Calling http://127.0.0.1:33017/api/v1/auth/verify-otp with 1234", false},
+        {"API Calling http://127.0.0.1:33017/api/v1/auth/verify-otp with 65", false},
+        // A code in the URL's query or after the path's name in the body is still a code.
+        {"GET http://127.0.0.1:33017/dev/otp?mobile=9999999999&otp=482913", true},
+        {"GET http://127.0.0.1:33017/api/v1/auth/verify-otp?code=1234 done", true},
+        {R"(http://127.0.0.1:33017/api/v1/auth/verify-otp with data : {"otp":"482913"})", true},
+        {"verify-otp with 482913", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(!DriverSession::CredentialLinesIn(c.line + "\n").empty(), c.flagged) << c.line;

@@ -145,10 +145,21 @@ bool ShowsToken(const std::string& line) {
     return false;
 }
 
+// The name ends a URL path ("/auth/verify-otp "): it names the endpoint, and what follows the
+// path (the call's timing, say) is not its value. A query or a body after it is still read.
+bool EndsUrlPath(const std::string& line, size_t at, size_t length) {
+    const size_t after = at + length;
+    if (after < line.size() && !std::isspace(static_cast<unsigned char>(line[after]))) return false;
+    size_t start = at;
+    while (start > 0 && !std::isspace(static_cast<unsigned char>(line[start - 1]))) --start;
+    return line.find("://", start) < at;
+}
+
 // "otp" or "OTP" followed within a few characters by a whole number of 4 to 6 digits.
 bool ShowsCode(const std::string& line) {
     for (const char* name : {"otp", "OTP", "Otp"})
         for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+            if (EndsUrlPath(line, at, 3)) continue;
             const size_t from = at + 3, to = std::min(line.size(), from + 12);
             for (size_t i = from; i < to; ++i) {
                 if (!IsDigit(line[i]) || (i > 0 && IsDigit(line[i - 1]))) continue;
