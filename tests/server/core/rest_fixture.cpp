@@ -1,9 +1,11 @@
 // Loopback REST fixture.
 #include "tests/server/core/rest_fixture.h"
 
+#include <cstdlib>
 #include <future>
 
 #include "server/core/dev_seed.h"
+#include "tests/support/postgres/postgres_cluster.h"
 
 namespace Kelmir::Server::Testing {
 
@@ -14,7 +16,14 @@ void RestFixture::SetUp() {
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     std::string error;
-    store = Store::Open(":memory:", &error);
+    // LUDO_REST_DATABASE=postgres runs the REST cases on a fresh PostgreSQL database of the run's
+    // cluster instead of SQLite in memory.
+    std::string target = ":memory:";
+    if (const char* db = std::getenv("LUDO_REST_DATABASE"); db && std::string(db) == "postgres") {
+        target = Tests::PostgresCluster::FreshDatabase(&error);
+        ASSERT_FALSE(target.empty()) << error;
+    }
+    store = Store::Open(target, &error);
     ASSERT_TRUE(store) << error;
     listener = std::make_unique<HttpListener>(ListenerConfig{});
     ASSERT_TRUE(listener->Start(&error)) << error;
