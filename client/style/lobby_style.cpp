@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace Kelmir::UI::LobbyStyle {
 
@@ -77,6 +79,71 @@ Engine::Button* ButtonAt(Engine::GameObject* parent, const std::string& name, co
         t->bold = true;
     }
     return button;
+}
+
+Engine::Toggle* Chip(Engine::GameObject* parent, const std::string& name, const std::string& label,
+                     Engine::Gfx::Vec2 size, Engine::ToggleGroup* group) {
+    auto* object = UiFactory::CreateObject(parent, name);
+    UiFactory::Rect(object)->sizeDelta = size;
+    auto* border = object->AddComponent<Engine::Image>();
+    border->color = Style::Palette::CardBorder;
+    border->type = Engine::ImageType::Rounded;
+    border->cornerRadius = size.y / 2;
+    auto* face = UiFactory::CreateImage(object, "Face", Card);
+    face->type = Engine::ImageType::Rounded;
+    face->cornerRadius = size.y / 2 - 2;
+    face->raycastTarget = false;
+    face->rectTransform()->Stretch(2, 2, 2, 2);
+    auto* on = UiFactory::CreateImage(object, "Selected", Gold);
+    on->type = Engine::ImageType::Rounded;
+    on->cornerRadius = size.y / 2;
+    on->raycastTarget = false;
+    on->rectTransform()->Stretch();
+    auto* text = UiFactory::CreateText(object, "Label", label, Style::TextSize::Small);
+    text->color = Ink;
+    text->bold = true;
+    text->alignment = Engine::TextAnchor::MiddleCenter;
+    text->raycastTarget = false;
+    text->rectTransform()->Stretch(8, 0, 8, 0);
+    auto* toggle = object->AddComponent<Engine::Toggle>();
+    toggle->targetGraphic = border;
+    toggle->graphic = on;
+    toggle->SetIsOnWithoutNotify(false);
+    on->gameObject()->SetActive(false);
+    if (group) toggle->SetGroup(group);
+    return toggle;
+}
+
+Engine::Toggle* Switch(Engine::GameObject* parent, const std::string& name, Engine::Gfx::Vec2 anchor,
+                       Engine::Gfx::Vec2 position) {
+    auto* object = UiFactory::CreateObject(parent, name);
+    UiFactory::Rect(object)->Place(anchor, position, {96, 52});
+    auto* track = object->AddComponent<Engine::Image>();
+    track->color = Style::Palette::CardBorder;
+    track->type = Engine::ImageType::Rounded;
+    track->cornerRadius = 26;
+    auto* knobOff = UiFactory::CreateImage(object, "KnobOff", Card);
+    knobOff->type = Engine::ImageType::Rounded;
+    knobOff->cornerRadius = 20;
+    knobOff->raycastTarget = false;
+    knobOff->rectTransform()->Place({0, 0.5f}, {26, 0}, {40, 40});
+    // While on, the green pill with its knob on the right covers the grey one.
+    auto* on = UiFactory::CreateImage(object, "On", Style::Palette::Success);
+    on->type = Engine::ImageType::Rounded;
+    on->cornerRadius = 26;
+    on->raycastTarget = false;
+    on->rectTransform()->Stretch();
+    auto* knobOn = UiFactory::CreateImage(on->gameObject(), "KnobOn", Card);
+    knobOn->type = Engine::ImageType::Rounded;
+    knobOn->cornerRadius = 20;
+    knobOn->raycastTarget = false;
+    knobOn->rectTransform()->Place({1, 0.5f}, {-26, 0}, {40, 40});
+    auto* toggle = object->AddComponent<Engine::Toggle>();
+    toggle->targetGraphic = track;
+    toggle->graphic = on;
+    toggle->SetIsOnWithoutNotify(false);
+    on->gameObject()->SetActive(false);
+    return toggle;
 }
 
 }  // namespace Kelmir::UI::LobbyStyle

@@ -7,6 +7,7 @@
 
 #include "client/style/style.h"
 #include "engine/gfx/color.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_factory.h"
 
 namespace Kelmir::UI::LobbyStyle {
@@ -38,5 +39,13 @@ Engine::Text* Label(Engine::GameObject* parent, const std::string& name, const s
 Engine::Button* ButtonAt(Engine::GameObject* parent, const std::string& name, const std::string& label,
                          Engine::Gfx::Vec2 anchor, Engine::Gfx::Vec2 position, Engine::Gfx::Vec2 size,
                          Engine::Gfx::Color background = Gold, Engine::Gfx::Color textColor = Ink);
+
+// A filter chip or tab: a toggle in `group` whose object is `name` (the value it selects), white
+// with a border while off and gold while on. Placed by the caller or a layout group.
+Engine::Toggle* Chip(Engine::GameObject* parent, const std::string& name, const std::string& label,
+                     Engine::Gfx::Vec2 size, Engine::ToggleGroup* group);
+// An on/off switch of the settings pages: a pill with a knob, green while on.
+Engine::Toggle* Switch(Engine::GameObject* parent, const std::string& name, Engine::Gfx::Vec2 anchor,
+                       Engine::Gfx::Vec2 position);
 
 }  // namespace Kelmir::UI::LobbyStyle

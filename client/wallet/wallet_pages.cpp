@@ -6,6 +6,8 @@
 #include "client/wallet/ui_add_money_page_layout.h"
 #include "client/wallet/ui_kyc_detail_page_layout.h"
 #include "client/wallet/ui_tds_detail_page_layout.h"
+#include "client/wallet/ui_transaction_detail_page_layout.h"
+#include "client/wallet/ui_transaction_history_page_layout.h"
 #include "client/wallet/ui_verify_pan_page_layout.h"
 #include "client/wallet/ui_wallet_page_layout.h"
 #include "client/wallet/ui_withdraw_money_page_layout.h"
@@ -20,6 +22,8 @@ void RegisterWalletPages() {
     PageRegistry::Register(UIPageType::KYCDETAILS, BuildUIKycDetailPage);
     PageRegistry::Register(UIPageType::TDSDETAILS, BuildUITdsDetailPage);
     PageRegistry::Register(UIPageType::VERIFYPAN, BuildUIVerifyPanPage);
+    PageRegistry::Register(UIPageType::TRANSACTIONHISTORY, BuildUITransactionHistoryPage);
+    PageRegistry::Register(UIPageType::TRANSACTIONDETAIL, BuildUITransactionDetailPage);
 }
 
 }  // namespace Kelmir::UI
