@@ -119,6 +119,8 @@ void UIKycDetailPage::RequestPANVerification() {
             if (answer && answer->success && answer->data) {
                 SessionManager::GetInstance().SetKYCDetails(*answer->data);
                 if (self) self->setUserData();
+                // The right to withdraw follows the PAN: the wallet the other pages read says so next.
+                if (auto* controller = MainViewController::Instance) controller->FetchWalletData();
                 UIToast::ShowSuccess(answer->msg);
                 return;
             }
