@@ -15,6 +15,7 @@
 #include "server/core/dev_seed.h"
 #include "server/core/http_listener.h"
 #include "server/core/listen_address.h"
+#include "server/core/lobby_counts.h"
 #include "server/core/rest_service.h"
 #include "server/core/store_game_backend.h"
 #include "server/core/tournament_service.h"
@@ -392,10 +393,17 @@ int main(int argc, char** argv) {
     if (o.startDelayMs) gameConfig.startDelayMs = *o.startDelayMs;
     if (o.diceSeed) gameConfig.diceSeed = static_cast<uint64_t>(*o.diceSeed);
     GameServer game(scheduler, backend, gameConfig);
-    LobbyServer lobby(scheduler, backend, [&game] { return game.Counts(); });
+    // The lobby shows every instance's players: this one's live, the others' as they last wrote.
+    LobbyCounts otherInstances;
+    auto allCounts = [&game, &otherInstances] {
+        LobbyCounts counts = game.Counts();
+        counts.Add(otherInstances);
+        return counts;
+    };
+    LobbyServer lobby(scheduler, backend, allCounts);
     game.SetCountsChangedListener([&lobby] { lobby.Refresh(); });
-    rest.SetOnlinePlayers([&game](int battleId) {
-        auto counts = game.Counts();
+    rest.SetOnlinePlayers([&allCounts](int battleId) {
+        auto counts = allCounts();
         auto it = counts.waitingByBattle.find(battleId);
         return it == counts.waitingByBattle.end() ? 0 : it->second;
     });
@@ -418,11 +426,17 @@ int main(int argc, char** argv) {
 
     // Instances on one database watch each other: each says it is alive, and the matches of one
     // that fell silent are voided and refunded by whichever survivor sees it first.
-    store->Heartbeat(o.publicUrl, WallClockMs());
+    store->Heartbeat(o.publicUrl, WallClockMs(), game.Counts().Encode());
     const int64_t watchEveryMs = std::max<int64_t>(500, o.instanceSilenceMs / 5);
     std::function<void()> watch = [&] {
-        if (!store->Heartbeat(o.publicUrl, WallClockMs()))
+        const int64_t now = WallClockMs();
+        if (!store->Heartbeat(o.publicUrl, now, game.Counts().Encode()))
             Log::Warning("ludo-server: cannot record that this instance is alive");
+        LobbyCounts others;
+        for (const auto& text : store->OtherInstanceCounts(now, o.instanceSilenceMs))
+            others.Add(LobbyCounts::Decode(text));
+        otherInstances = others;
+        lobby.Refresh();
         if (store->VoidDeadInstances(WallClockMs(), o.instanceSilenceMs) < 0)
             Log::Warning("ludo-server: cannot void the matches of a silent instance");
         scheduler.After(watchEveryMs, watch);

@@ -1,5 +1,6 @@
 // What the lobby shows of the game server: users online per game mode and players waiting per battle.
-// The game server fills it (GameServer::Counts); the lobby server only reads it.
+// The game server fills it (GameServer::Counts); the lobby server only reads it. Several instances
+// on one database add up each other's counts, passed around as text.
 #pragma once
 
 #include <map>
@@ -15,6 +16,12 @@ struct LobbyCounts {
     int tournamentRoomCount = 0;              // live tournament entries
 
     bool operator==(const LobbyCounts&) const = default;
+
+    // Adds another instance's counts to these (the lobby shows every instance's players).
+    void Add(const LobbyCounts& other);
+    // As text, for the instances table; Decode of anything malformed is empty counts.
+    std::string Encode() const;
+    static LobbyCounts Decode(const std::string& text);
 };
 
 }  // namespace Kelmir::Server

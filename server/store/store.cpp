@@ -286,6 +286,10 @@ CREATE UNIQUE INDEX ledger_one_withdrawal_refund ON ledger(ref) WHERE reason = '
     R"sql(
 ALTER TABLE users ADD COLUMN notifications_on INTEGER NOT NULL DEFAULT 1;
 )sql",
+    // What each instance's lobby counts are, so every lobby can show the sum.
+    R"sql(
+ALTER TABLE instances ADD COLUMN counts TEXT NOT NULL DEFAULT '';
+)sql",
 };
 
 // The advisory lock instances on one PostgreSQL take while they bring the schema up to date.
@@ -791,12 +795,20 @@ int Store::VoidOpenEntries(int64_t nowMs) {
     return count;
 }
 
-bool Store::Heartbeat(const std::string& address, int64_t nowMs) {
+bool Store::Heartbeat(const std::string& address, int64_t nowMs, const std::string& counts) {
     return db_->Execute(
-        "INSERT INTO instances (id, address, heartbeat_at) VALUES (?1, ?2, ?3) ON CONFLICT (id) DO UPDATE "
-        "SET "
-        "address = ?2, heartbeat_at = ?3",
-        {instanceId_, address, nowMs});
+        "INSERT INTO instances (id, address, heartbeat_at, counts) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (id) "
+        "DO "
+        "UPDATE SET address = ?2, heartbeat_at = ?3, counts = ?4",
+        {instanceId_, address, nowMs, counts});
+}
+
+std::vector<std::string> Store::OtherInstanceCounts(int64_t nowMs, int64_t silentMs) {
+    std::vector<std::string> out;
+    for (const auto& row : db_->Query("SELECT counts FROM instances WHERE id <> ?1 AND heartbeat_at >= ?2",
+                                      {instanceId_, nowMs - silentMs}))
+        out.push_back(row.Text(0));
+    return out;
 }
 
 int Store::VoidDeadInstances(int64_t nowMs, int64_t silentMs) {

@@ -130,7 +130,7 @@ class Store {
 public:
     // Opens (":memory:" for tests) and brings the schema to the current version.
     static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
-    static constexpr int CurrentSchemaVersion = 9;
+    static constexpr int CurrentSchemaVersion = 10;
     int SchemaVersion();
 
     // Accounts. CreateUser makes the account and its empty wallet together.
@@ -202,8 +202,11 @@ public:
     // same database are left alone. Returns how many entries it gave back, or -1 when it could
     // not (nothing changed then).
     int VoidOpenEntries(int64_t nowMs);
-    // Says this instance is alive (and where its clients reach it).
-    bool Heartbeat(const std::string& address, int64_t nowMs);
+    // Says this instance is alive, where its clients reach it, and its lobby counts (as text the
+    // caller encodes).
+    bool Heartbeat(const std::string& address, int64_t nowMs, const std::string& counts = {});
+    // The counts the other instances alive within silentMs last wrote.
+    std::vector<std::string> OtherInstanceCounts(int64_t nowMs, int64_t silentMs);
     // Every other instance silent for silentMs is taken as dead: its open entries are refunded,
     // each once however many instances sweep at the same time, and its row goes. How many
     // entries, or -1 when the database could not be written.

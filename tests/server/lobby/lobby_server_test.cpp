@@ -139,5 +139,31 @@ TEST_F(LobbyFixture, SilentAndFloodingConnectionsAreClosed) {
     EXPECT_FALSE(flooding->open);
 }
 
+// Counts of several instances: each writes its own as text, the lobby adds them up, and text that
+// is not counts adds nothing.
+TEST(LobbyCountsText, RoundTripsAndAddsUp) {
+    LobbyCounts a;
+    a.onlineByGame = {{"1", 3}, {"2", 1}};
+    a.waitingByBattle = {{101, 1}};
+    a.userCount = 4;
+    a.roomCount = 2;
+    a.tournamentRoomCount = 1;
+    EXPECT_EQ(LobbyCounts::Decode(a.Encode()), a);
+    LobbyCounts b;
+    b.onlineByGame = {{"1", 2}};
+    b.waitingByBattle = {{101, 1}, {202, 2}};
+    b.userCount = 2;
+    b.roomCount = 2;
+    LobbyCounts sum = a;
+    sum.Add(b);
+    EXPECT_EQ(sum.onlineByGame, (std::map<std::string, int>{{"1", 5}, {"2", 1}}));
+    EXPECT_EQ(sum.waitingByBattle, (std::map<int, int>{{101, 2}, {202, 2}}));
+    EXPECT_EQ(sum.userCount, 6);
+    EXPECT_EQ(sum.roomCount, 4);
+    EXPECT_EQ(sum.tournamentRoomCount, 1);
+    for (const char* junk : {"", "not json", "[1,2]", "{\"users\":\"many\",\"waiting\":{\"x\":1}}"})
+        EXPECT_EQ(LobbyCounts::Decode(junk), LobbyCounts{}) << junk;
+}
+
 }  // namespace
 }  // namespace Kelmir::Server

@@ -365,6 +365,11 @@ TEST_P(StoreTest, InstancesVoidOnlyTheirOwnOrADeadOnesEntries) {
     EXPECT_EQ(store->Wallet(user).mainPaise, 6000);
     EXPECT_EQ(store->Wallet(other).mainPaise, 6000);
     for (int64_t id : {user, other}) ExpectLedgerMatches(id);
+    // Only live instances' lobby counts are handed round.
+    ASSERT_TRUE(b->Heartbeat("http://b", Now + 40000, "counts of b"));
+    ASSERT_TRUE(c->Heartbeat("http://c", Now + 40000, "counts of c"));
+    EXPECT_EQ(b->OtherInstanceCounts(Now + 41000, 15000), std::vector<std::string>{"counts of c"});
+    EXPECT_TRUE(b->OtherInstanceCounts(Now + 60000, 15000).empty());
     // A settlement the dead instance still sends pays nothing for the refunded seat.
     Settlement s;
     s.battleId = 7;
