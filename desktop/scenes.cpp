@@ -18,6 +18,7 @@
 #include "client/shell/main_view_controller.h"
 #include "client/shell/page_registry.h"
 #include "client/shell/ui_audio_manager.h"
+#include "client/shell/ui_button.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
 #include "client/support/support_pages.h"
@@ -290,6 +291,7 @@ void BuildLudoScene(Engine::Scene&) {
 }  // namespace
 
 void EnsureSharedServices() {
+    UI::Utilities::UIButton::InstallOnEveryClick();
     EnsureService<Networking::APIManager>(Networking::APIManager::Instance != nullptr, "APIManager");
     EnsureService<Native::NativePlatformCommunicator>(Native::NativePlatformCommunicator::Instance != nullptr,
                                                       Native::NativePlatformCommunicator::ObjectName);

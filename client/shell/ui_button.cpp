@@ -13,6 +13,10 @@ void UIButton::PlayFeedback() {
     if (auto* audio = Audio::UIAudioManager::Instnace) audio->Play(Audio::AudioClipType::BUTTONCLICK, true);
 }
 
+void UIButton::InstallOnEveryClick() {
+    Engine::Selectable::SetClickFeedback([] { PlayFeedback(); });
+}
+
 void UIButton::Start() {
     if (auto* button = GetComponent<Engine::Button>()) button->onClick.AddListener([] { PlayFeedback(); });
     if (auto* toggle = GetComponent<Engine::Toggle>())

@@ -19,7 +19,10 @@ public:
     UiEvent<> onClick;
 
 protected:
-    void OnActivated(PointerEventData&) override { onClick.Invoke(); }
+    void OnActivated(PointerEventData&) override {
+        PlayClickFeedback();
+        onClick.Invoke();
+    }
 };
 
 // Binds a click to a method of a component under the handler's name; once the component is

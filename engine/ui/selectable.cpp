@@ -1,10 +1,27 @@
 // Selectable: interactable checks and the press tint.
 #include "engine/ui/selectable.h"
 
+#include <utility>
+
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 
 namespace Kelmir::Engine {
+
+namespace {
+std::function<void()>& ClickFeedback() {
+    static std::function<void()> feedback;
+    return feedback;
+}
+}  // namespace
+
+void Selectable::SetClickFeedback(std::function<void()> feedback) {
+    ClickFeedback() = std::move(feedback);
+}
+
+void Selectable::PlayClickFeedback() {
+    if (auto& feedback = ClickFeedback()) feedback();
+}
 
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;

@@ -4,6 +4,8 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/component.h"
 #include "engine/gfx/color.h"
 #include "engine/ui/event_system.h"
@@ -34,9 +36,14 @@ public:
     void OnPointerUp(PointerEventData& e) override;
     void OnPointerClick(PointerEventData& e) override;
 
+    // One feedback (a sound, a vibration) the application runs on every tap that activates a
+    // button or flips a toggle, so no builder has to remember it; empty = none.
+    static void SetClickFeedback(std::function<void()> feedback);
+
 protected:
     // Called for a click that passed the interactable check.
     virtual void OnActivated(PointerEventData&) {}
+    static void PlayClickFeedback();
     void LateUpdate() override;
     void OnDisable() override;
 

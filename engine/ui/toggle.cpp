@@ -39,7 +39,10 @@ void Toggle::SetGroup(ToggleGroup* newGroup) {
 }
 
 void Toggle::OnActivated(PointerEventData&) {
+    bool was = on;
     SetIsOn(!on);
+    // Feedback only for a tap that changed the value (the last toggle of a group stays on).
+    if (on != was) PlayClickFeedback();
 }
 
 void Toggle::OnEnable() {

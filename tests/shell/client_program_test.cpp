@@ -1,10 +1,15 @@
 // The client program headless under the automation driver, against a real reference service:
-// it starts in "Init" on the splash page.
+// it starts in "Init" on the splash page, and every tap on a button or toggle gives the click
+// feedback once.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/core/player_prefs.h"
 #include "tests/server/support/server_process.h"
 #include "tests/support/core/temp_dir.h"
 #include "tests/support/driver/driver_client.h"
+#include "tests/support/driver/driver_session.h"
 
 namespace Kelmir::Testing {
 namespace {
@@ -33,6 +38,62 @@ TEST(ClientProgramTest, HeadlessDriverRunStartsOnTheSplashPageOfInit) {
             bridge = bridge || object.value("name", "") == "NativePlatformCommunicator";
     EXPECT_TRUE(bridge);
     client.Shutdown();
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// One button tap and one toggle flip: two vibrations of 20 ms each, and two clicks, or none with
+// game sound off (the vibration stays: it follows its own setting).
+TEST(ClientProgramTest, EveryTapOnAButtonOrToggleVibratesAndClicksOnce) {
+    Server::Testing::ServerProcess server;
+    ASSERT_TRUE(server.Start()) << server.Error();
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        TempDir data;
+        if (!sound) {
+            Engine::PlayerPrefs::SetFilePath(data.Path() / "player_prefs");
+            Engine::PlayerPrefs::SetInt("IsGameSound", 0);
+            ASSERT_TRUE(Engine::PlayerPrefs::Save());
+            Engine::PlayerPrefs::SetFilePath({});
+        }
+        DriverSession d;
+        ASSERT_TRUE(d.client.Launch(
+            LUDO_CLIENT_EXECUTABLE,
+            {"--clock", "manual", "--data-dir", data.Path().string(), "--base-url", server.ApiBase()}))
+            << d.client.LastError();
+        ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "SplashPage.GetStartedButton"}}); }));
+        // The driver hands out each log line once: keep them all.
+        std::string log;
+        const auto drain = [&] {
+            const auto answer = d.Call({{"cmd", "log"}});
+            for (const auto& line : answer["lines"]) log += line.value("text", "") + "\n";
+        };
+        const auto clicks = [&] {
+            drain();
+            return Count(log, "Audio Play : BUTTONCLICK");
+        };
+        const auto vibrations = [&] {
+            drain();
+            return Count(log, "Vibrate 20 ms");
+        };
+        EXPECT_EQ(clicks(), 0u);
+        EXPECT_EQ(vibrations(), 0u);
+
+        d.Call({{"cmd", "tap"}, {"handler", "SplashPage.OnGetStarted"}});
+        ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "LoginPage.mobileNumber"}}); }));
+        EXPECT_EQ(vibrations(), 1u);
+        EXPECT_EQ(clicks(), sound ? 1u : 0u);
+
+        d.Call({{"cmd", "toggle"}, {"ref", "LoginPage.acceptToggle"}});
+        d.Call({{"cmd", "step"}, {"frames", 1}});
+        EXPECT_EQ(vibrations(), 2u) << log;
+        EXPECT_EQ(clicks(), sound ? 2u : 0u);
+        d.client.Shutdown();
+    }
 }
 
 }  // namespace
