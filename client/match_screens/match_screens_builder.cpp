@@ -12,6 +12,7 @@
 #include "client/style/style.h"
 #include "client/ui_toolkit/alpha_animator.h"
 #include "client/ui_toolkit/image_animation.h"
+#include "client/ui_toolkit/network_indicator.h"
 #include "client/ui_toolkit/oscillate.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/gfx/image.h"
@@ -582,6 +583,45 @@ GameplayTimerUI* BuildGameTimer(GameObject* parent) {
     return timer;
 }
 
+// The signal bars in the room bar: one picture per level (level n lights n + 1 of four bars),
+// a crossed-out picture for no connection and the time in ms under them.
+GamePlay::Utilities::NetworkIndicator* BuildNetworkIndicator(GameObject* bar) {
+    constexpr int Bars = 4;
+    auto* root = UiFactory::CreateObject(bar, "NetworkIndicator");
+    UiFactory::Rect(root)->Place({1, 0.5f}, {-124, 0}, {92, 80});
+    auto* indicator = root->AddComponent<GamePlay::Utilities::NetworkIndicator>();
+    auto bars = [&](const std::string& name, int lit, Color on) {
+        auto* level = UiFactory::CreateImage(root, name, Palette::PrimaryDark.WithAlpha(0));
+        level->raycastTarget = false;
+        level->rectTransform()->Place({0.5f, 1}, {0, -6}, {44, 36});
+        for (int i = 0; i < Bars; ++i) {
+            auto* mark =
+                Card(level->gameObject(), "Bar" + std::to_string(i), i < lit ? on : Palette::TextMuted, 2);
+            float height = 9.0f * static_cast<float>(i + 1);
+            mark->rectTransform()->Place({0, 0}, {2 + 11.0f * static_cast<float>(i), 0}, {8, height});
+        }
+        level->gameObject()->SetActive(false);
+        return level;
+    };
+    const Color levelColours[Bars] = {Palette::Error, Palette::OnlineYellow, Palette::OnlineGreen,
+                                      Palette::OnlineGreen};
+    for (int i = 0; i < Bars; ++i)
+        indicator->images.emplace_back(bars("Level" + std::to_string(i), i + 1, levelColours[i]));
+    auto* none = bars("NoInternet", 0, Palette::Error);
+    auto* cross = Label(none->gameObject(), "Cross", "X", Style::TextSize::Body, Palette::Error,
+                        TextAnchor::MiddleCenter, true);
+    cross->rectTransform()->Stretch();
+    indicator->noInternet = none;
+    auto* ms =
+        Label(root, "Ms", "0ms", Style::TextSize::Caption, Palette::TextMuted, TextAnchor::LowerCenter, true);
+    ms->wordWrap = false;
+    ms->rectTransform()->Stretch(0, 4, 0, 44);
+    indicator->ms = ms;
+    // Under 150 ms full signal, then one bar less at 150, 300 and 600 ms.
+    indicator->latencySteps = {{0, 3}, {150, 2}, {300, 1}, {600, 0}};
+    return indicator;
+}
+
 GameplayScreen* BuildGameplay(GameObject* canvas, SettingsPopupUI* settings) {
     auto* root = UiFactory::CreateObject(canvas, "GameplayScreen");
     UiFactory::Rect(root)->Stretch();
@@ -619,6 +659,7 @@ GameplayScreen* BuildGameplay(GameObject* canvas, SettingsPopupUI* settings) {
     moves->gameObject()->SetActive(false);
 
     auto* clock = BuildGameTimer(bar->gameObject());
+    BuildNetworkIndicator(bar->gameObject());
 
     auto* settingsButton = IconButton(bar->gameObject(), "SettingsButton", "Menu", {1, 0.5f}, {-16, 0},
                                       {104, 64}, Palette::Primary);

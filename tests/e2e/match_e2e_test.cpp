@@ -26,6 +26,9 @@ using Kelmir::Server::Testing::ServerOptions;
 using Kelmir::Server::Testing::ServerProcess;
 using Kelmir::Testing::DriverSession;
 
+// The signal bars of the room bar.
+const std::string Signal = "Ludo/GameplayCanvas/GameplayScreen/RoomBar/NetworkIndicator";
+
 const std::filesystem::path Shots = std::filesystem::path(LUDO_BINARY_DIR) / "screenshots" / "match";
 
 class MatchE2E : public ::testing::Test {
@@ -144,6 +147,11 @@ TEST_F(MatchE2E, ClassicBattleAgainstABotToTheResult) {
     })) << "the matchmaking screen never went";
     EXPECT_EQ(d.Text({{"ref", "GameplayScreen.roomCodeText"}}).rfind("#", 0), 0u);
     EXPECT_EQ(d.Text({{"ref", "GameplayScreen._prizePoolText"}}), "17");
+    // Loopback answers pings well inside the best step: full signal, the time in ms.
+    EXPECT_TRUE(d.StepUntil([&] { return d.Active({{"path", Signal + "/Level3"}}); }));
+    EXPECT_FALSE(d.Active({{"path", Signal + "/NoInternet"}}));
+    const std::string ms = d.Text({{"path", Signal + "/Ms"}});
+    EXPECT_TRUE(ms.size() > 2 && ms.ends_with("ms")) << ms;
 
     d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s, [&](int moves) {
         if (moves != 6) return;
@@ -186,6 +194,8 @@ TEST_F(MatchE2E, MoveModeBattleSurvivesANetworkDrop) {
                 return d.Active({{"path", "Ludo/NoInternetCanvas/NoInternetUI"}});
             },
             20s));
+        EXPECT_TRUE(d.Active({{"path", Signal + "/NoInternet"}}));
+        EXPECT_EQ(d.Text({{"path", Signal + "/Ms"}}), "-1ms");
         d.Call({{"cmd", "tap"}, {"handler", "NoInternetUI.OnRetryButton"}});
         EXPECT_TRUE(d.Active({{"path", "Ludo/NoInternetCanvas/NoInternetUI/ReconnectingPopup"}}));
         d.Screenshot("no_internet.png");
