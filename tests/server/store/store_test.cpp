@@ -2,6 +2,8 @@
 // game tokens, one settlement per room).
 #include "server/store/store.h"
 
+#include "server/store/payout_store.h"
+
 #include "server/store/postgres_database.h"
 #include "server/store/sqlite_database.h"
 
@@ -334,6 +336,33 @@ TEST_P(StoreTest, ConcurrentRedeemsNeitherRepeatNorOverdraw) {
     EXPECT_EQ(refunds, 3);
     EXPECT_EQ(store->Wallet(user).mainPaise, 3 * 6000);
     ExpectLedgerMatches(user);
+}
+
+// Withdrawals of one player on four connections at once are taxed one after the other: with
+// ₹500 deposited, the first ₹500 withdrawn is tax-free whichever withdrawal takes it.
+TEST_P(StoreTest, WithdrawalsRacingOnSeveralConnectionsAreTaxedOneAfterTheOther) {
+    Fund(user, 500 * 100, 1000 * 100, 0, 0);
+    std::atomic<int> made{0};
+    std::vector<std::thread> racers;
+    for (int r = 0; r < 4; ++r) {
+        racers.emplace_back([&] {
+            auto mine = Store::Open(target, nullptr);
+            if (!mine) return;
+            PayoutStore payouts(*mine);
+            for (int i = 0; i < 2; ++i)
+                if (payouts.Withdraw(user, 125 * 100, PayoutRoute::Upi, "UPI a@b", TaxRule{}, 0, Now,
+                                     nullptr))
+                    ++made;
+        });
+    }
+    for (auto& racer : racers) racer.join();
+    EXPECT_EQ(made.load(), 8);
+    EXPECT_EQ(store->Wallet(user).winPaise, 0);
+    ExpectLedgerMatches(user);
+    PayoutStore payouts(*store);
+    const TaxYear year = payouts.Year(user, TaxRule{}.YearStartMs(Now));
+    EXPECT_EQ(year.withdrawnPaise, 1000 * 100);
+    EXPECT_EQ(year.taxDeductedPaise, 150 * 100) << "30 % of the ₹500 of net winnings, no more and no less";
 }
 
 // Two instances on one database: a start of one leaves the other's rooms alone, and the rooms of
