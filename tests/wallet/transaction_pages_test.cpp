@@ -149,7 +149,6 @@ protected:
         return out;
     }
     UIPageType Top() { return MainViewController::Instance->TopPage()->pageType; }
-    std::string Toast() { return UIToast::self ? UIToast::self->messageTxt->text : ""; }
 
     Testing::TestApp app;
     Testing::FakeHostChannel host;
