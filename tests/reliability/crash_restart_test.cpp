@@ -136,7 +136,8 @@ protected:
 };
 
 // Kill points, as frames the first player has read: in the waiting room, right after the match
-// started, early and deep into play.
+// started, early and deep into play. How long a match lasts is up to the dice; one that ends
+// before its kill point is settled as usual and the kill point is tried on a new match.
 TEST_F(CrashRestart, KilledMidMatchVoidsItAndRefundsEachFeeOnce) {
     Restart();
     MatchPlayer a(server->Port(), "9999999999");
@@ -147,46 +148,63 @@ TEST_F(CrashRestart, KilledMidMatchVoidsItAndRefundsEachFeeOnce) {
     int round = 0;
     for (int killAfter : {1, 3, 12, 40, 90}) {
         SCOPED_TRACE("kill after frame " + std::to_string(killAfter));
-        const int64_t beforeA = a.TotalPaise(), beforeB = b.TotalPaise();
-        a.frames = 0;  // the kill point counts this round's frames only
-        ASSERT_TRUE(a.StartGame(QuickPaidBattle));
-        ASSERT_TRUE(b.StartGame(MovePaidBattle));
-        EXPECT_EQ(a.TotalPaise(), beforeA) << "the start data only quotes the fee";
-        ASSERT_TRUE(a.Join());
-        ASSERT_TRUE(b.Join());
-        std::thread other([&b] { b.PlayToEnd(); });  // plays until the kill cuts it off
-        while (a.frames < killAfter && !a.over)
-            if (a.Step().empty()) break;
-        ASSERT_FALSE(a.over) << "the match ended before the kill point";
-        server->Kill();
-        other.join();
-        a.Disconnect();
-        ExpectSound(Audit(DbFile()), false);  // what the crash left: unfinished, but never unbalanced
-        Restart();
-        ++round;
+        for (int match = 0;; ++match) {
+            ASSERT_LT(match, 5) << "every match ended before the kill point";
+            const int64_t beforeA = a.TotalPaise(), beforeB = b.TotalPaise();
+            a.frames = 0;  // the kill point counts this match's frames only
+            ASSERT_TRUE(a.StartGame(QuickPaidBattle));
+            ASSERT_TRUE(b.StartGame(MovePaidBattle));
+            EXPECT_EQ(a.TotalPaise(), beforeA) << "the start data only quotes the fee";
+            ASSERT_TRUE(a.Join());
+            ASSERT_TRUE(b.Join());
+            std::thread other([&b] { b.PlayToEnd(); });  // plays until the kill cuts it off
+            // The kill comes where the match cannot end first: still waiting to start, or on a
+            // turn of a's own that a leaves unanswered (an answered move could be the winning
+            // one, settled by the service before the kill lands).
+            while (!a.over) {
+                const bool killPoint = a.frames + 1 >= killAfter;
+                if (a.Step(10000, !killPoint).empty()) break;
+                if (killPoint && (a.roomState != 2 || a.myTurn)) break;
+            }
+            if (a.over) {
+                other.join();
+                a.Disconnect();
+                b.Disconnect();
+                EXPECT_EQ(a.TotalPaise(), beforeA - FeePaise + PrizeOf(a)) << "a finished match is settled";
+                continue;
+            }
+            server->Kill();
+            other.join();
+            a.Disconnect();
+            ExpectSound(Audit(DbFile()), false);  // what the crash left: unfinished, but never unbalanced
+            Restart();
+            ++round;
 
-        Books books = Audit(DbFile());
-        ExpectSound(books);
-        EXPECT_EQ(a.TotalPaise(), beforeA) << "fee of the voided match not back";
-        // The other match may have finished before the kill (then it is settled, not voided).
-        // Otherwise its fee is back, or its "Init" never reached the service and nothing was taken.
-        if (b.over)
-            EXPECT_EQ(b.TotalPaise(), beforeB - FeePaise + PrizeOf(b));
-        else
-            EXPECT_EQ(b.TotalPaise(), beforeB);
+            Books books = Audit(DbFile());
+            ExpectSound(books);
+            EXPECT_EQ(a.TotalPaise(), beforeA) << "fee of the voided match not back";
+            // The other match may have finished before the kill (then it is settled, not voided).
+            // Otherwise its fee is back, or its "Init" never reached the service and nothing was
+            // taken.
+            if (b.over)
+                EXPECT_EQ(b.TotalPaise(), beforeB - FeePaise + PrizeOf(b));
+            else
+                EXPECT_EQ(b.TotalPaise(), beforeB);
 
-        // The voided room cannot be rejoined, and the spent token does not buy a second seat.
-        const std::string room = a.roomId;
-        ASSERT_TRUE(a.Join(room.empty() ? "0" : room));
-        EXPECT_EQ(a.Step(), "Error");
-        EXPECT_FALSE(a.lastError.is_null());
-        if (!room.empty()) {
-            EXPECT_EQ(a.lastError.value("error", ""), "MATCH_VOIDED") << a.lastError.dump();
+            // The voided room cannot be rejoined, and the spent token does not buy a second seat.
+            const std::string room = a.roomId;
+            ASSERT_TRUE(a.Join(room.empty() ? "0" : room));
+            EXPECT_EQ(a.Step(), "Error");
+            EXPECT_FALSE(a.lastError.is_null());
+            if (!room.empty()) {
+                EXPECT_EQ(a.lastError.value("error", ""), "MATCH_VOIDED") << a.lastError.dump();
+            }
+            EXPECT_EQ(a.Step(), "") << "the refused socket stays open";
+            ASSERT_TRUE(a.Join("0"));
+            EXPECT_EQ(a.Step(), "Error");
+            EXPECT_EQ(a.TotalPaise(), beforeA);
+            break;
         }
-        EXPECT_EQ(a.Step(), "") << "the refused socket stays open";
-        ASSERT_TRUE(a.Join("0"));
-        EXPECT_EQ(a.Step(), "Error");
-        EXPECT_EQ(a.TotalPaise(), beforeA);
     }
     EXPECT_EQ(round, 5);
 }

@@ -59,7 +59,8 @@ bool MatchPlayer::Join(const std::string& room) {
         {{"user_id", std::to_string(userId)}, {"room_id", room}, {"token", gameToken}, {"room_size", 2}});
 }
 
-std::string MatchPlayer::Step(int timeoutMs) {
+std::string MatchPlayer::Step(int timeoutMs, bool answer) {
+    myTurn = false;
     auto event = socket.Next(timeoutMs);
     if (!event) return "";
     ++frames;
@@ -73,9 +74,14 @@ std::string MatchPlayer::Step(int timeoutMs) {
             if (player.value("userId", "") == std::to_string(userId)) seat = player.value("playerId", -1);
     }
     const bool mine = data.value("currentPlayerId", -2) == seat && seat >= 0;
-    if (name == "PlayerTurn" && mine) socket.Emit("RollDice", Json::object());
-    if (name == "PlayerInput" && mine && !data.value("pawns", Json::array()).empty())
-        socket.Emit("MovePawn", {{"pawnId", data["pawns"][0]["pawnId"]}});
+    if (name == "PlayerTurn" && mine) {
+        myTurn = true;
+        if (answer) socket.Emit("RollDice", Json::object());
+    }
+    if (name == "PlayerInput" && mine && !data.value("pawns", Json::array()).empty()) {
+        myTurn = true;
+        if (answer) socket.Emit("MovePawn", {{"pawnId", data["pawns"][0]["pawnId"]}});
+    }
     if (name == "GameOver") {
         over = true;
         gameOver = data;

@@ -29,8 +29,9 @@ public:
 
     // Opens the game socket and sends "Init" with the game token for roomId ("0": a new seat).
     bool Join(const std::string& roomId = "0");
-    // Reads one event and answers it; the event's name, or "" when the socket closed or went silent.
-    std::string Step(int timeoutMs = 10000);
+    // Reads one event and answers it (unless `answer` is false); the event's name, or "" when the
+    // socket closed or went silent.
+    std::string Step(int timeoutMs = 10000, bool answer = true);
     // Steps until the match is over, the socket ends, or maxFrames were read.
     bool PlayToEnd(int maxFrames = 20000);
     void Disconnect() { socket.Close(); }
@@ -47,7 +48,8 @@ public:
     std::string roomId;  // from the first snapshot
     int seat = -1;
     int roomState = -1;
-    bool over = false;  // GameOver received
+    bool over = false;    // GameOver received
+    bool myTurn = false;  // the last event asked this seat to roll or move
     int frames = 0;
     nlohmann::json lastError;  // data of the last "Error" event
     nlohmann::json gameOver;
