@@ -1,11 +1,10 @@
-// The layout of the match screens in the gameplay scene: the overlay with both player panels,
-// dice, timers, banner and chat pickers; the matchmaking screen; both result screens; the
-// settings popup; the no-internet overlay. Everything is made by code here, in one place.
+// The match screens of the gameplay scene: the overlay with the player panels, dice, timers,
+// banner and chat pickers; the matchmaking screen; both result screens; the settings popup; the
+// no-internet overlay. Each screen's layout is in its own `*_layout` file.
 // Thread safety: main thread only (a scene builder or a test).
 #pragma once
-#include <vector>
-
 #include "client/match_screens/gameplay_screen.h"
+#include "client/match_screens/gameplay_screen_layout.h"
 #include "client/match_screens/match_making_screen.h"
 #include "client/match_screens/no_internet_ui.h"
 #include "client/match_screens/result_screen.h"
@@ -29,10 +28,5 @@ struct MatchScreens {
 // Builds every match screen as canvases of the scene being built. The board's area (the middle
 // 720 x 720 of the screen) is left free of anything that takes a tap.
 MatchScreens BuildMatchScreens();
-
-// The phrases of the chat picker, by chat index after the emoji.
-const std::vector<const char*>& ChatPhrases();
-// Number of animated emoji (chat indices 0 .. EmojiCount - 1).
-int EmojiCount();
 
 }  // namespace Kelmir::Ludo::Gameplay::UI
