@@ -124,17 +124,26 @@ void PostgresDatabase::Fail(const std::string& what, PGresult* result) {
     if (result) PQclear(result);
 }
 
-PGresult* PostgresDatabase::Run(std::string_view sql, const std::vector<DbValue>& params) {
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        // The server went away between statements: a fresh connection, and its statements are
-        // prepared again. Work of an open transaction is lost with the old one and fails.
-        PQreset(conn_);
-        prepared_.clear();
-        if (PQstatus(conn_) != CONNECTION_OK) {
-            Fail("reconnect", nullptr);
-            return nullptr;
-        }
+bool PostgresDatabase::Usable() {
+    if (PQstatus(conn_) == CONNECTION_OK) return true;
+    // The work of an open transaction went with the old connection: every further statement of it
+    // fails, so its caller rolls back instead of carrying on in autocommit on a new connection.
+    if (transactionOpen_) {
+        lastError_ = "the connection to the database was lost mid-transaction";
+        return false;
     }
+    // Between transactions: a fresh connection, and its statements are prepared again.
+    PQreset(conn_);
+    prepared_.clear();
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        Fail("reconnect", nullptr);
+        return false;
+    }
+    return true;
+}
+
+PGresult* PostgresDatabase::Run(std::string_view sql, const std::vector<DbValue>& params) {
+    if (!Usable()) return nullptr;
     std::string text = Translate(sql);
     auto it = prepared_.find(text);
     if (it == prepared_.end()) {
@@ -202,6 +211,19 @@ std::vector<DbRow> PostgresDatabase::Query(std::string_view sql, const std::vect
 
 bool PostgresDatabase::ExecuteScript(std::string_view sql) {
     const bool committing = WordAt(sql, 0, "COMMIT");
+    const bool ending = committing || WordAt(sql, 0, "ROLLBACK");
+    if (ending) {
+        transactionOpen_ = false;
+        // COMMIT with no transaction on the server (it was lost with its connection) only warns;
+        // nothing of the work was kept.
+        if (committing && (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_IDLE)) {
+            lastError_ = "no transaction to commit";
+            return false;
+        }
+        if (PQstatus(conn_) != CONNECTION_OK) return false;
+    } else if (!Usable()) {
+        return false;
+    }
     const std::string text = Translate(sql);
     PGresult* result = PQexec(conn_, text.c_str());
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
@@ -225,12 +247,15 @@ int64_t PostgresDatabase::LastInsertId() {
 }
 
 bool PostgresDatabase::InTransaction() const {
+    if (transactionOpen_) return true;
     const PGTransactionStatusType status = PQtransactionStatus(conn_);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
 
 bool PostgresDatabase::Begin() {
-    return ExecuteScript("BEGIN;");
+    if (!ExecuteScript("BEGIN;")) return false;
+    transactionOpen_ = true;
+    return true;
 }
 
 }  // namespace Kelmir::Server

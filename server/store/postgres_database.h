@@ -40,8 +40,11 @@ private:
     // Runs a statement; the result (owned by the caller, freed with PQclear) or null on failure.
     pg_result* Run(std::string_view sql, const std::vector<DbValue>& params);
     void Fail(const std::string& what, pg_result* result);
+    // Whether a statement may be sent: reconnects between transactions, never inside one.
+    bool Usable();
 
     pg_conn* conn_ = nullptr;
+    bool transactionOpen_ = false;  // from Begin to the COMMIT or ROLLBACK that ends it
     // Translated statement text -> the name it was prepared under on this connection.
     std::unordered_map<std::string, std::string> prepared_;
 };

@@ -408,6 +408,31 @@ TEST_P(StoreTest, InstancesVoidOnlyTheirOwnOrADeadOnesEntries) {
     EXPECT_EQ(store->Wallet(user).winPaise, 0);
 }
 
+// The database server drops the connection in the middle of a transaction: the rest of that
+// transaction fails and nothing of it stays, and the next operation runs on a new connection.
+TEST_P(StoreTest, ALostConnectionFailsItsTransactionWhole) {
+    if (GetParam() != "postgres") GTEST_SKIP() << "an embedded database has no connection to lose";
+    Fund(user, 1000, 0, 0, 0);
+    auto killer = Database::Open(target, nullptr);
+    ASSERT_TRUE(killer);
+    const int64_t pid = store->Db().QueryOne("SELECT pg_backend_pid()")->Int(0);
+    {
+        Transaction tx(store->Db());
+        ASSERT_TRUE(tx.Active());
+        ASSERT_TRUE(store->Credit(user, Bucket::Main, 500, "DEPOSIT", "lost", Now));
+        ASSERT_TRUE(killer->QueryOne("SELECT pg_terminate_backend(?1)", {pid}));
+        EXPECT_FALSE(store->Credit(user, Bucket::Win, 500, "WINNINGS", "lost", Now));
+        // A caller that goes on regardless must not land its next step outside the transaction.
+        EXPECT_FALSE(store->Db().Execute(
+            "UPDATE wallets SET cashback_paise = cashback_paise + 500 WHERE user_id = ?1", {user}));
+        EXPECT_FALSE(tx.Commit());
+    }
+    EXPECT_EQ(store->Wallet(user).TotalPaise(), 1000) << "reconnected, and nothing of the lost work kept";
+    EXPECT_TRUE(store->Credit(user, Bucket::Main, 1, "DEPOSIT", "after", Now));
+    EXPECT_EQ(store->Wallet(user).mainPaise, 1001);
+    ExpectLedgerMatches(user);
+}
+
 TEST(DatabaseTarget, PasswordsAreMaskedAndDialectsTranslated) {
     EXPECT_EQ(Database::Masked("postgresql://ludo:s3cret@db:5432/ludo"),
               "postgresql://ludo:***@db:5432/ludo");
