@@ -118,12 +118,13 @@ LudoBoardManager* LudoBoardBuilder::Build(GameObject* parent) {
     for (int i = 0; i < static_cast<int>(Layout::Cells.size()); ++i)
         board->tiles.push_back(
             MakeTile(container, "Tile_" + std::to_string(i), Layout::Cells[static_cast<size_t>(i)]));
-    for (int n = 0; n < 4; ++n) {
-        board->player_0_Home_Tiles.push_back(MakeTile(container, "Yard_0_" + std::to_string(n),
-                                                      Layout::YardPlaces[0][static_cast<size_t>(n)]));
-        board->player_2_Home_Tiles.push_back(MakeTile(container, "Yard_2_" + std::to_string(n),
-                                                      Layout::YardPlaces[2][static_cast<size_t>(n)]));
-    }
+    std::vector<Engine::Ref<Tile>>* yards[] = {&board->player_0_Home_Tiles, &board->player_1_Home_Tiles,
+                                               &board->player_2_Home_Tiles, &board->player_3_Home_Tiles};
+    for (int seat = 0; seat < 4; ++seat)
+        for (int n = 0; n < 4; ++n)
+            yards[seat]->push_back(
+                MakeTile(container, "Yard_" + std::to_string(seat) + "_" + std::to_string(n),
+                         Layout::YardPlaces[static_cast<size_t>(seat)][static_cast<size_t>(n)]));
     for (int seat = 0; seat < 4; ++seat)
         board->goal_Tiles.push_back(MakeTile(container, "Goal_" + std::to_string(seat),
                                              Layout::GoalPlaces[static_cast<size_t>(seat)]));

@@ -1,5 +1,5 @@
 // LudoBoardBuilder: lays out the board of the gameplay scene — the four board pictures, the 72
-// cell tiles, the yard places of seats 0 and 2, the goal places and one pawn template per seat
+// cell tiles, the yard places of every seat, the goal places and one pawn template per seat
 // with its clips and step timing — and wires them into a LudoBoardManager. The board is 9.6
 // world units across, centred on the origin, cell 0.64 units wide.
 // Thread safety: main thread only (it creates scene objects).

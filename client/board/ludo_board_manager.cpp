@@ -111,6 +111,19 @@ void LudoBoardManager::SetPlayerView() {
     UpdateStaticParams();
 }
 
+const std::vector<Vec2>& LudoBoardManager::HomeTilesPositions(int playerIndex) {
+    switch (playerIndex) {
+        case 0:
+            return player0HomeTilesPositions;
+        case 1:
+            return player1HomeTilesPositions;
+        case 3:
+            return player3HomeTilesPositions;
+        default:
+            return player2HomeTilesPositions;
+    }
+}
+
 void LudoBoardManager::UpdateStaticParams() {
     auto read = [](const std::vector<Engine::Ref<Tile>>& from, std::vector<Vec2>& into) {
         into.clear();
@@ -119,7 +132,9 @@ void LudoBoardManager::UpdateStaticParams() {
     };
     read(tiles, tilesPositions);
     read(player_0_Home_Tiles, player0HomeTilesPositions);
+    read(player_1_Home_Tiles, player1HomeTilesPositions);
     read(player_2_Home_Tiles, player2HomeTilesPositions);
+    read(player_3_Home_Tiles, player3HomeTilesPositions);
     read(goal_Tiles, goalTilesPositions);
 }
 
@@ -170,9 +185,7 @@ void LudoBoardManager::CreateTokens(const std::vector<Player>& players) {
             token->gameObject()->name =
                 "Token_P_" + std::to_string(seat) + "_T_" + std::to_string(pawn.pawnId);
             token->UpdatePosition();
-            // The board has yard places for the two diagonal seats only.
-            token->SetInitPos(PlaceOrOrigin(seat == 0 ? player0HomeTilesPositions : player2HomeTilesPositions,
-                                            pawn.pawnId));
+            token->SetInitPos(PlaceOrOrigin(HomeTilesPositions(seat), pawn.pawnId));
             tokens.emplace_back(token);
         }
     }
@@ -236,10 +249,7 @@ void LudoBoardManager::SettleTokens(const std::vector<Player>& players) {
         if (!token) continue;
         const Pawn& info = token->TokenInfo();
         if (info.currentIndex == homeIndex) {
-            if (info.playerId == 0)
-                token->SetPosition(PlaceOrOrigin(player0HomeTilesPositions, info.pawnId), 1);
-            else if (info.playerId == 2)
-                token->SetPosition(PlaceOrOrigin(player2HomeTilesPositions, info.pawnId), 1);
+            token->SetPosition(PlaceOrOrigin(HomeTilesPositions(info.playerId), info.pawnId), 1);
         } else if (info.currentIndex == goalIndex) {
             const int inGoal = goalCounts.at(info.playerId);
             const Vec2 goal = GetTilePositionForGoal(info.playerId, goalIndex);

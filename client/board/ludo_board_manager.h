@@ -26,18 +26,21 @@
 namespace Kelmir::Ludo::Gameplay {
 
 class LudoBoardManager : public Engine::Component, public Data::ILudoData, public Engine::PointerHandler {
-    ENGINE_REFS(LudoBoardManager, tiles, player_0_Home_Tiles, player_2_Home_Tiles, goal_Tiles, boards,
-                tilesContainer, tokenTemplates, tokens, activeTokens)
+    ENGINE_REFS(LudoBoardManager, tiles, player_0_Home_Tiles, player_1_Home_Tiles, player_2_Home_Tiles,
+                player_3_Home_Tiles, goal_Tiles, boards, tilesContainer, tokenTemplates, tokens, activeTokens)
 
 public:
     static constexpr int homeIndex = -1;
     static constexpr int goalIndex = -2;
 
-    // Scene layout: 72 cell tiles in index order; 4 yard places each for seats 0 and 2; one goal
-    // place and one board picture per seat; the object that is turned; one pawn template per seat.
+    // Scene layout: 72 cell tiles in index order; 4 yard places for each seat (a two-seat room
+    // uses those of seats 0 and 2, a four-seat room all four); one goal place and one board
+    // picture per seat; the object that is turned; one pawn template per seat.
     std::vector<Engine::Ref<Tile>> tiles;
     std::vector<Engine::Ref<Tile>> player_0_Home_Tiles;
+    std::vector<Engine::Ref<Tile>> player_1_Home_Tiles;
     std::vector<Engine::Ref<Tile>> player_2_Home_Tiles;
+    std::vector<Engine::Ref<Tile>> player_3_Home_Tiles;
     std::vector<Engine::Ref<Tile>> goal_Tiles;
     std::vector<Engine::Ref<Engine::GameObject>> boards;
     Engine::Ref<Engine::Transform> tilesContainer;
@@ -52,8 +55,13 @@ public:
 
     inline static std::vector<Engine::Gfx::Vec2> tilesPositions;
     inline static std::vector<Engine::Gfx::Vec2> player0HomeTilesPositions;
+    inline static std::vector<Engine::Gfx::Vec2> player1HomeTilesPositions;
     inline static std::vector<Engine::Gfx::Vec2> player2HomeTilesPositions;
+    inline static std::vector<Engine::Gfx::Vec2> player3HomeTilesPositions;
     inline static std::vector<Engine::Gfx::Vec2> goalTilesPositions;
+
+    // The yard places of a seat (seat 2's for a seat outside 0..3).
+    static const std::vector<Engine::Gfx::Vec2>& HomeTilesPositions(int playerIndex);
 
     static int GetNextIndex(int playerIndex, int currentIndex);
     static int GetPrevIndex(int playerIndex, int currentIndex);

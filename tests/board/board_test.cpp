@@ -227,6 +227,38 @@ TEST_F(BoardTest, AStartedRoomCreatesEveryPawnOnItsPlace) {
     EXPECT_VEC_NEAR(Token(0, 1)->Position(), Cell(9));
 }
 
+// A four-seat room: every seat's pawns wait in that seat's own yard, and a pawn sent home by a
+// later snapshot goes back to its own yard, not to another seat's.
+TEST_F(BoardTest, EverySeatOfAFourSeatRoomHasItsOwnYard) {
+    GameRoom room;
+    room.roomId = "R4";
+    room.roomState = RoomState::STARTED;
+    room.roomSize = 4;
+    for (int seat = 0; seat < 4; ++seat) {
+        User user;
+        user.userId = std::to_string(5 + seat);
+        room.users.push_back(user);
+        room.players.push_back(Seat(seat, user.userId, {-1, -1, -1, -1}));
+    }
+    LudoDataManager::SetSelfUserId("5");
+    LudoDataManager::SetRoomData(room);
+    ASSERT_EQ(board->tokens.size(), 16u);
+    for (int seat = 0; seat < 4; ++seat)
+        for (int pawn = 0; pawn < 4; ++pawn) {
+            SCOPED_TRACE("seat " + std::to_string(seat) + " pawn " + std::to_string(pawn));
+            EXPECT_VEC_NEAR(
+                Token(seat, pawn)->Position(),
+                LayoutWorld(Layout::YardPlaces[static_cast<size_t>(seat)][static_cast<size_t>(pawn)]));
+        }
+
+    room.players[3] = Seat(3, "8", {41, -1, -1, -1});
+    LudoDataManager::SetRoomData(room);
+    EXPECT_VEC_NEAR(Token(3, 0)->Position(), Cell(41));
+    room.players[3] = Seat(3, "8", {-1, -1, -1, -1});
+    LudoDataManager::SetRoomData(room);
+    EXPECT_VEC_NEAR(Token(3, 0)->Position(), LayoutWorld(Layout::YardPlaces[3][0]));
+}
+
 TEST_F(BoardTest, PawnsSharingAPlaceStandInAGridAndGoBackToFullSizeAlone) {
     Start(0, {20, -2, -2, -2}, {20, -1, -1, -1});
     const Vec2 shared = Cell(20);
