@@ -102,6 +102,9 @@ void CompleteProfilePage::OnSelectProfilePicButtonClick() {
     auto* picker = galleryPicker.get();
     if (!picker || picker->IsBusy()) return;
     if (avatarPopup) avatarPopup->Close();
+    // The host asks for gallery access before the gallery opens (a phone would otherwise show
+    // an empty or refused list the first time).
+    Native::NativePlatformCommunicator::GetUserMediaPermission();
     Engine::Ref<CompleteProfilePage> self(this);
     picker->Pick([self](const std::string& path) {
         if (self) self->OnPicturePicked(path);

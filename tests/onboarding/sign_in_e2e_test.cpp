@@ -192,8 +192,15 @@ TEST_F(SignInE2E, GalleryPhotoIsCroppedAndUploadedUnlessAnAvatarIsChosenAfterIt)
         return row ? row->Text(0) : std::string("(none)");
     };
     auto pickAndCrop = [&](DriverClient& client, const std::string& shot) {
+        Call(client, {{"cmd", "log"}});
         Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnSelectProfilePicButtonClick"}});
         Call(client, {{"cmd", "step"}, {"frames", 2}});
+        // Media access is asked for before the gallery opens.
+        const auto log = Call(client, {{"cmd", "log"}});
+        bool asked = false;
+        for (const auto& line : log["lines"])
+            asked = asked || line.value("text", "").rfind("GetUserMediaPermission", 0) == 0;
+        EXPECT_TRUE(asked) << log.dump();
         Call(client, {{"cmd", "tap"}, {"handler", "GalleryPicker.OnPicture0"}});
         ASSERT_TRUE(StepUntil(client, [&] { return Active(client, {{"ref", "ImageCropper.preview"}}); }));
         if (!shot.empty()) Shot(client, shot);
