@@ -73,41 +73,56 @@ std::unique_ptr<PostgresCluster> PostgresCluster::Start(const std::string& dir, 
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
+    // The cluster itself lives in the temporary directory, which the server's user can reach
+    // wherever the build tree is (a home directory may be closed to it).
+    std::string pattern = (fs::temp_directory_path() / "ludo-pg-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        if (error) *error = "cannot make a directory for the cluster";
+        return nullptr;
+    }
+    const std::string home = pattern;
+    std::ofstream(dir + "/home") << home;
     if (::geteuid() == 0) {
         const passwd* user = ::getpwnam("postgres");
-        if (!user || ::chown(dir.c_str(), user->pw_uid, user->pw_gid) != 0) {
+        if (!user || ::chown(home.c_str(), user->pw_uid, user->pw_gid) != 0) {
             if (error) *error = "no user 'postgres' to run the server as";
             return nullptr;
         }
     }
-    const std::string data = dir + "/data";
+    const std::string data = home + "/data";
     if (RunServerProgram(Quoted(bin + "/initdb") + " -D " + Quoted(data) +
                          " -U postgres --auth=trust -E UTF8 --no-sync --no-instructions") != 0) {
-        if (error) *error = "initdb failed in " + dir;
+        if (error) *error = "initdb failed in " + home;
         return nullptr;
     }
     // A port found free may be taken before the server binds it: try a few.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int port = FreePort();
-        const std::string options = "-p " + std::to_string(port) + " -k " + dir +
+        const std::string options = "-p " + std::to_string(port) + " -k " + home +
                                     " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
                                     " -c full_page_writes=off -c max_connections=300";
-        if (RunServerProgram(Quoted(bin + "/pg_ctl") + " -D " + Quoted(data) + " -l " + Quoted(dir + "/log") +
-                             " -w -t 30 -o " + Quoted(options) + " start") == 0) {
+        if (RunServerProgram(Quoted(bin + "/pg_ctl") + " -D " + Quoted(data) + " -l " +
+                             Quoted(home + "/log") + " -w -t 30 -o " + Quoted(options) + " start") == 0) {
             const std::string url = "postgresql://postgres@127.0.0.1:" + std::to_string(port) + "/postgres";
             std::ofstream(dir + "/url") << url;
             return std::unique_ptr<PostgresCluster>(new PostgresCluster(dir, url));
         }
     }
-    if (error) *error = "the PostgreSQL server did not start; see " + dir + "/log";
+    if (error) *error = "the PostgreSQL server did not start; see " + home + "/log";
     return nullptr;
 }
 
 void PostgresCluster::Stop(const std::string& dir) {
+    std::string home;
+    std::getline(std::ifstream(dir + "/home"), home);
     const std::string bin = ServerBin();
-    if (!bin.empty() && fs::exists(dir + "/data/postmaster.pid"))
-        RunServerProgram(Quoted(bin + "/pg_ctl") + " -D " + Quoted(dir + "/data") + " -m immediate -w stop");
     std::error_code ec;
+    if (!home.empty()) {
+        if (!bin.empty() && fs::exists(home + "/data/postmaster.pid"))
+            RunServerProgram(Quoted(bin + "/pg_ctl") + " -D " + Quoted(home + "/data") +
+                             " -m immediate -w stop");
+        fs::remove_all(home, ec);
+    }
     fs::remove_all(dir, ec);
 }
 
@@ -126,7 +141,7 @@ std::string PostgresCluster::SharedUrl(std::string* error) {
     auto& own = OwnCluster();
     if (!own) {
         const std::string dir =
-            (fs::temp_directory_path() / ("ludo-pg-" + std::to_string(::getpid()))).string();
+            (fs::temp_directory_path() / ("ludo-pg-run-" + std::to_string(::getpid()))).string();
         own = Start(dir, error);
         if (!own) return {};
         // Stopped when the program ends, whichever way its tests went.

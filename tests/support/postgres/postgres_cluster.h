@@ -15,10 +15,12 @@ namespace Kelmir::Tests {
 
 class PostgresCluster {
 public:
-    // Makes and starts a cluster in `dir` (created; must not hold one). Null and `error` when
-    // PostgreSQL's programs are missing or the server does not come up.
+    // Makes and starts a cluster in a new temporary directory, and writes its address (`url`) and
+    // where it lives (`home`) into `dir`. Null and `error` when PostgreSQL's programs are missing or
+    // the server does not come up.
     static std::unique_ptr<PostgresCluster> Start(const std::string& dir, std::string* error);
-    // Stops the cluster in `dir` at once (no checkpoint: its data is thrown away) and removes dir.
+    // Stops the cluster `dir` names at once (no checkpoint: its data is thrown away) and removes
+    // it and dir.
     static void Stop(const std::string& dir);
     ~PostgresCluster();
     PostgresCluster(const PostgresCluster&) = delete;
