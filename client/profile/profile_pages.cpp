@@ -1,8 +1,10 @@
 // Registration of the profile pages.
 #include "client/profile/profile_pages.h"
 
+#include "client/profile/ui_battle_history_detail_page_layout.h"
 #include "client/profile/ui_cms_page_layout.h"
 #include "client/profile/ui_faqs_page_layout.h"
+#include "client/profile/ui_game_history_page_layout.h"
 #include "client/profile/ui_notifcation_list_page_layout.h"
 #include "client/profile/ui_refer_and_earn_page_layout.h"
 #include "client/profile/ui_settings_page_layout.h"
@@ -16,6 +18,8 @@ void RegisterProfilePages() {
     PageRegistry::Register(UIPageType::SETTINGS, BuildUISettingsPage);
     PageRegistry::Register(UIPageType::FAQ, BuildUIFAQsPage);
     PageRegistry::Register(UIPageType::CMS, BuildUICMSPage);
+    PageRegistry::Register(UIPageType::GAMEHISTORY, BuildUIGameHistoryPage);
+    PageRegistry::Register(UIPageType::GAMEHISTORYDETAIL, BuildUIBattleHistoryDetailPage);
 }
 
 }  // namespace Kelmir::UI

@@ -200,6 +200,8 @@ TEST_F(ProfilePagesTest, EveryNotificationActionOpensWhatItNames) {
         rows[c.row]->button->onClick.Invoke();
         Settle(2);
         EXPECT_EQ(Top(), c.opens);
+        // A page that loads on show (the game history) lets go of the back button once loaded.
+        EXPECT_TRUE(Pump([] { return !UILoadingScreen::IsVisible(); }));
         Controller()->HideTopPage();
         EXPECT_EQ(Top(), UIPageType::NOTIFICATIONS) << "back on the list";
     }

@@ -1,0 +1,272 @@
+// The game history pages in the real main scene, against a loopback REST server with canned
+// answers: battle rows by mode and result, the empty and refused lists, the tabs and intents,
+// the tournament row, and the battle detail with its dice check.
+// Frames run on the manual clock; real time only waits for loopback I/O.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "client/backend/api_manager.h"
+#include "client/backend/session_manager.h"
+#include "client/profile/ui_battle_history_detail_page.h"
+#include "client/profile/ui_battle_history_item.h"
+#include "client/profile/ui_battle_history_list.h"
+#include "client/profile/ui_game_history_page.h"
+#include "client/profile/ui_tournament_history_item.h"
+#include "client/profile/ui_tournament_history_list.h"
+#include "client/shell/app_scene_manager.h"
+#include "client/shell/main_view_controller.h"
+#include "client/shell/ui_loading_screen.h"
+#include "desktop/scenes.h"
+#include "engine/core/game_object.h"
+#include "engine/core/instantiate.h"
+#include "engine/core/player_prefs.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input.h"
+#include "tests/host/fake_host_channel.h"
+#include "tests/support/core/log_recorder.h"
+#include "tests/support/core/test_app.h"
+#include "tests/support/net/test_http_server.h"
+#include "tests/support/net/wait_for.h"
+
+namespace Kelmir::UI {
+namespace {
+
+using Json = nlohmann::json;
+using Networking::Session::SessionManager;
+using SceneManagement::AppSceneManager;
+using Testing::TestHttpResponse;
+namespace Models = Networking::DataModels;
+using namespace std::chrono_literals;
+
+// A battle of `mode` between the player (id 7) and an opponent; `won` says who ranked first.
+Json Battle(int id, int mode, bool won) {
+    return {{"id", id},
+            {"game_id", mode},
+            {"battle_id", 100 + id},
+            {"room_code", "R" + std::to_string(id)},
+            {"started_at", "2026-12-20 10:00:00"},
+            {"battle_info", {{"game_id", mode}, {"game_name", "Classic"}, {"entry_fee", 10}}},
+            {"users_info", Json::array({{{"user_id", 7},
+                                         {"username", "me"},
+                                         {"rank", won ? 1 : 2},
+                                         {"score", 41},
+                                         {"win_amount", won ? 18 : 0}},
+                                        {{"user_id", 8},
+                                         {"username", "rival"},
+                                         {"rank", won ? 2 : 1},
+                                         {"score", 37},
+                                         {"win_amount", won ? 0 : 18}}})}};
+}
+
+std::string Ok(const std::string& data) {
+    return R"({"success":true,"msg":"","err_code":"","data":)" + data + "}";
+}
+
+class GameHistoryPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Input::Reset();
+        App::RegisterScenes();
+        http.SetHandler([this](const Testing::TestHttpRequest& request) { return Answer(request); });
+        SetBuild("desktop", true);
+        SessionManager::GetInstance().SetWalletdata(nullptr);
+        Engine::PlayerPrefs::SetString(SessionManager::AuthTokenKey, "token");
+        Engine::SceneManager::LoadScene(AppSceneManager::AuthScene);
+        app.StepFrames(2);
+        Networking::APIManager::Instance->SetBaseConfig();
+        Route("profile/details", Ok("{}"));
+        Route("menu/home", Ok("{}"));
+        Route("wallet/details", Ok(R"({"total_balance":1162.5,"main_balance":150,"win_balance":12.5,)"
+                                   R"("cashback_balance":0,"bonus_balance":1000})"));
+        AppSceneManager::LoadMainUIScene();
+        app.StepFrames(3);
+        Settle();
+    }
+
+    void SetBuild(const std::string& appType, bool realMoney) {
+        auto& session = SessionManager::GetInstance();
+        auto config = std::make_shared<Models::BaseConfigData>();
+        config->baseUrl = http.Url("/api/v1/");
+        config->isLogsEnabled = true;
+        config->appType = appType;
+        session.SetAppConfig(config);
+        auto init = std::make_shared<Models::InitData>();
+        init->enable_rmg = realMoney;
+        session.SetInitData(init);
+    }
+    void Route(const std::string& path, std::string body, int status = 200) {
+        std::lock_guard lock(mutex);
+        routes[path] = {status, {}, std::move(body)};
+    }
+    TestHttpResponse Answer(const Testing::TestHttpRequest& request) {
+        std::lock_guard lock(mutex);
+        std::string key = request.target.substr(request.target.find("/api/v1/") + 8);
+        if (routes.count(key)) return routes[key];
+        return {404, {}, "{}"};
+    }
+    // Frames with loopback I/O between them until pred() holds (watchdog: 600 frames).
+    bool Pump(const std::function<bool()>& pred, int frames = 600) {
+        for (int i = 0; i < frames; ++i) {
+            if (pred()) return true;
+            app.StepFrames(1);
+            Testing::DrainFor(2ms);
+        }
+        return pred();
+    }
+    void Settle(int frames = 40) {
+        Pump([] { return false; }, frames);
+    }
+    template <class T>
+    T* Find() {
+        for (auto* scene : Engine::SceneManager::LoadedScenes())
+            for (auto* root : scene->RootObjects())
+                for (auto* c : root->GetComponentsInChildren<T>(true)) return c;
+        return nullptr;
+    }
+    int Requests(const std::string& op) {
+        int count = 0;
+        for (const auto& request : http.Requests())
+            if (request.target.find(op) != std::string::npos) ++count;
+        return count;
+    }
+    std::vector<Testing::TestHttpRequest> RequestsTo(const std::string& op) {
+        std::vector<Testing::TestHttpRequest> out;
+        for (const auto& request : http.Requests())
+            if (request.target.find(op) != std::string::npos) out.push_back(request);
+        return out;
+    }
+    UIPageType Top() { return MainViewController::Instance->TopPage()->pageType; }
+
+    Testing::TestApp app;
+    Testing::FakeHostChannel host;
+    Testing::LogRecorder log;
+    Engine::EventSystem events;
+    Testing::TestHttpServer http;
+    std::mutex mutex;
+    std::map<std::string, TestHttpResponse> routes;
+};
+
+TEST_F(GameHistoryPagesTest, BattleRowsShowScoresOnlyInModeThreeAndTheResultColours) {
+    Route("profile/details", Ok(R"({"id":7,"name":"Me"})"));
+    Route("game/history",
+          Ok(Json{{"history", Json::array({Battle(1, 1, false), Battle(2, 3, true)})}, {"has_more", false}}
+                 .dump()));
+    MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORY, true);
+    auto* list = Find<UIBattleHistoryList>();
+    ASSERT_TRUE(
+        Pump([&] { return list->pooledScrollView->dataList->size() == 2 && !UILoadingScreen::IsVisible(); }));
+    EXPECT_EQ(Json::parse(RequestsTo("game/history")[0].body)["page"], 0);
+    EXPECT_FALSE(list->errorMessage->gameObject()->ActiveSelf());
+
+    auto* row = Engine::Instantiate(*list->pooledScrollView->rowTemplate->GetComponent<UIBattleHistoryItem>(),
+                                    list->gameObject());
+    auto bind = [&](const Json& battle) {
+        row->SetData(
+            std::make_shared<Models::BattleHistoryInfo>(*Models::BattleHistoryInfo::FromJson(battle.dump())));
+    };
+    // The profile says which entry is the player's.
+    MainViewController::Instance->FetchProfileDetails();
+    ASSERT_TRUE(Pump([&] {
+        return SessionManager::GetInstance().VerifyOTPResponse() &&
+               SessionManager::GetInstance().VerifyOTPResponse()->id == 7;
+    }));
+    bind(Battle(1, 1, false));
+    EXPECT_FALSE(row->scoreSelf->gameObject()->ActiveSelf());
+    EXPECT_FALSE(row->scoreOpponent->gameObject()->ActiveSelf());
+    EXPECT_TRUE(row->lostObject->ActiveSelf());
+    EXPECT_TRUE(row->entryAmountObject->ActiveSelf());
+    EXPECT_FALSE(row->winningAmountObject->ActiveSelf());
+    EXPECT_EQ(row->bgBorder->color, row->redColor);
+    EXPECT_TRUE(row->wonObjectOpponent->ActiveSelf());
+    EXPECT_EQ(row->usernameOpponent->text, "rival");
+    EXPECT_EQ(row->roomCode->text, "#R1");
+    EXPECT_EQ(row->entryAmount->text, " 10");
+
+    bind(Battle(2, 3, true));
+    EXPECT_TRUE(row->scoreSelf->gameObject()->ActiveSelf());
+    EXPECT_NE(row->scoreSelf->text.find("Score</color></font> 41"), std::string::npos)
+        << row->scoreSelf->text;
+    EXPECT_TRUE(row->scoreOpponent->gameObject()->ActiveSelf());
+    EXPECT_TRUE(row->winningAmountObject->ActiveSelf());
+    EXPECT_FALSE(row->lostObject->ActiveSelf());
+    EXPECT_EQ(row->winningAmount->text, " 18");
+    EXPECT_EQ(row->bgBorder->color, row->greenColor);
+    EXPECT_FALSE(row->wonObjectOpponent->ActiveSelf());
+}
+
+TEST_F(GameHistoryPagesTest, EmptyAndRefusedListsSayWhy) {
+    Route("game/history", Ok(R"({"history":[],"has_more":false})"));
+    MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORY, true);
+    auto* list = Find<UIBattleHistoryList>();
+    ASSERT_TRUE(Pump([&] { return list->errorMessage->gameObject()->ActiveSelf(); }));
+    EXPECT_EQ(list->errorMessage->text, "You have not played any battles yet");
+
+    Route("tournaments/history",
+          R"({"success":false,"msg":"Please log in again","err_code":"UNAUTHORIZED"})");
+    auto* page = Find<UIGameHistoryPage>();
+    page->tournamentsTab->SetIsOn(true);
+    auto* tournaments = Find<UITournamentHistoryList>();
+    ASSERT_TRUE(Pump([&] { return tournaments->errorMessage->text == "Please log in again"; }));
+    EXPECT_TRUE(tournaments->errorMessage->gameObject()->ActiveSelf());
+    EXPECT_FALSE(list->gameObject()->ActiveSelf());
+    EXPECT_FALSE(UILoadingScreen::IsVisible());
+
+    // Without an intent the tab shown last stays; a flag that is not one changes nothing.
+    MainViewController::Instance->HideTopPage();
+    MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORY);
+    Settle(3);
+    EXPECT_TRUE(page->tournamentsHistory->ActiveSelf());
+    MainViewController::Instance->HideTopPage();
+    MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORY, std::string("yes"));
+    Settle(3);
+    EXPECT_TRUE(page->tournamentsHistory->ActiveSelf());
+    EXPECT_FALSE(page->battlesHistory->ActiveSelf());
+}
+
+TEST_F(GameHistoryPagesTest, TournamentRowShowsOrdinalRankAndTheEntryFeeWhenNotFirst) {
+    auto* list = Find<UITournamentHistoryList>();
+    auto* row = Engine::Instantiate(
+        *list->pooledScrollView->rowTemplate->GetComponent<UITournamentHistoryItem>(), list->gameObject());
+    auto info = Models::TournamentInfo::FromJson(
+        R"({"id":4,"rank":2,"amount":0,"played_entries":3,"end_date":"2026-12-21 18:00:00",)"
+        R"("template":{"entry_fee":"25","total_winners":10}})");
+    ASSERT_TRUE(info);
+    row->SetData(std::make_shared<Models::TournamentInfo>(*info));
+    EXPECT_EQ(row->rankSelf->text, "2nd");
+    EXPECT_EQ(row->playedEntries->text, "3");
+    EXPECT_TRUE(row->entryAmountObject->ActiveSelf());
+    EXPECT_FALSE(row->winningAmountObject->ActiveSelf());
+    EXPECT_EQ(row->entryAmount->text, " 25");
+    EXPECT_EQ(row->maxWinners->text, " 10");
+    EXPECT_EQ(row->date->text, "2026-12-21 18:00:00");
+}
+
+TEST_F(GameHistoryPagesTest, DetailShowsBothPlayersAndTheDiceCheck) {
+    Route("profile/details", Ok(R"({"id":7,"name":"Me"})"));
+    MainViewController::Instance->FetchProfileDetails();
+    ASSERT_TRUE(Pump([&] {
+        return SessionManager::GetInstance().VerifyOTPResponse() &&
+               SessionManager::GetInstance().VerifyOTPResponse()->id == 7;
+    }));
+    MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORYDETAIL,
+                                           *Models::BattleHistoryInfo::FromJson(Battle(5, 3, true).dump()));
+    auto* page = Find<UIBattleHistoryDetailPage>();
+    Settle(2);
+    EXPECT_EQ(page->usernameSelf->text, "me");
+    EXPECT_EQ(page->usernameOpponent->text, "rival");
+    EXPECT_EQ(page->scoreSelf->text, "41");
+    EXPECT_TRUE(page->scoreObject->ActiveSelf());
+    EXPECT_EQ(page->battleId->text, "#105");
+    EXPECT_EQ(page->roomCode->text, "#R5");
+    EXPECT_TRUE(page->wonObjectsSelf[0]->ActiveSelf());
+    EXPECT_FALSE(page->wonObjectsOpponent[0]->ActiveSelf());
+    EXPECT_EQ(page->diceCheck->text, "No dice to check for this match");
+}
+
+}  // namespace
+}  // namespace Kelmir::UI
