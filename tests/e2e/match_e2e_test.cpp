@@ -298,6 +298,28 @@ TEST_F(MatchE2E, ServiceKilledMidMatchVoidsItAndTheFeeComesBack) {
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 
+TEST_F(MatchE2E, FourSeatBattleWithThreeBotsToTheResult) {
+    StartServer();
+    Launch("103");  // classic, four seats, ₹10
+    d.SignIn("9999999999");
+    ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
+    ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
+    // All sixteen pawns, four to a seat, each seat's in its own yard at the start.
+    ASSERT_TRUE(d.StepUntil([&] { return d.Found({{"path", "Ludo/LudoBoard/Token_P_3_T_3"}}); }));
+    for (int seat = 0; seat < 4; ++seat)
+        for (int pawn = 0; pawn < 4; ++pawn) {
+            const std::string token =
+                "Ludo/LudoBoard/Token_P_" + std::to_string(seat) + "_T_" + std::to_string(pawn);
+            EXPECT_TRUE(d.Active({{"path", token}})) << token;
+        }
+    d.Step(30);
+    d.Screenshot("four_seat_board.png");
+    ASSERT_TRUE(d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s));
+    d.Call({{"cmd", "step"}, {"frames", 60}});
+    d.Screenshot("result_four_seat.png");
+    EXPECT_EQ(d.client.Shutdown(), 0);
+}
+
 TEST_F(MatchE2E, TournamentEntryToItsResult) {
     StartServer();
     Launch("401");  // a free tournament entry, one seat
