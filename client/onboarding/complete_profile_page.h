@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "client/onboarding/image_cropper.h"
 #include "client/onboarding/ui_avatar_chooser.h"
 #include "client/shell/ui_page_base.h"
 #include "client/ui_toolkit/gallery_picker.h"
+#include "client/ui_toolkit/image_cropper.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 

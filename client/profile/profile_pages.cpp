@@ -3,6 +3,7 @@
 
 #include "client/profile/ui_battle_history_detail_page_layout.h"
 #include "client/profile/ui_cms_page_layout.h"
+#include "client/profile/ui_edit_profile_page_layout.h"
 #include "client/profile/ui_faqs_page_layout.h"
 #include "client/profile/ui_game_history_page_layout.h"
 #include "client/profile/ui_notifcation_list_page_layout.h"
@@ -19,6 +20,7 @@ void RegisterProfilePages() {
     PageRegistry::Register(UIPageType::FAQ, BuildUIFAQsPage);
     PageRegistry::Register(UIPageType::CMS, BuildUICMSPage);
     PageRegistry::Register(UIPageType::GAMEHISTORY, BuildUIGameHistoryPage);
+    PageRegistry::Register(UIPageType::EDITPROFILE, BuildUIEditProfilePage);
     PageRegistry::Register(UIPageType::GAMEHISTORYDETAIL, BuildUIBattleHistoryDetailPage);
 }
 

@@ -7,11 +7,11 @@
 
 #include "client/onboarding/app_update_page.h"
 #include "client/onboarding/complete_profile_page.h"
-#include "client/onboarding/image_cropper.h"
 #include "client/onboarding/keyboard_height_source.h"
 #include "client/onboarding/login_page.h"
 #include "client/onboarding/splash_page.h"
 #include "client/onboarding/verify_otp_page.h"
+#include "client/ui_toolkit/image_cropper.h"
 #include "client/ui_toolkit/keyboard_listener.h"
 #include "engine/ui/input.h"
 #include "tests/support/core/test_app.h"

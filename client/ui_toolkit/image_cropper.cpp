@@ -1,5 +1,5 @@
 // ImageCropper: square selection over the picture and the resampling of the result.
-#include "client/onboarding/image_cropper.h"
+#include "client/ui_toolkit/image_cropper.h"
 
 #include <algorithm>
 #include <cmath>
