@@ -136,6 +136,11 @@ TEST_F(ListenerLimits, StalledWriteIsDroppedAtTheWriteTimeout) {
 // closed, instead of being offered to a failing accept again and again; once descriptors are free
 // the listener serves as before.
 TEST_F(ListenerLimits, FullDescriptorTableShedsWaitingConnections) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime opens descriptors of its own to check memory (a pipe for every
+    // pointer it probes): with the table full it takes valid objects for bad ones.
+    GTEST_SKIP() << "a full descriptor table starves the sanitizer runtime";
+#endif
     Start();
     std::vector<RawPeer> peers(4);
     for (auto& peer : peers) ASSERT_TRUE(peer.Bind());  // their descriptors exist before the limit
