@@ -24,10 +24,13 @@ using nlohmann::json;
 
 // Growth allowed while under attack. The address sanitizer keeps freed memory in quarantine (up
 // to 256 MiB) and adds its shadow, so a sanitized service is allowed that much more.
+// The sanitized service also runs several times slower, so it gets longer to answer a probe.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int64_t MemoryBoundKiB = 384 * 1024;
+constexpr int AnswerWithinMs = 10000;
 #else
 constexpr int64_t MemoryBoundKiB = 64 * 1024;
+constexpr int AnswerWithinMs = 3000;
 #endif
 
 // Asks GET /health from 127.0.0.2 (another address to the per-address cap) until stopped.
@@ -37,7 +40,7 @@ public:
         : thread_([this, port] {
               while (!stop_) {
                   ++asked_;
-                  if (RawPeer::Get(port, "/health", "127.0.0.2", 3000) != 200) ++failed_;
+                  if (RawPeer::Get(port, "/health", "127.0.0.2", AnswerWithinMs) != 200) ++failed_;
                   std::this_thread::sleep_for(std::chrono::milliseconds(200));
               }
           }) {}
@@ -103,7 +106,7 @@ TEST_F(ServiceAttack, SocketsThatReadNothingAreDropped) {
                                   {"token", owner.gameToken},
                                   {"room_size", 2}}});
         ASSERT_TRUE(peer.SendText(init.dump()));
-        auto joined = peer.ReadUntil("RoomUpdated", 3000);
+        auto joined = peer.ReadUntil("RoomUpdated", AnswerWithinMs);
         ASSERT_TRUE(joined) << "no room snapshot";
     }
     HealthProbe probe(server.Port());
