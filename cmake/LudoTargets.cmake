@@ -10,7 +10,10 @@ add_library(boost_beast_src STATIC ${CMAKE_CURRENT_LIST_DIR}/boost_beast_src.cpp
 target_link_libraries(boost_beast_src PUBLIC OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 
 add_library(ludo_warnings INTERFACE)
-target_compile_options(ludo_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# Every project target builds warning-free: a new warning fails the build. (GoogleTest's EXPECT
+# macros open an if of their own, so `if (x) EXPECT_...` would warn of a dangling else that is not.)
+target_compile_options(ludo_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+                                               -Wno-dangling-else -Werror)
 
 if(LUDO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -54,7 +57,7 @@ function(ludo_fuzz name)
     return()
   endif()
   add_executable(${name} ${F_SOURCES})
-  target_link_libraries(${name} PRIVATE ${F_DEPS} boost_beast_src)
+  target_link_libraries(${name} PRIVATE ${F_DEPS} boost_beast_src ludo_warnings)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -94,7 +94,8 @@ std::shared_ptr<AudioClip> AudioDevice::LoadClip(std::span<const std::uint8_t> b
             return nullptr;
         }
         SDL_FreeWAV(buffer);
-        double bytesPerSecond = (SDL_AUDIO_BITSIZE(wavFormat.format) / 8.0) * wavFormat.channels * wavFormat.freq;
+        double bytesPerSecond =
+            (SDL_AUDIO_BITSIZE(wavFormat.format) / 8.0) * wavFormat.channels * wavFormat.freq;
         return std::make_shared<AudioClip>(std::move(name), bytesPerSecond > 0 ? length / bytesPerSecond : 0);
     }
     if (!mixerOpen_ && !EnsureDecodingMixer()) {

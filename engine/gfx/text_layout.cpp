@@ -169,8 +169,8 @@ std::vector<Fragment> Fragments(const std::vector<TextRun>& runs, Measurer& meas
 
 class LineBuilder {
 public:
-    LineBuilder(float maxWidth, const Metrics& baseFont, float lineSpacing)
-        : maxWidth_(maxWidth), baseFont_(baseFont), lineSpacing_(lineSpacing) {}
+    LineBuilder(const Metrics& baseFont, float lineSpacing)
+        : baseFont_(baseFont), lineSpacing_(lineSpacing) {}
 
     float X() const { return x_; }
     bool Empty() const { return current_.pieces.empty(); }
@@ -220,7 +220,6 @@ public:
     }
 
 private:
-    float maxWidth_;
     Metrics baseFont_;
     float lineSpacing_;
     float x_ = 0;
@@ -237,7 +236,7 @@ const std::vector<TextLayout::Line>& TextLayout::LinesFor(float width) {
     if (cache_->linesValid && cache_->width == width) return cache_->lines;
     Measurer measure(*fonts_, sprites_);
     auto fragments = Fragments(Runs(), measure);
-    LineBuilder builder(maxWidth, measure.Font(base_), lineSpacing_);
+    LineBuilder builder(measure.Font(base_), lineSpacing_);
     std::vector<const Fragment*> pendingSpaces;
 
     for (std::size_t i = 0; i < fragments.size();) {

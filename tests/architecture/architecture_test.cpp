@@ -82,9 +82,10 @@ TEST(Architecture, EverySourceFileHasARowAndEveryFolderRowIsDocumented) {
         if (!fs::is_directory(Root / node)) continue;
         EXPECT_NE(notes.find("`" + node + "`"), std::string::npos)
             << node << " has no row in docs/ARCHITECTURE.md";
-        if (node.find('/') == std::string::npos && node != "cmake")
+        if (node.find('/') == std::string::npos && node != "cmake") {
             EXPECT_NE(readme.find("`" + node + "/`"), std::string::npos)
                 << node << "/ is not in the README's layout";
+        }
     }
 }
 

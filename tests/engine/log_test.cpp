@@ -8,7 +8,9 @@ TEST(LogMasking, MasksEveryCredentialKeyAndKeepsTheRest) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {
+    };
+    // clang-format off
+    const Case cases[] = {
         {R"(["Init",{"token":"abc123","room_id":"0"}])", R"(["Init",{"token":"***","room_id":"0"}])"},
         {R"({"auth_token": "x\"y", "a":1})", R"({"auth_token": "***", "a":1})"},
         {R"({"otp":"1234"})", R"({"otp":"***"})"},
@@ -20,5 +22,6 @@ TEST(LogMasking, MasksEveryCredentialKeyAndKeepsTheRest) {
         {R"(not json "token")", R"(not json "token")"},
         {R"({"token":"unterminated)", R"({"token":"***)"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(Log::MaskCredentials(c.in), c.out) << c.in;
 }

@@ -142,7 +142,9 @@ TEST_F(ProfileTest, ReplacedPicturesAreDeletedAndEditsAreLimited) {
         Json edited = Edit(token, fields, i % 2 ? "p.png" : "p.jpg", i % 2 ? Png : Jpeg);
         ASSERT_TRUE(edited["success"].get<bool>()) << edited.dump();
         const std::string next = edited["data"]["profile_pic"];
-        if (!url.empty()) EXPECT_EQ(LoopbackGet(port, url.substr(url.find("/uploads/"))).status, 404);
+        if (!url.empty()) {
+            EXPECT_EQ(LoopbackGet(port, url.substr(url.find("/uploads/"))).status, 404);
+        }
         url = next;
         EXPECT_EQ(uploads(), 1u) << "after edit " << i;
     }
