@@ -2,7 +2,6 @@
 // every operation, the repeat rules, the refused-session restart and what reaches the log.
 #include <nlohmann/json.hpp>
 
-#include "client/backend/api_endpoints.h"
 #include "engine/core/device.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/scene_manager.h"
@@ -12,7 +11,6 @@
 namespace Kelmir::Testing {
 namespace {
 
-using Networking::ApiEndpoints;
 using Networking::APIManager;
 namespace Models = Networking::DataModels;
 
@@ -113,73 +111,38 @@ TEST_F(APIManagerTest, EveryOperationPostsItsRecordToItsPath) {
     };
     auto s = [](Outcome& o) { return o.OnSuccess(); };
     auto f = [](Outcome& o) { return o.OnFailed(); };
+    // The paths as the service names them, written out so the table does not restate the code.
+    // clang-format off
     std::vector<Case> cases = {
-        {ApiEndpoints::Init, {}, [&](APIManager& a, Outcome& o) { a.GetInit(s(o), f(o)); }},
-        {ApiEndpoints::ValidateLogin,
-         {"fcm_token", "state", "latitude", "longitude"},
-         [&](APIManager& a, Outcome& o) { a.ValidateLogin({}, s(o), f(o)); }},
-        {ApiEndpoints::Login, {"mobile"}, [&](APIManager& a, Outcome& o) { a.OTPLogin({}, s(o), f(o)); }},
-        {ApiEndpoints::VerifyOtp,
-         {"fcm_token", "mobile", "otp", "state", "latitude", "longitude"},
-         [&](APIManager& a, Outcome& o) { a.VerifyOTP({}, s(o), f(o)); }},
-        {ApiEndpoints::Logout, {}, [&](APIManager& a, Outcome& o) { a.Logout(s(o), f(o)); }},
-        {ApiEndpoints::Home, {}, [&](APIManager& a, Outcome& o) { a.GetHomeData(s(o), f(o)); }},
-        {ApiEndpoints::Notifications, {}, [&](APIManager& a, Outcome& o) { a.GetNotifications(s(o), f(o)); }},
-        {ApiEndpoints::Leaderboard,
-         {"type"},
-         [&](APIManager& a, Outcome& o) { a.GetLeaderboard({}, s(o), f(o)); }},
-        {ApiEndpoints::ProfileDetails,
-         {},
-         [&](APIManager& a, Outcome& o) { a.GetProfileDetails(s(o), f(o)); }},
-        {ApiEndpoints::MyReferrals, {}, [&](APIManager& a, Outcome& o) { a.GetMyReferrals(s(o), f(o)); }},
-        {ApiEndpoints::WalletDetails, {}, [&](APIManager& a, Outcome& o) { a.GetWalletDetails(s(o), f(o)); }},
-        {ApiEndpoints::Transactions,
-         {"page", "type", "date_type"},
-         [&](APIManager& a, Outcome& o) { a.GetTransactions({}, s(o), f(o)); }},
-        {ApiEndpoints::AddMoney,
-         {"amount", "promo"},
-         [&](APIManager& a, Outcome& o) { a.AddMoneyRequest({}, s(o), f(o)); }},
-        {ApiEndpoints::PanValidate,
-         {"pan_no"},
-         [&](APIManager& a, Outcome& o) { a.VerifyPAN({}, s(o), f(o)); }},
-        {ApiEndpoints::BankDetails, {}, [&](APIManager& a, Outcome& o) { a.GetBankDetails(s(o), f(o)); }},
-        {ApiEndpoints::WithdrawMoney,
-         {"amount", "to"},
-         [&](APIManager& a, Outcome& o) { a.WithdrawMoney({}, s(o), f(o)); }},
-        {ApiEndpoints::WithdrawSummary,
-         {"amount", "to"},
-         [&](APIManager& a, Outcome& o) { a.WithdrawSummary({}, s(o), f(o)); }},
-        {ApiEndpoints::UpdateBankInfo,
-         {"holder_name", "account_no", "ifsc_code"},
-         [&](APIManager& a, Outcome& o) { a.AddBankRequest({}, s(o), f(o)); }},
-        {ApiEndpoints::UpdateUpiInfo,
-         {"upi"},
-         [&](APIManager& a, Outcome& o) { a.AddUPIRequest({}, s(o), f(o)); }},
-        {ApiEndpoints::Battles,
-         {"game_id"},
-         [&](APIManager& a, Outcome& o) { a.GetBattles({}, s(o), f(o)); }},
-        {ApiEndpoints::StartGame,
-         {"battle_id"},
-         [&](APIManager& a, Outcome& o) { a.GetStartGameData({}, s(o), f(o)); }},
-        {ApiEndpoints::GameHistory,
-         {"page"},
-         [&](APIManager& a, Outcome& o) { a.GetBattleHistories({}, s(o), f(o)); }},
-        {ApiEndpoints::TournamentList,
-         {"page"},
-         [&](APIManager& a, Outcome& o) { a.GetTournaments({}, s(o), f(o)); }},
-        {ApiEndpoints::TournamentHistory,
-         {"page"},
-         [&](APIManager& a, Outcome& o) { a.GetTournamentHistory({}, s(o), f(o)); }},
-        {ApiEndpoints::TournamentJoin,
-         {"tournament_id"},
-         [&](APIManager& a, Outcome& o) { a.GetStartTournamentData({}, s(o), f(o)); }},
-        {ApiEndpoints::TournamentLeaderboard,
-         {"tournament_id", "page"},
-         [&](APIManager& a, Outcome& o) { a.GetTournamentLeaderboard({}, s(o), f(o)); }},
-        {ApiEndpoints::NotificationStatus,
-         {"status"},
-         [&](APIManager& a, Outcome& o) { a.GetNotificationStatus({}, s(o), f(o)); }},
+        {"auth/init", {}, [&](APIManager& a, Outcome& o) { a.GetInit(s(o), f(o)); }},
+        {"auth/validate-login", {"fcm_token", "state", "latitude", "longitude"}, [&](APIManager& a, Outcome& o) { a.ValidateLogin({}, s(o), f(o)); }},
+        {"auth/login", {"mobile"}, [&](APIManager& a, Outcome& o) { a.OTPLogin({}, s(o), f(o)); }},
+        {"auth/verify-otp", {"fcm_token", "mobile", "otp", "state", "latitude", "longitude"}, [&](APIManager& a, Outcome& o) { a.VerifyOTP({}, s(o), f(o)); }},
+        {"auth/logout", {}, [&](APIManager& a, Outcome& o) { a.Logout(s(o), f(o)); }},
+        {"menu/home", {}, [&](APIManager& a, Outcome& o) { a.GetHomeData(s(o), f(o)); }},
+        {"menu/notifications", {}, [&](APIManager& a, Outcome& o) { a.GetNotifications(s(o), f(o)); }},
+        {"menu/leaderboard", {"type"}, [&](APIManager& a, Outcome& o) { a.GetLeaderboard({}, s(o), f(o)); }},
+        {"profile/details", {}, [&](APIManager& a, Outcome& o) { a.GetProfileDetails(s(o), f(o)); }},
+        {"profile/my-referrals", {}, [&](APIManager& a, Outcome& o) { a.GetMyReferrals(s(o), f(o)); }},
+        {"wallet/details", {}, [&](APIManager& a, Outcome& o) { a.GetWalletDetails(s(o), f(o)); }},
+        {"wallet/transactions", {"page", "type", "date_type"}, [&](APIManager& a, Outcome& o) { a.GetTransactions({}, s(o), f(o)); }},
+        {"payment/add-money", {"amount", "promo"}, [&](APIManager& a, Outcome& o) { a.AddMoneyRequest({}, s(o), f(o)); }},
+        {"verifications/pan-validate", {"pan_no"}, [&](APIManager& a, Outcome& o) { a.VerifyPAN({}, s(o), f(o)); }},
+        {"wallet/bank-details", {}, [&](APIManager& a, Outcome& o) { a.GetBankDetails(s(o), f(o)); }},
+        {"payment/withdraw-money", {"amount", "to"}, [&](APIManager& a, Outcome& o) { a.WithdrawMoney({}, s(o), f(o)); }},
+        {"payment/withdraw-summary", {"amount", "to"}, [&](APIManager& a, Outcome& o) { a.WithdrawSummary({}, s(o), f(o)); }},
+        {"verifications/update-bank-info", {"holder_name", "account_no", "ifsc_code"}, [&](APIManager& a, Outcome& o) { a.AddBankRequest({}, s(o), f(o)); }},
+        {"verifications/update-upi-info", {"upi"}, [&](APIManager& a, Outcome& o) { a.AddUPIRequest({}, s(o), f(o)); }},
+        {"game/battles", {"game_id"}, [&](APIManager& a, Outcome& o) { a.GetBattles({}, s(o), f(o)); }},
+        {"game/start", {"battle_id"}, [&](APIManager& a, Outcome& o) { a.GetStartGameData({}, s(o), f(o)); }},
+        {"game/history", {"page"}, [&](APIManager& a, Outcome& o) { a.GetBattleHistories({}, s(o), f(o)); }},
+        {"tournaments/list", {"page"}, [&](APIManager& a, Outcome& o) { a.GetTournaments({}, s(o), f(o)); }},
+        {"tournaments/history", {"page"}, [&](APIManager& a, Outcome& o) { a.GetTournamentHistory({}, s(o), f(o)); }},
+        {"tournaments/join", {"tournament_id"}, [&](APIManager& a, Outcome& o) { a.GetStartTournamentData({}, s(o), f(o)); }},
+        {"tournaments/leaderboard", {"tournament_id", "page"}, [&](APIManager& a, Outcome& o) { a.GetTournamentLeaderboard({}, s(o), f(o)); }},
+        {"settings/notification-status", {"status"}, [&](APIManager& a, Outcome& o) { a.GetNotificationStatus({}, s(o), f(o)); }},
     };
+    // clang-format on
     const std::vector<std::string> base = {"platform", "udid", "brand", "app_version", "app_type"};
     server.SetHandler([](const TestHttpRequest&) { return Answer(200, Ok); });
 
