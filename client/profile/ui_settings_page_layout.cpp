@@ -1,5 +1,5 @@
 // Layout of the settings page: the profile card, the switches card, the links card, the social
-// row, the version and logout, in a scroll area above the bottom tab bar.
+// row and the version, in a scroll area above the bottom tab bar; logout sits in the header.
 #include "client/profile/ui_settings_page_layout.h"
 
 #include <string>
@@ -52,7 +52,11 @@ UISettingsPage* BuildUISettingsPage(Engine::GameObject* parent) {
     using Page = UISettingsPage;
     auto* root = PageRoot(parent, "SettingsPage");
     auto* page = root->AddComponent<Page>();
-    Header(root, "Settings", Metrics::HeaderHeight);
+    auto* header = Header(root, "Settings", Metrics::HeaderHeight);
+    // Logout stays in reach without scrolling.
+    auto* logout =
+        ButtonAt(header, "LogoutButton", "Logout", {1, 1}, {-24, -24}, {160, 72}, Palette::PrimaryDeep, Card);
+    Engine::BindClick(*logout, page, &Page::OnLogoutButton, "UISettingsPage.OnLogoutButton");
 
     // Everything below the header scrolls, clear of the bottom tab bar.
     auto* area = UiFactory::CreateObject(root, "SettingsScroll");
@@ -174,10 +178,6 @@ UISettingsPage* BuildUISettingsPage(Engine::GameObject* parent) {
     page->appversion =
         Label(content, "AppVersion", "", {0.5f, 1}, {0, -top}, {600, 36}, TextSize::Small, Muted);
     page->appversion->alignment = Engine::TextAnchor::MiddleCenter;
-    top += 36 + Metrics::Gap;
-    auto* logout = ButtonAt(content, "LogoutButton", "Logout", {0.5f, 1}, {0, -top},
-                            {672, Metrics::TouchTarget}, Card, Palette::Alert);
-    Engine::BindClick(*logout, page, &Page::OnLogoutButton, "UISettingsPage.OnLogoutButton");
     return page;
 }
 

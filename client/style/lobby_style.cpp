@@ -99,7 +99,10 @@ Engine::Toggle* Chip(Engine::GameObject* parent, const std::string& name, const 
     on->cornerRadius = size.y / 2;
     on->raycastTarget = false;
     on->rectTransform()->Stretch();
-    auto* text = UiFactory::CreateText(object, "Label", label, Style::TextSize::Small);
+    // Narrow chips (a bar of six) take the caption size so each label stays on one line.
+    auto* text = UiFactory::CreateText(object, "Label", label,
+                                       size.x < 140 ? Style::TextSize::Caption : Style::TextSize::Small);
+    text->wordWrap = false;
     text->color = Ink;
     text->bold = true;
     text->alignment = Engine::TextAnchor::MiddleCenter;
