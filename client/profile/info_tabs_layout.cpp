@@ -14,18 +14,19 @@ using Engine::UiFactory;
 using namespace LobbyStyle;
 namespace Metrics = Style::Metrics;
 
-Built BuildTabs(Engine::GameObject* root, float headerHeight, const std::vector<TabSpec>& specs) {
+Built BuildTabs(Engine::GameObject* root, float headerHeight, const std::vector<TabSpec>& entries) {
     Built built;
     auto* bar = UiFactory::CreateObject(root, "Tabs");
     UiFactory::Rect(bar)->Place({0.5f, 1}, {0, -headerHeight - Metrics::Gap}, {672, 64});
     auto* row = bar->AddComponent<Engine::HorizontalLayoutGroup>();
     row->spacing = 8;
     built.group = bar->AddComponent<Engine::ToggleGroup>();
-    const float width = (672 - 8 * (static_cast<float>(specs.size()) - 1)) / static_cast<float>(specs.size());
+    const float width =
+        (672 - 8 * (static_cast<float>(entries.size()) - 1)) / static_cast<float>(entries.size());
     const float top = headerHeight + Metrics::Gap + 64 + Metrics::Gap;
-    for (const auto& spec : specs) {
-        built.tabs.push_back(Chip(bar, spec.id, spec.label, {width, 64}, built.group));
-        auto* card = CardPanel(root, std::string(spec.id) + "Data", top, 1280 - top - Metrics::Margin);
+    for (const auto& entry : entries) {
+        built.tabs.push_back(Chip(bar, entry.id, entry.label, {width, 64}, built.group));
+        auto* card = CardPanel(root, std::string(entry.id) + "Data", top, 1280 - top - Metrics::Margin);
         auto* viewport = UiFactory::CreateObject(card, "Viewport");
         UiFactory::Rect(viewport)->Stretch(Metrics::Margin, Metrics::Margin, Metrics::Margin,
                                            Metrics::Margin);
@@ -33,7 +34,7 @@ Built BuildTabs(Engine::GameObject* root, float headerHeight, const std::vector<
         auto* scroll = card->AddComponent<Engine::ScrollRect>();
         scroll->horizontal = false;
         scroll->viewport = UiFactory::Rect(viewport);
-        auto* text = Label(viewport, "Text", spec.text, {0.5f, 1}, {0, 0}, {672 - 2 * Metrics::Margin, 2400},
+        auto* text = Label(viewport, "Text", entry.text, {0.5f, 1}, {0, 0}, {672 - 2 * Metrics::Margin, 2400},
                            Style::TextSize::Small, Ink);
         text->alignment = Engine::TextAnchor::UpperLeft;
         text->raycastTarget = false;

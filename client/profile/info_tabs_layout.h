@@ -23,6 +23,6 @@ struct Built {
 };
 
 // Tabs and contents under `root` below a header of `headerHeight`; the caller binds the tabs.
-Built BuildTabs(Engine::GameObject* root, float headerHeight, const std::vector<TabSpec>& specs);
+Built BuildTabs(Engine::GameObject* root, float headerHeight, const std::vector<TabSpec>& entries);
 
 }  // namespace Kelmir::UI::InfoTabs
