@@ -146,9 +146,10 @@ protected:
     Testing::FakeHostChannel host;
     Testing::LogRecorder log;
     Engine::EventSystem events;
-    Testing::TestHttpServer http;
+    // Before the server: its thread may still be answering while the fixture is torn down.
     std::mutex mutex;
     std::map<std::string, TestHttpResponse> routes;
+    Testing::TestHttpServer http;
 };
 
 TEST_F(TournamentPagesTest, WithRealMoneyOffAnAllPaidPageAddsNothingYetPagingGoesOnUntilAnEmptyPage) {

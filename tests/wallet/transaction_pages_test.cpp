@@ -154,9 +154,10 @@ protected:
     Testing::FakeHostChannel host;
     Testing::LogRecorder log;
     Engine::EventSystem events;
-    Testing::TestHttpServer http;
+    // Before the server: its thread may still be answering while the fixture is torn down.
     std::mutex mutex;
     std::map<std::string, TestHttpResponse> routes;
+    Testing::TestHttpServer http;
     // Answers of wallet/transactions by the cursor asked for.
     std::map<int, std::string> pages;
 };

@@ -156,9 +156,10 @@ protected:
     Testing::FakeHostChannel host;
     Testing::LogRecorder log;
     Engine::EventSystem events;
-    Testing::TestHttpServer http;
+    // Before the server: its thread may still be answering while the fixture is torn down.
     std::mutex mutex;
     std::map<std::string, TestHttpResponse> routes;
+    Testing::TestHttpServer http;
     // Answers chosen from the request itself, ahead of the routes (under the same lock).
     std::function<std::optional<TestHttpResponse>(const std::string& path, const Testing::TestHttpRequest&)>
         special;
