@@ -43,9 +43,6 @@ public:
     // Rewrites the balance label from the session's wallet.
     void WalletDataUpdated();
 
-    // Builds the page's layout under `parent`.
-    static HomePage* Create(Engine::GameObject* parent);
-
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -52,8 +52,6 @@ public:
     // The sum of the prizes; an amount that is not a number counts as 0.
     static float PrizePool(const Networking::DataModels::BattleInfo& battle);
 
-    static UIBattleDetailPage* Create(Engine::GameObject* parent);
-
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -39,8 +39,6 @@ public:
     void OnSupportButton();
     void OnBackButton() override;
 
-    static UIBattleListPage* Create(Engine::GameObject* parent);
-
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -13,6 +13,7 @@
 #include "client/lobby/lobby_pages.h"
 #include "client/lobby/ui_battle_detail_page.h"
 #include "client/lobby/ui_battle_list_page.h"
+#include "client/lobby/ui_marketing_popup_layout.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/page_registry.h"
@@ -228,6 +229,31 @@ TEST_F(LobbyPagesTest, BannersAreBuiltOnceAndDispatchTheirAction) {
     ASSERT_NE(MainViewController::Instance->TopPage(), nullptr);
     EXPECT_EQ(MainViewController::Instance->TopPage()->pageType, UIPageType::BATTLELIST);
     EXPECT_EQ(Find<UIBattleListPage>()->gameId, "2");
+}
+
+TEST_F(LobbyPagesTest, MarketingPopupRunsItsActionFromThePictureAndCloses) {
+    Route("game/battles", Ok(R"({"battles":[]})"));
+    auto* home = EnterLobby();
+    ASSERT_NE(home, nullptr);
+    auto* popup = BuildUIMarketingPopup(home->gameObject()->Parent());
+    ASSERT_FALSE(popup->gameObject()->ActiveSelf());
+    auto* action = popup->marketingImage->gameObject()->GetComponent<Engine::Button>();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->onClick.HandlerNames(), std::vector<std::string>{"UIMarketingPopup.OnActionClick"});
+
+    Models::MarketingInfo info;
+    info.show = true;
+    info.image = "m.png";
+    info.action = "BATTLELIST";
+    info.action_data = "3";
+    popup->Show(info);
+    EXPECT_TRUE(popup->gameObject()->ActiveSelf());
+    action->onClick.Invoke();
+    Settle();
+    EXPECT_FALSE(popup->gameObject()->ActiveSelf());
+    ASSERT_NE(MainViewController::Instance->TopPage(), nullptr);
+    EXPECT_EQ(MainViewController::Instance->TopPage()->pageType, UIPageType::BATTLELIST);
+    EXPECT_EQ(Find<UIBattleListPage>()->gameId, "3");
 }
 
 TEST_F(LobbyPagesTest, BattleRowsFollowServerOrderFreeLabelsRealMoneyAndOnlineColours) {
