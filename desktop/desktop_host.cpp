@@ -1,7 +1,6 @@
 // The desktop host's answers.
 #include "desktop/desktop_host.h"
 
-#include <curl/curl.h>
 #include <openssl/evp.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/net/web_request.h"
 
 extern char** environ;
 
@@ -27,48 +27,6 @@ using Engine::Log;
 using Json = nlohmann::json;
 
 namespace {
-
-struct HttpResult {
-    long status = 0;
-    std::string body;
-    std::string error;
-};
-
-size_t Collect(char* data, size_t size, size_t count, void* user) {
-    auto* out = static_cast<std::string*>(user);
-    if (out->size() + size * count > 1 << 20) return 0;  // the answers here are small
-    out->append(data, size * count);
-    return size * count;
-}
-
-HttpResult Http(const std::string& method, const std::string& url, const std::string& body, long timeoutMs) {
-    HttpResult result;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        result.error = "no HTTP client";
-        return result;
-    }
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
-    if (method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    }
-    CURLcode code = curl_easy_perform(curl);
-    if (code != CURLE_OK)
-        result.error = curl_easy_strerror(code);
-    else
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return result;
-}
 
 std::string UrlEncode(const std::string& text) {
     std::string out;
@@ -145,7 +103,6 @@ private:
 DesktopHost::DesktopHost(DesktopHostConfig configuration)
     : config(std::move(configuration)),
       vibrator(config.hasVibrator ? std::make_unique<Vibrator>() : nullptr) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     openExternal = [](const std::string& url) {
         // No shell: the address is one argument of xdg-open.
         const char* argv[] = {"xdg-open", url.c_str(), nullptr};
@@ -294,7 +251,7 @@ void DesktopHost::StartOtpPolling() {
     StartWorker([=](const std::atomic<bool>& stop) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!stop.load() && current->load() == generation && std::chrono::steady_clock::now() < deadline) {
-            auto answer = Http("GET", url, "", 5000);
+            auto answer = Engine::Net::WebRequests::GetBlocking(url, {}, 5);
             if (answer.status == 200) {
                 auto json = Json::parse(answer.body, nullptr, false);
                 if (json.is_object() && json.value("success", false) && json.contains("data") &&
@@ -344,7 +301,7 @@ void DesktopHost::LaunchCheckout(const std::string& url) {
     StartWorker([=](const std::atomic<bool>& stop) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!stop.load() && current->load() == generation && std::chrono::steady_clock::now() < deadline) {
-            auto answer = Http("GET", statusUrl, "", 10000);
+            auto answer = Engine::Net::WebRequests::GetBlocking(statusUrl, {}, 10);
             auto json = Json::parse(answer.body, nullptr, false);
             if (answer.status == 404) {
                 post("FAILED", "The service does not know this order");

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
@@ -134,6 +135,33 @@ CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
     return CURLE_OK;
 }
 
+// curl_global_init is not thread-safe; both the worker and a blocking request may come first.
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The answer of a finished transfer, by the rules of WebResponse.
+WebResponse ResponseOf(Transfer& transfer, CURLcode result) {
+    WebResponse response;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    if (transfer.tooLarge) {
+        response.error = "Response too large";
+    } else if (result != CURLE_OK) {
+        response.error = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(result);
+    } else {
+        response.transportOk = true;
+        response.body = std::move(transfer.responseBody);
+        if (response.status >= 400) {
+            response.error =
+                transfer.statusLine.empty() ? "HTTP " + std::to_string(response.status) : transfer.statusLine;
+        }
+    }
+    return response;
+}
+
 class Worker {
 public:
     static Worker& Instance() {
@@ -159,7 +187,7 @@ public:
 
 private:
     Worker() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        InitCurlOnce();
         multi = curl_multi_init();
         thread = std::thread([this] { Run(); });
     }
@@ -211,22 +239,7 @@ private:
         Transfer* transfer = nullptr;
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
         if (!transfer) return;
-        WebResponse response;
-        long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        response.status = static_cast<int>(status);
-        if (transfer->tooLarge) {
-            response.error = "Response too large";
-        } else if (result != CURLE_OK) {
-            response.error = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(result);
-        } else {
-            response.transportOk = true;
-            response.body = std::move(transfer->responseBody);
-            if (response.status >= 400) {
-                response.error = transfer->statusLine.empty() ? "HTTP " + std::to_string(response.status)
-                                                              : transfer->statusLine;
-            }
-        }
+        WebResponse response = ResponseOf(*transfer, result);
         WebRequestId id = transfer->id;
         curl_multi_remove_handle(multi, easy);
         active.erase(id);
@@ -383,6 +396,21 @@ WebRequestId WebRequests::Get(const std::string& url, const WebHeaders& headers,
         }
     }
     return Start(std::move(transfer), error, std::move(callback), std::move(progress));
+}
+
+WebResponse WebRequests::GetBlocking(const std::string& url, const WebHeaders& headers,
+                                     double timeoutSeconds) {
+    InitCurlOnce();
+    Transfer transfer;
+    std::string error = Prepare(transfer, url, headers, timeoutSeconds);
+    if (!error.empty()) {
+        WebResponse response;
+        response.error = error;
+        return response;
+    }
+    curl_easy_setopt(transfer.easy, CURLOPT_HTTPGET, 1L);
+    CURLcode result = curl_easy_perform(transfer.easy);
+    return ResponseOf(transfer, result);
 }
 
 bool WebRequests::Abort(WebRequestId id) {

@@ -1,9 +1,9 @@
 // Web requests over HTTP(S) with libcurl: POST of a raw body, multipart upload and GET with
 // progress. Requests run concurrently on one worker thread; progress and results are handed to the
-// main thread through MainThreadQueue. TLS certificates are always verified (system store plus
-// NetSettings::ExtraCaFile); redirects are followed only within the original scheme.
-// Header values and bodies are never logged here.
-// Thread safety: call from the main thread; callbacks run on the main thread.
+// main thread through MainThreadQueue. A blocking GET serves threads of their own that poll. TLS certificates
+// are always verified (system store plus NetSettings::ExtraCaFile); redirects are followed only within the
+// original scheme. Header values and bodies are never logged here. Thread safety: call from the main thread;
+// callbacks run on the main thread. GetBlocking may be called from any thread.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +58,11 @@ public:
                                       std::vector<FormPart> parts, double timeoutSeconds, Callback callback);
     static WebRequestId Get(const std::string& url, const WebHeaders& headers, double timeoutSeconds,
                             Progress progress, Callback callback);
+
+    // A GET on the calling thread that returns when the answer is in or the time-out ends: for a
+    // thread of its own that polls (the main thread never waits on the network). Same limits,
+    // certificate rules and error texts as the forms above; nothing goes through the main thread.
+    static WebResponse GetBlocking(const std::string& url, const WebHeaders& headers, double timeoutSeconds);
 
     // Stops a request; neither its progress nor its callback is delivered afterwards. Returns false
     // when the request had already been delivered (or never existed).

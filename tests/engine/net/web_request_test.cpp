@@ -198,6 +198,51 @@ TEST_F(WebRequestTest, GetReportsRisingProgressUpToOne) {
     }
 }
 
+TEST_F(WebRequestTest, BlockingGetAnswersOnItsOwnThreadWithTheSameRules) {
+    TestHttpResponse hang;
+    hang.hang = true;
+    server.Enqueue({200, {}, R"({"otp":"1234"})"});
+    server.Enqueue({404, {}, R"({"success":false})"});
+    server.Enqueue(hang);
+    int closedPort = 0;
+    {
+        TestHttpServer gone;
+        closedPort = gone.Port();
+    }
+    struct Case {
+        const char* what;
+        std::string url;
+        double timeout;
+        bool transportOk;
+        int status;
+        const char* body;
+        const char* error;  // nullptr: any non-empty text
+    } cases[] = {
+        // clang-format off
+        {"answer",     server.Url("/dev/otp?mobile=1"),                    5,   true,  200, R"({"otp":"1234"})",     ""},
+        {"not found",  server.Url("/pay/9/status"),                        5,   true,  404, R"({"success":false})", "HTTP/1.1 404 Not Found"},
+        {"time-out",   server.Url("/slow"),                                0.2, false, 0,   "",                      nullptr},
+        {"refused",    "http://127.0.0.1:" + std::to_string(closedPort),   5,   false, 0,   "",                      nullptr},
+        {"no scheme",  "dev/otp",                                          5,   false, 0,   "",                      nullptr},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        // A thread of its own, as the pollers use: the main thread's queue is never pumped here.
+        WebResponse response;
+        std::thread([&] { response = WebRequests::GetBlocking(c.url, {}, c.timeout); }).join();
+        EXPECT_EQ(response.transportOk, c.transportOk) << c.what;
+        EXPECT_EQ(response.status, c.status) << c.what;
+        EXPECT_EQ(response.body, c.body) << c.what;
+        if (c.error)
+            EXPECT_EQ(response.error, c.error) << c.what;
+        else
+            EXPECT_FALSE(response.error.empty()) << c.what;
+    }
+    ASSERT_EQ(server.RequestCount(), 3);
+    EXPECT_EQ(server.Requests()[0].method, "GET");
+    EXPECT_EQ(server.Requests()[0].target, "/dev/otp?mobile=1");
+}
+
 TEST_F(WebRequestTest, AbortedRequestDeliversNothing) {
     TestHttpResponse hang;
     hang.hang = true;
