@@ -29,6 +29,7 @@
 #include "tests/support/core/test_app.h"
 #include "tests/support/net/test_http_server.h"
 #include "tests/support/net/wait_for.h"
+#include "tests/support/pages/signed_in_page_test.h"
 
 namespace Kelmir::UI {
 namespace {
@@ -44,90 +45,7 @@ std::string Ok(const std::string& data) {
     return R"({"success":true,"msg":"","err_code":"","data":)" + data + "}";
 }
 
-class SettingsPagesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Engine::Input::Reset();
-        App::RegisterScenes();
-        http.SetHandler([this](const Testing::TestHttpRequest& request) { return Answer(request); });
-        SetBuild("desktop", true);
-        SessionManager::GetInstance().SetWalletdata(nullptr);
-        Engine::PlayerPrefs::SetString(SessionManager::AuthTokenKey, "token");
-        Engine::SceneManager::LoadScene(AppSceneManager::AuthScene);
-        app.StepFrames(2);
-        Networking::APIManager::Instance->SetBaseConfig();
-        Route("profile/details", Ok("{}"));
-        Route("menu/home", Ok("{}"));
-        Route("wallet/details", Ok(R"({"total_balance":1162.5,"main_balance":150,"win_balance":12.5,)"
-                                   R"("cashback_balance":0,"bonus_balance":1000})"));
-        AppSceneManager::LoadMainUIScene();
-        app.StepFrames(3);
-        Settle();
-    }
-
-    void SetBuild(const std::string& appType, bool realMoney) {
-        auto& session = SessionManager::GetInstance();
-        auto config = std::make_shared<Models::BaseConfigData>();
-        config->baseUrl = http.Url("/api/v1/");
-        config->isLogsEnabled = true;
-        config->appType = appType;
-        session.SetAppConfig(config);
-        auto init = std::make_shared<Models::InitData>();
-        init->enable_rmg = realMoney;
-        session.SetInitData(init);
-    }
-    void Route(const std::string& path, std::string body, int status = 200) {
-        std::lock_guard lock(mutex);
-        routes[path] = {status, {}, std::move(body)};
-    }
-    TestHttpResponse Answer(const Testing::TestHttpRequest& request) {
-        std::lock_guard lock(mutex);
-        std::string key = request.target.substr(request.target.find("/api/v1/") + 8);
-        if (routes.count(key)) return routes[key];
-        return {404, {}, "{}"};
-    }
-    // Frames with loopback I/O between them until pred() holds (watchdog: 600 frames).
-    bool Pump(const std::function<bool()>& pred, int frames = 600) {
-        for (int i = 0; i < frames; ++i) {
-            if (pred()) return true;
-            app.StepFrames(1);
-            Testing::DrainFor(2ms);
-        }
-        return pred();
-    }
-    void Settle(int frames = 40) {
-        Pump([] { return false; }, frames);
-    }
-    template <class T>
-    T* Find() {
-        for (auto* scene : Engine::SceneManager::LoadedScenes())
-            for (auto* root : scene->RootObjects())
-                for (auto* c : root->GetComponentsInChildren<T>(true)) return c;
-        return nullptr;
-    }
-    int Requests(const std::string& op) {
-        int count = 0;
-        for (const auto& request : http.Requests())
-            if (request.target.find(op) != std::string::npos) ++count;
-        return count;
-    }
-    std::vector<Testing::TestHttpRequest> RequestsTo(const std::string& op) {
-        std::vector<Testing::TestHttpRequest> out;
-        for (const auto& request : http.Requests())
-            if (request.target.find(op) != std::string::npos) out.push_back(request);
-        return out;
-    }
-    UIPageType Top() { return MainViewController::Instance->TopPage()->pageType; }
-
-    Testing::TestApp app;
-    Testing::FakeHostChannel host;
-    Testing::LogRecorder log;
-    Engine::EventSystem events;
-    // Before the server: its thread may still be answering while the fixture is torn down.
-    std::mutex mutex;
-    std::map<std::string, TestHttpResponse> routes;
-    Testing::TestHttpServer http;
-};
+class SettingsPagesTest : public Testing::SignedInPageTest {};
 
 TEST_F(SettingsPagesTest, SwitchesShowTheStoredChoiceAndEveryVisitSendsTheNotificationStatus) {
     Route("settings/notification-status", Ok("{}"));
