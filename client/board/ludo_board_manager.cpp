@@ -111,6 +111,11 @@ void LudoBoardManager::SetPlayerView() {
     UpdateStaticParams();
 }
 
+int LudoBoardManager::SeatShownAt(int corner) {
+    const bool turned = LudoDataManager::SelfPlayerId() != 0;  // as SetPlayerView turns it
+    return turned ? (corner + 2) % 4 : corner;
+}
+
 const std::vector<Vec2>& LudoBoardManager::HomeTilesPositions(int playerIndex) {
     switch (playerIndex) {
         case 0:

@@ -72,6 +72,10 @@ public:
 
     void SetPlayerView();
     void UpdateStaticParams();
+    // The seat whose yard shows where seat `corner`'s yard is drawn on the unturned board
+    // (0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right): SetPlayerView turns the board
+    // half a circle for every own seat but 0, so the screens can put each panel by its yard.
+    static int SeatShownAt(int corner);
 
     void OnRoomUpdated(const Data::GameRoom& room) override;
     void OnPlayerTurn(const Data::PlayerTurn& turn) override;

@@ -10,6 +10,7 @@
 #include "client/match_screens/match_feedback.h"
 #include "client/ui_toolkit/alpha_animator.h"
 #include "client/ui_toolkit/image_animation.h"
+#include "client/ui_toolkit/int_extension.h"
 #include "client/ui_toolkit/string_extension.h"
 #include "engine/core/game_object.h"
 #include "engine/core/instantiate.h"
@@ -55,6 +56,22 @@ void GameplayPlayerUI::SetAs1stMover(bool first) {
     if (moverText) moverText->SetText(first ? "1st Mover" : "2nd Mover");
     Engine::Log::Info("LudoDataManager.SelfPlayerId  " + name + " first " + (first ? "True" : "False") +
                       " | " + std::to_string(LudoDataManager::SelfPlayerId()));
+}
+
+void GameplayPlayerUI::SetMoverPlace(int place) {
+    SetAs1stMover(place <= 1);
+    if (place > 2 && moverText)
+        moverText->SetText(Extensions::IntExtension::ConvertToOrdinal(place) + " Mover");
+}
+
+void GameplayPlayerUI::SetSeat(int seat) {
+    if (seat < 0 || seat >= static_cast<int>(seatColours.size())) return;
+    for (auto& mark : seatMarks)
+        if (mark) mark->color = seatColours[static_cast<size_t>(seat)];
+}
+
+void GameplayPlayerUI::SetTurnHighlight(bool on) {
+    if (turnHighlight) turnHighlight->SetActive(on);
 }
 
 void GameplayPlayerUI::SetScore(int _score) {

@@ -19,7 +19,7 @@ enum class DiceState { NoAction = -2, Idle = -1, Roll = 0 };
 class GameplayPlayerUI : public PlayerUI {
     ENGINE_REFS_EXTENDS(GameplayPlayerUI, PlayerUI, lifeImages, turnTimer, diceAnimator, diceButton,
                         emojiChatPlace, scorePanel, scoreBase, moverText, scoreText, scoreDiffText,
-                        scoreUpDownAnim)
+                        scoreUpDownAnim, turnHighlight, seatMarks)
 
 public:
     std::vector<Engine::Ref<Engine::GameObject>> lifeImages;
@@ -37,9 +37,20 @@ public:
     Engine::Gfx::Color yellowColor = Engine::Gfx::Color::Rgb(0xF9C80E);
     int score = 0;
     Engine::Ref<Engine::ClipPlayer> scoreUpDownAnim;
+    // Optional, on the panels of a four-seat room: what lights up while the panel's seat has the
+    // turn, and the pictures drawn in the seat's colour (element s of `seatColours` for seat s).
+    Engine::Ref<Engine::GameObject> turnHighlight;
+    std::vector<Engine::Ref<Engine::Image>> seatMarks;
+    std::vector<Engine::Gfx::Color> seatColours;
 
     void SetData(const Data::User& user) override;
     void SetAs1stMover(bool first);
+    // The badge for the place in the order of play (1 first); past the second it reads "3rd
+    // Mover" and so on, in the second mover's colour.
+    void SetMoverPlace(int place);
+    // Draws the seat marks in the seat's colour.
+    void SetSeat(int seat);
+    void SetTurnHighlight(bool on);
     void SetScore(int _score);
     void SetLives(int lifeCount);
     void SetTurnTimer(bool show, float turnTime);

@@ -165,6 +165,27 @@ TurnTimerUI* BuildTurnTimer(GameObject* avatarRing, float size) {
     return timer;
 }
 
+// The rising "+n" or falling "-n" beside the score, on the score block's clip player.
+void AddScoreClips(GameObject* scorePanel) {
+    auto* scoreAnims = scorePanel->GetComponent<Engine::ClipPlayer>();
+    AnimationClip up{"ScoreUpAnim", 1.2f};
+    up.Track("ScoreDiffText", AnimProperty::ColorR, AnimationCurve::Constant(Palette::Success.r));
+    up.Track("ScoreDiffText", AnimProperty::ColorG, AnimationCurve::Constant(Palette::Success.g));
+    up.Track("ScoreDiffText", AnimProperty::ColorB, AnimationCurve::Constant(Palette::Success.b));
+    up.Track("ScoreDiffText", AnimProperty::AnchoredPositionY, AnimationCurve::EaseInOut(-10, 14));
+    up.Track("ScoreDiffText", AnimProperty::Alpha,
+             AnimationCurve::Piecewise({{0, 0}, {0.15f, 1}, {0.8f, 1}, {1, 0}}));
+    AnimationClip down{"ScoreDownAnim", 1.2f};
+    down.Track("ScoreDiffText", AnimProperty::ColorR, AnimationCurve::Constant(Palette::Error.r));
+    down.Track("ScoreDiffText", AnimProperty::ColorG, AnimationCurve::Constant(Palette::Error.g));
+    down.Track("ScoreDiffText", AnimProperty::ColorB, AnimationCurve::Constant(Palette::Error.b));
+    down.Track("ScoreDiffText", AnimProperty::AnchoredPositionY, AnimationCurve::EaseInOut(14, -10));
+    down.Track("ScoreDiffText", AnimProperty::Alpha,
+               AnimationCurve::Piecewise({{0, 0}, {0.15f, 1}, {0.8f, 1}, {1, 0}}));
+    scoreAnims->AddClip(up);
+    scoreAnims->AddClip(down);
+}
+
 // The bubble a received emoji or phrase appears in; it fades in, holds and fades out.
 GameObject* BuildEmojiAnchor(GameObject* parent, Vec2 anchor, Vec2 position) {
     auto* bubble = Card(parent, "EmojiChatPlace", Color::Rgb(0xFFFFFF), 26);
@@ -218,22 +239,7 @@ GameplayPlayerUI* BuildGameplayPanel(GameObject* canvas, const PanelPlace& place
     diff->rectTransform()->Place({0, 0.5f}, {170, 0}, {80, 40});
     diff->color.a = 0;
     auto* scoreAnims = scorePanel->AddComponent<Engine::ClipPlayer>();
-    AnimationClip up{"ScoreUpAnim", 1.2f};
-    up.Track("ScoreDiffText", AnimProperty::ColorR, AnimationCurve::Constant(Palette::Success.r));
-    up.Track("ScoreDiffText", AnimProperty::ColorG, AnimationCurve::Constant(Palette::Success.g));
-    up.Track("ScoreDiffText", AnimProperty::ColorB, AnimationCurve::Constant(Palette::Success.b));
-    up.Track("ScoreDiffText", AnimProperty::AnchoredPositionY, AnimationCurve::EaseInOut(-10, 14));
-    up.Track("ScoreDiffText", AnimProperty::Alpha,
-             AnimationCurve::Piecewise({{0, 0}, {0.15f, 1}, {0.8f, 1}, {1, 0}}));
-    AnimationClip down{"ScoreDownAnim", 1.2f};
-    down.Track("ScoreDiffText", AnimProperty::ColorR, AnimationCurve::Constant(Palette::Error.r));
-    down.Track("ScoreDiffText", AnimProperty::ColorG, AnimationCurve::Constant(Palette::Error.g));
-    down.Track("ScoreDiffText", AnimProperty::ColorB, AnimationCurve::Constant(Palette::Error.b));
-    down.Track("ScoreDiffText", AnimProperty::AnchoredPositionY, AnimationCurve::EaseInOut(14, -10));
-    down.Track("ScoreDiffText", AnimProperty::Alpha,
-               AnimationCurve::Piecewise({{0, 0}, {0.15f, 1}, {0.8f, 1}, {1, 0}}));
-    scoreAnims->AddClip(up);
-    scoreAnims->AddClip(down);
+    AddScoreClips(scorePanel);
     scorePanel->SetActive(false);
 
     auto* lives = UiFactory::CreateObject(root, "Lives");
@@ -275,6 +281,105 @@ GameplayPlayerUI* BuildGameplayPanel(GameObject* canvas, const PanelPlace& place
         Engine::BindClick(*rollButton, panel, &GameplayPlayerUI::OnRollDiceButton,
                           "GameplayPlayerUI.OnRollDiceButton");
     }
+    return panel;
+}
+
+GameplayPlayerUI* BuildSeatPanel(GameObject* canvas, const SeatPanelPlace& place) {
+    constexpr float Width = 339, Height = 170;
+    const float x = place.right ? 183.5f : -183.5f;
+    auto* root = UiFactory::CreateObject(canvas, place.name);
+    if (place.bottomRow)
+        UiFactory::Rect(root)->Place({0.5f, 0}, {x, place.offset}, {Width, Height});
+    else
+        UiFactory::Rect(root)->Place({0.5f, 1}, {x, -place.offset}, {Width, Height});
+
+    // The gold rim that lights up while the seat has the turn, behind the card.
+    auto* highlight = Card(root, "TurnHighlight", Palette::Gold, Style::Metrics::CardRadius + 5);
+    highlight->rectTransform()->Stretch(-5, -5, -5, -5);
+    highlight->gameObject()->SetActive(false);
+    auto* card = Card(root, "Card", Palette::Primary.WithAlpha(0.92f));
+    card->rectTransform()->Stretch();
+    GameObject* body = card->gameObject();
+    auto* stripe = Card(body, "SeatStripe", Style::SeatColours[0], 8);
+    stripe->rectTransform()->Place({0, 0.5f}, {0, 0}, {10, 150});
+
+    // Name across the top; avatar with the turn ring, badge or score, lives and dice under it.
+    auto* name = Label(body, "Username", "", Style::TextSize::Body, Palette::TextOnPrimary,
+                       TextAnchor::MiddleLeft, true);
+    name->wordWrap = false;
+    name->rectTransform()->Place({0, 1}, {22, -8}, {300, 44});
+
+    auto* picture = Avatar(body, {0, 0}, {16, 14}, 80, Style::SeatColours[0]);
+    auto* ring = picture->gameObject()->Parent()->GetComponent<Image>();
+    auto* timer = BuildTurnTimer(ring->gameObject(), 80);
+
+    auto* badge = Card(body, "MoverBadge", Palette::FirstMover, 16);
+    badge->rectTransform()->Place({0, 1}, {122, -60}, {112, 32});
+    auto* mover = Label(badge->gameObject(), "MoverText", "1st Mover", Style::TextSize::Caption,
+                        Palette::TextOnPrimary, TextAnchor::MiddleCenter, true);
+    mover->rectTransform()->Stretch();
+
+    auto* scorePanel = UiFactory::CreateObject(body, "ScorePanel");
+    UiFactory::Rect(scorePanel)->Place({0, 1}, {122, -54}, {108, 56});
+    auto* scoreCaption = Label(scorePanel, "Caption", "Score", Style::TextSize::Caption, Palette::TextMuted,
+                               TextAnchor::UpperLeft);
+    scoreCaption->rectTransform()->Place({0, 1}, {0, 0}, {70, 22});
+    auto* score = Label(scorePanel, "ScoreText", "0", Style::TextSize::Heading, Palette::Gold,
+                        TextAnchor::LowerLeft, true);
+    score->rectTransform()->Place({0, 0}, {0, 0}, {64, 40});
+    auto* diff = Label(scorePanel, "ScoreDiffText", "", Style::TextSize::Small, Palette::Success,
+                       TextAnchor::MiddleLeft, true);
+    diff->rectTransform()->Place({0, 0}, {60, 0}, {44, 36});
+    diff->color.a = 0;
+    scorePanel->AddComponent<Engine::ClipPlayer>();
+    AddScoreClips(scorePanel);
+    scorePanel->SetActive(false);
+
+    auto* lives = UiFactory::CreateObject(body, "Lives");
+    UiFactory::Rect(lives)->Place({0, 0}, {128, 16}, {104, 32});
+    std::vector<Engine::Ref<GameObject>> lifeMarks;
+    for (int i = 0; i < 3; ++i) {
+        auto* empty = Picture(lives, "LifeSlot" + std::to_string(i), "marks/life_empty.svg");
+        empty->rectTransform()->Place({0, 0.5f}, {i * 36.0f, 0}, {32, 32});
+        auto* full = Picture(empty->gameObject(), "Life", "marks/life.svg");
+        full->rectTransform()->Stretch();
+        lifeMarks.emplace_back(full->gameObject());
+    }
+
+    Engine::Button* unused = nullptr;
+    auto* dice = BuildDice(body, {1, 0}, {-14, 18}, 80, Style::SeatColours[0], false, &unused);
+    // Every panel can roll; the screen shows this button on the own seat's panel only.
+    auto* roll = UiFactory::CreateButton(dice->gameObject(), "RollButton", "", Color::Rgb(0xFFFFFF, 0));
+    roll->gameObject()->Find("Text")->SetActive(false);
+    UiFactory::Rect(roll->gameObject())->Stretch(-8, -8, -8, -8);
+    roll->interactable = false;
+    roll->gameObject()->SetActive(false);
+
+    // The bubble opens towards the board.
+    GameObject* anchor = place.bottomRow ? BuildEmojiAnchor(root, {0, 1}, {40, 130})
+                                         : BuildEmojiAnchor(root, {0, 0}, {40, -130});
+
+    auto* panel = root->AddComponent<GameplayPlayerUI>();
+    panel->username = name;
+    panel->profilePic = picture;
+    panel->lifeImages = lifeMarks;
+    panel->turnTimer = timer;
+    panel->diceAnimator = dice;
+    panel->diceButton = roll;
+    panel->emojiChatPlace = anchor;
+    panel->scorePanel = scorePanel;
+    panel->scoreBase = badge;
+    panel->moverText = mover;
+    panel->scoreText = score;
+    panel->scoreDiffText = diff;
+    panel->blueColor = Palette::FirstMover;
+    panel->yellowColor = Palette::SecondMover;
+    panel->scoreUpDownAnim = scorePanel->GetComponent<Engine::ClipPlayer>();
+    panel->turnHighlight = highlight->gameObject();
+    panel->seatMarks = {stripe, ring};
+    panel->seatColours.assign(Style::SeatColours.begin(), Style::SeatColours.end());
+    Engine::BindClick(*roll, panel, &GameplayPlayerUI::OnRollDiceButton, "GameplayPlayerUI.OnRollDiceButton");
+    root->SetActive(false);
     return panel;
 }
 

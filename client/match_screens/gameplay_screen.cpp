@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/backend/data_models/game_ids.h"
+#include "client/board/ludo_board_manager.h"
 #include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
 #include "client/match_screens/match_feedback.h"
@@ -33,6 +34,29 @@ const Data::Player* OtherPlayer(const std::vector<Data::Player>& players) {
     size_t index = LudoDataManager::SelfPlayerId() == 0 ? 1 : 0;
     return index < players.size() ? &players[index] : nullptr;
 }
+
+// The entry of `seat` in a player list of any length.
+const Data::Player* SeatEntry(const std::vector<Data::Player>& players, int seat) {
+    for (const auto& player : players)
+        if (player.playerId == seat) return &player;
+    return nullptr;
+}
+
+const Data::User* UserWithId(const std::vector<Data::User>& users, const std::string& userId) {
+    for (const auto& user : users)
+        if (user.userId.str() == userId) return &user;
+    return nullptr;
+}
+
+// Where `seat` comes in the order of play: seats take their turns in seat order.
+int MoverPlace(const std::vector<Data::Player>& players, int seat) {
+    int place = 1;
+    for (const auto& player : players)
+        if (player.playerId < seat) ++place;
+    return place;
+}
+
+constexpr int Corners = 4;
 
 }  // namespace
 
@@ -65,14 +89,18 @@ void GameplayScreen::OnRoomUpdated(const Data::GameRoom& room) {
                       " room.users.Length = " + std::to_string(room.users.size()));
 
     const bool ownSeatFirst = LudoDataManager::SelfPlayerId() == 0;
-    if (mode == GameIds::ludo_tournament && room.users.size() == 1) {
+    const bool everySeatTaken =
+        !room.users.empty() && static_cast<int>(room.players.size()) == LudoDataManager::RoomSize();
+    if (SeatLayout()) {
+        if (everySeatTaken) BindSeatPanels(room);
+    } else if (mode == GameIds::ludo_tournament && room.users.size() == 1) {
         if (_selfPlayer) {
             _selfPlayer->SetData(room.users[0]);
             _selfPlayer->SetAs1stMover(ownSeatFirst);
             if (!room.players.empty()) _selfPlayer->SetLives(room.players[0].lives);
             _selfPlayer->SetDiceState(DiceState::NoAction);
         }
-    } else if (!room.users.empty() && static_cast<int>(room.players.size()) == LudoDataManager::RoomSize()) {
+    } else if (everySeatTaken) {
         if (_selfPlayer) {
             _selfPlayer->SetData(room.users[0]);
             _selfPlayer->SetAs1stMover(ownSeatFirst);
@@ -92,9 +120,65 @@ void GameplayScreen::OnRoomUpdated(const Data::GameRoom& room) {
     if (!room.roomId.empty() && roomCodeText) roomCodeText->SetText("#" + room.roomId.str());
 }
 
+bool GameplayScreen::SeatLayout() const {
+    return LudoDataManager::GameId() != GameIds::ludo_tournament && LudoDataManager::RoomSize() > 2 &&
+           seatPanels.size() == Corners;
+}
+
+void GameplayScreen::BindSeatPanels(const Data::GameRoom& room) {
+    const int self = LudoDataManager::SelfPlayerId();
+    for (int corner = 0; corner < Corners; ++corner) {
+        GameplayPlayerUI* panel = seatPanels[static_cast<size_t>(corner)].get();
+        if (!panel) continue;
+        const int seat = Gameplay::LudoBoardManager::SeatShownAt(corner);
+        const Data::Player* player = SeatEntry(room.players, seat);
+        const Data::User* user = player ? UserWithId(room.users, player->userId.str()) : nullptr;
+        // A seat nobody sits in keeps its corner empty.
+        panel->gameObject()->SetActive(user != nullptr);
+        if (!user) continue;
+        panel->SetData(*user);
+        panel->SetSeat(seat);
+        panel->SetMoverPlace(MoverPlace(room.players, seat));
+        panel->SetLives(player->lives);
+        panel->SetDiceState(DiceState::NoAction);
+        // Only the own panel rolls.
+        if (panel->diceButton) panel->diceButton->gameObject()->SetActive(seat == self);
+    }
+}
+
+GameplayPlayerUI* GameplayScreen::PanelOfSeat(int seat) const {
+    if (SeatLayout()) {
+        if (seat < 0 || seat >= Corners) return nullptr;
+        // The corner of a seat is found the way the seat of a corner is: both turn by half.
+        return seatPanels[static_cast<size_t>(Gameplay::LudoBoardManager::SeatShownAt(seat))].get();
+    }
+    return seat == LudoDataManager::SelfPlayerId() ? _selfPlayer.get() : _opponentPlayer.get();
+}
+
+std::vector<GameplayPlayerUI*> GameplayScreen::Panels() const {
+    std::vector<GameplayPlayerUI*> panels;
+    if (SeatLayout()) {
+        for (const auto& panel : seatPanels)
+            if (panel) panels.push_back(panel.get());
+    } else {
+        for (auto* panel : {_selfPlayer.get(), _opponentPlayer.get()})
+            if (panel) panels.push_back(panel);
+    }
+    return panels;
+}
+
 void GameplayScreen::SetModeLayout() {
     const bool tournament = LudoDataManager::GameId() == GameIds::ludo_tournament;
-    if (_opponentPlayer) _opponentPlayer->gameObject()->SetActive(!tournament);
+    const bool seats = SeatLayout();
+    if (seats) {
+        if (_selfPlayer) _selfPlayer->gameObject()->SetActive(false);
+        if (_opponentPlayer) _opponentPlayer->gameObject()->SetActive(false);
+    } else {
+        if (_opponentPlayer) _opponentPlayer->gameObject()->SetActive(!tournament);
+        // The seat panels come on as BindSeatPanels fills them.
+        for (auto& panel : seatPanels)
+            if (panel) panel->gameObject()->SetActive(false);
+    }
     SetActive(tournamentObject, tournament);
     SetActive(emojiBtn, !tournament);
     SetActive(chatBtn, !tournament);
@@ -127,20 +211,35 @@ void GameplayScreen::OnPlayerTurn(const Data::PlayerTurn& turn) {
     if (gameTimeObject) gameTimeObject->UpdateTimer(turn.gameTimer);
     const bool ownTurn = turn.currentPlayerId == LudoDataManager::SelfPlayerId();
     const auto turnTime = static_cast<float>(turn.turnTime());
-    if (_selfPlayer) {
-        _selfPlayer->SetDiceState(ownTurn ? DiceState::Idle : DiceState::NoAction);
-        _selfPlayer->SetTurnTimer(ownTurn, turnTime);
-        if (auto* own = OwnPlayer(turn.players)) {
-            _selfPlayer->SetLives(own->lives);
-            _selfPlayer->SetScore(own->score);
+    if (SeatLayout()) {
+        for (int seat = 0; seat < Corners; ++seat) {
+            GameplayPlayerUI* panel = PanelOfSeat(seat);
+            if (!panel) continue;
+            const bool current = seat == turn.currentPlayerId;
+            panel->SetDiceState(current ? DiceState::Idle : DiceState::NoAction);
+            panel->SetTurnTimer(current, turnTime);
+            panel->SetTurnHighlight(current);
+            if (auto* entry = SeatEntry(turn.players, seat)) {
+                panel->SetLives(entry->lives);
+                panel->SetScore(entry->score);
+            }
         }
-    }
-    if (_opponentPlayer) {
-        _opponentPlayer->SetDiceState(ownTurn ? DiceState::NoAction : DiceState::Idle);
-        _opponentPlayer->SetTurnTimer(!ownTurn, turnTime);
-        if (auto* other = OtherPlayer(turn.players)) {
-            _opponentPlayer->SetLives(other->lives);
-            _opponentPlayer->SetScore(other->score);
+    } else {
+        if (_selfPlayer) {
+            _selfPlayer->SetDiceState(ownTurn ? DiceState::Idle : DiceState::NoAction);
+            _selfPlayer->SetTurnTimer(ownTurn, turnTime);
+            if (auto* own = OwnPlayer(turn.players)) {
+                _selfPlayer->SetLives(own->lives);
+                _selfPlayer->SetScore(own->score);
+            }
+        }
+        if (_opponentPlayer) {
+            _opponentPlayer->SetDiceState(ownTurn ? DiceState::NoAction : DiceState::Idle);
+            _opponentPlayer->SetTurnTimer(!ownTurn, turnTime);
+            if (auto* other = OtherPlayer(turn.players)) {
+                _opponentPlayer->SetLives(other->lives);
+                _opponentPlayer->SetScore(other->score);
+            }
         }
     }
     Vibrate(100);
@@ -157,6 +256,17 @@ void GameplayScreen::OnPlayerTurn(const Data::PlayerTurn& turn) {
 }
 
 void GameplayScreen::ShowRolledValue(int currentPlayerId, int dice) {
+    if (SeatLayout()) {
+        for (int seat = 0; seat < Corners; ++seat) {
+            GameplayPlayerUI* panel = PanelOfSeat(seat);
+            if (!panel) continue;
+            if (seat == currentPlayerId)
+                panel->SetDiceValue(dice);
+            else
+                panel->SetDiceState(DiceState::NoAction);
+        }
+        return;
+    }
     if (currentPlayerId == LudoDataManager::SelfPlayerId()) {
         if (_selfPlayer) _selfPlayer->SetDiceValue(dice);
         if (_opponentPlayer) _opponentPlayer->SetDiceState(DiceState::NoAction);
@@ -174,16 +284,15 @@ void GameplayScreen::OnPlayerInput(const Data::PlayerInput& input) {
 void GameplayScreen::OnPawnMove(const Data::PawnMove& move) {
     ShowRolledValue(move.currentPlayerId, move.dice);
     SetDiceMoves(move.diceStack);
-    if (_selfPlayer) _selfPlayer->SetTurnTimer(false, 0);
-    if (_opponentPlayer) _opponentPlayer->SetTurnTimer(false, 0);
+    for (auto* panel : Panels()) panel->SetTurnTimer(false, 0);
 }
 
 void GameplayScreen::OnGameover(const Data::Gameover& gameover) {
     (void)gameover;
-    for (auto* panel : {_selfPlayer.get(), _opponentPlayer.get()}) {
-        if (!panel) continue;
+    for (auto* panel : Panels()) {
         panel->SetDiceState(DiceState::NoAction);
         panel->SetTurnTimer(false, 0);
+        panel->SetTurnHighlight(false);
     }
     Vibrate(500);
 }
@@ -195,9 +304,7 @@ void GameplayScreen::OnChat(const Data::Chat& chat) {
         Engine::Log::Warning("OnChat : no item " + std::to_string(chat.index));
         return;
     }
-    auto* panel =
-        chat.playerId == LudoDataManager::SelfPlayerId() ? _selfPlayer.get() : _opponentPlayer.get();
-    if (panel) panel->ShowEmojiChat(*emojiChatItems[chat.index]);
+    if (auto* panel = PanelOfSeat(chat.playerId)) panel->ShowEmojiChat(*emojiChatItems[chat.index]);
     Vibrate(100);
 }
 

@@ -1,7 +1,8 @@
-// GameplayScreen: the overlay of the board during a match — both player panels, the room code,
+// GameplayScreen: the overlay of the board during a match — the player panels, the room code,
 // the turn banner, the prize pool, the game clock, the dice-moves counter and upcoming dice, the
 // tournament's score to beat, and the emoji and phrase chat. It adapts itself to the game mode
-// of the stored room ("1" and "2" classic, "3" move, "4" tournament).
+// of the stored room ("1" and "2" classic, "3" move, "4" tournament) and to its size: a two-seat
+// room shows the own panel and the opponent's, a four-seat room one panel by each seat's yard.
 // Ownership: a component of the overlay object of the gameplay scene; while enabled it listens to
 // the match state store and to the sockets. Thread safety: main thread only.
 #pragma once
@@ -26,7 +27,7 @@ class GameplayScreen : public Engine::Component,
     ENGINE_REFS(GameplayScreen, animator, _selfPlayer, _opponentPlayer, emojiPopup, chatPopup, emojiBtn,
                 chatBtn, upcomingDiceUI, emojiChatItems, roomCodeText, turnMessage, turnMessageAnim,
                 tournamentObject, scoreToBeatText, movesText, diceMovesObj, gameTimeObject, prizePoolObj,
-                _prizePoolText)
+                _prizePoolText, seatPanels)
 
 public:
     Engine::Ref<Engine::Animator> animator;
@@ -49,6 +50,10 @@ public:
     Engine::Ref<GameplayTimerUI> gameTimeObject;
     Engine::Ref<Engine::GameObject> prizePoolObj;
     Engine::Ref<Engine::Text> _prizePoolText;
+    // The panels of a room of more than two seats, element c beside the yard drawn in corner c
+    // of the unturned board (LudoBoardManager::SeatShownAt); each has a roll button that only
+    // the own seat's panel shows.
+    std::vector<Engine::Ref<GameplayPlayerUI>> seatPanels;
 
     static constexpr double TurnMessageSeconds = 3;
 
@@ -66,6 +71,9 @@ public:
     void OnEmojiButton(int index);
     void HideAnimEnded() {}
     void ShowTurnMessage(const std::string& message);
+    // The panel that shows `seat`: in a two-seat room the own or the opponent's, in a bigger
+    // room the one by the seat's yard; null for a seat no panel shows.
+    GameplayPlayerUI* PanelOfSeat(int seat) const;
 
 protected:
     void OnEnable() override;
@@ -73,6 +81,11 @@ protected:
     void Start() override;
 
 private:
+    // Whether the stored room is played on the seat panels.
+    bool SeatLayout() const;
+    void BindSeatPanels(const Data::GameRoom& room);
+    // Every panel of the current layout.
+    std::vector<GameplayPlayerUI*> Panels() const;
     void SetDiceMoves(const std::vector<int>& values);
     void SetModeLayout();
     void ShowRolledValue(int currentPlayerId, int dice);

@@ -1,4 +1,5 @@
-// The gameplay overlay: room bar, both player panels, upcoming dice, turn banner and chat.
+// The gameplay overlay: room bar, the player panels of two-seat and bigger rooms, upcoming dice,
+// turn banner and chat.
 #include "client/match_screens/gameplay_screen_layout.h"
 
 #include <functional>
@@ -349,6 +350,14 @@ GameplayScreen* BuildGameplayScreen(GameObject* canvas, SettingsPopupUI* setting
 
     auto* opponent = BuildGameplayPanel(root, {"OpponentPlayer", false, OpponentColour(), 104});
     auto* self = BuildGameplayPanel(root, {"SelfPlayer", true, OwnColour(), 1010});
+    // A bigger room: one panel by each yard, in the corner order of the unturned board
+    // (bottom-left, top-left, top-right, bottom-right), the rows where the two-seat panels stand.
+    const SeatPanelPlace corners[] = {{"SeatPanel0", true, 100, false},
+                                      {"SeatPanel1", false, 104, false},
+                                      {"SeatPanel2", false, 104, true},
+                                      {"SeatPanel3", true, 100, true}};
+    std::vector<Engine::Ref<GameplayPlayerUI>> seatPanels;
+    for (const auto& corner : corners) seatPanels.emplace_back(BuildSeatPanel(root, corner));
 
     auto* upcoming = BuildUpcomingDice(root);
 
@@ -429,6 +438,7 @@ GameplayScreen* BuildGameplayScreen(GameObject* canvas, SettingsPopupUI* setting
     screen->gameTimeObject = clock;
     screen->prizePoolObj = prize->gameObject();
     screen->_prizePoolText = prizeText;
+    screen->seatPanels = seatPanels;
     return screen;
 }
 

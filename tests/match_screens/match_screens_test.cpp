@@ -110,6 +110,24 @@ Ludo::Data::PlayerTurn MakeTurn(int seat, const std::string& message, int ownSco
     return turn;
 }
 
+// A started four-seat room with the user ("7", Asha) in `selfSeat` and the others, in the
+// order Bot, Cara, Dev, in the seats left over.
+GameRoom MakeFourSeatRoom(const std::string& gameId, int selfSeat) {
+    GameRoom room;
+    room.roomId = "R4";
+    room.roomState = RoomState::STARTED;
+    room.gameId = gameId;
+    room.roomSize = 4;
+    room.entryFee = "10";
+    room.winAmounts = {30, 6};
+    room.users = {MakeUser("9", "Bot"), MakeUser("7", "Asha"), MakeUser("11", "Cara"), MakeUser("13", "Dev")};
+    const char* others[] = {"9", "11", "13"};
+    int next = 0;
+    for (int seat = 0; seat < 4; ++seat)
+        room.players.push_back(MakePlayer(seat == selfSeat ? "7" : others[next++], seat, 3 - seat % 2));
+    return room;
+}
+
 class MatchScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -227,6 +245,84 @@ TEST_F(MatchScreensTest, PanelsWaitForEverySeatWhileRoomDetailsShowAtOnce) {
     EXPECT_FALSE(Self().lifeImages[2]->ActiveSelf());
     EXPECT_TRUE(screens.gameplay->emojiBtn->ActiveSelf());
     EXPECT_FALSE(screens.gameplay->tournamentObject->ActiveSelf());
+}
+
+// Each seat's panel stands by its yard: the board turns half a circle for every own seat but 0,
+// so the corners (bottom-left, top-left, top-right, bottom-right) show these seats.
+TEST_F(MatchScreensTest, FourSeatRoomPutsEveryPanelByItsSeatsYard) {
+    struct Case {
+        int self;
+        std::vector<std::string> namesByCorner;
+    };
+    const Case cases[] = {{0, {"Asha", "Bot", "Cara", "Dev"}},
+                          {1, {"Cara", "Dev", "Bot", "Asha"}},
+                          {2, {"Asha", "Dev", "Bot", "Cara"}},
+                          {3, {"Dev", "Asha", "Bot", "Cara"}}};
+    auto& screen = *screens.gameplay;
+    ASSERT_EQ(screen.seatPanels.size(), 4u);
+    for (const auto& c : cases) {
+        LudoDataManager::SetRoomData(MakeFourSeatRoom("1", c.self));
+        ASSERT_EQ(LudoDataManager::SelfPlayerId(), c.self);
+        EXPECT_FALSE(Self().gameObject()->ActiveSelf()) << "seat " << c.self;
+        EXPECT_FALSE(Opponent().gameObject()->ActiveSelf());
+        for (size_t corner = 0; corner < 4; ++corner) {
+            GameplayPlayerUI& panel = *screen.seatPanels[corner];
+            EXPECT_TRUE(panel.gameObject()->ActiveSelf());
+            EXPECT_EQ(TextOf(panel.username), c.namesByCorner[corner])
+                << "seat " << c.self << " corner " << corner;
+            // The roll button is the user's only.
+            EXPECT_EQ(panel.diceButton->gameObject()->ActiveSelf(), c.namesByCorner[corner] == "Asha")
+                << "seat " << c.self << " corner " << corner;
+        }
+    }
+    // Seats play in seat order; the own seat 3 is the fourth mover, seat 0 the first.
+    EXPECT_EQ(TextOf(screen.PanelOfSeat(3)->moverText), "4th Mover");
+    EXPECT_EQ(TextOf(screen.PanelOfSeat(2)->moverText), "3rd Mover");
+    EXPECT_EQ(TextOf(screen.PanelOfSeat(0)->moverText), "1st Mover");
+    EXPECT_EQ(screen.PanelOfSeat(1)->seatMarks[0]->color, Style::SeatColours[1]);
+    EXPECT_FALSE(screen.PanelOfSeat(1)->lifeImages[2]->ActiveSelf());  // seat 1 has 2 lives
+    EXPECT_TRUE(screen.PanelOfSeat(2)->lifeImages[2]->ActiveSelf());
+}
+
+TEST_F(MatchScreensTest, FourSeatTurnsLightTheirOwnSeatsPanel) {
+    LudoDataManager::SetRoomData(MakeFourSeatRoom("1", 0));
+    auto& screen = *screens.gameplay;
+    auto turn = [](int seat) {
+        auto t = MakeTurn(seat, "");
+        t.players = {MakePlayer("7", 0, 3), MakePlayer("9", 1, 2), MakePlayer("11", 2, 1),
+                     MakePlayer("13", 3, 3)};
+        return t;
+    };
+    for (int current : {1, 2, 3, 0}) {
+        store.SetTurnData(turn(current));
+        for (int seat = 0; seat < 4; ++seat) {
+            GameplayPlayerUI& panel = *screen.PanelOfSeat(seat);
+            const bool lit = seat == current;
+            EXPECT_EQ(panel.turnHighlight->ActiveSelf(), lit) << "turn " << current << " seat " << seat;
+            EXPECT_EQ(panel.diceState, lit ? DiceState::Idle : DiceState::NoAction);
+            EXPECT_EQ(panel.turnTimer->gameObject()->ActiveSelf(), lit);
+        }
+        EXPECT_EQ(screen.PanelOfSeat(0)->diceButton->interactable, current == 0);
+    }
+    // Lives follow each seat's own entry.
+    EXPECT_FALSE(screen.PanelOfSeat(2)->lifeImages[1]->ActiveSelf());
+    EXPECT_TRUE(screen.PanelOfSeat(3)->lifeImages[2]->ActiveSelf());
+
+    // The rolled face shows on the roller's panel; a chat item on its sender's.
+    store.SetTurnData(turn(3));
+    Ludo::Data::PlayerInput input;
+    input.currentPlayerId = 3;
+    input.dice = 4;
+    store.SetInputData(input);
+    app->StepFrames(1);
+    EXPECT_TRUE(screen.PanelOfSeat(3)->diceAnimator->animator->IsInState("Face4"));
+    EXPECT_FALSE(screen.PanelOfSeat(1)->diceAnimator->animator->IsInState("Face4"));
+    LudoDataManager::SetChatData({0, 2, 0});
+    EXPECT_EQ(screen.PanelOfSeat(2)->emojiChatPlace->ChildCount(), 1);
+    EXPECT_EQ(screen.PanelOfSeat(1)->emojiChatPlace->ChildCount(), 0);
+
+    store.SetGameoverData({});
+    for (int seat = 0; seat < 4; ++seat) EXPECT_FALSE(screen.PanelOfSeat(seat)->turnHighlight->ActiveSelf());
 }
 
 TEST_F(MatchScreensTest, TournamentWithOneUserShowsOnlyTheOwnPanel) {
