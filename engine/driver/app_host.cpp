@@ -21,6 +21,11 @@
 
 namespace Kelmir::Engine {
 
+namespace {
+// Sides beyond this are a typing error, not a screen.
+constexpr int MaxSide = 8192;
+}  // namespace
+
 AppHost::Options AppHost::Options::FromArgs(int argc, const char* const* argv, std::string* error) {
     Options o;
     auto value = [&](int& i, const std::string& arg, const std::string& flag, std::string& out) {
@@ -59,6 +64,16 @@ AppHost::Options AppHost::Options::FromArgs(int argc, const char* const* argv, s
             o.dataDir = v;
         } else if (value(i, arg, "--screenshot-dir", v)) {
             o.screenshotDir = v;
+        } else if (value(i, arg, "--size", v)) {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && (x == 'x' || x == 'X') &&
+                w > 0 && h > 0 && w <= MaxSide && h <= MaxSide) {
+                o.width = w;
+                o.height = h;
+            } else if (error) {
+                *error = "--size is WIDTHxHEIGHT, for example 720x1600";
+            }
         } else if (value(i, arg, "--frames", v)) {
             try {
                 o.frames = std::stoi(v);
@@ -118,10 +133,26 @@ std::filesystem::path AppHost::ScreenshotPath(const std::string& name) const {
 }
 
 void AppHost::Frame(double delta) {
+    // A resized window is seen before the frame's logic, so cameras and layouts agree on it.
+    impl->renderer->UpdateCanvas();
     impl->app->RunFrame(delta);
     impl->painter->EndFrame();
     ++impl->framesRun;
     if (options.frames >= 0 && impl->framesRun >= options.frames) impl->app->Quit();
+}
+
+bool AppHost::Resize(int width, int height) {
+    if (!impl->renderer || width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return false;
+    if (!impl->renderer->IsHeadless()) return impl->renderer->SetWindowSize(width, height);
+    // A software surface has a fixed size: a new renderer takes its place. The painter's textures
+    // belong to the old one, so the painter goes first.
+    auto renderer = Gfx::Renderer::CreateHeadless(width, height);
+    if (!renderer) return false;
+    impl->painter.reset();
+    impl->renderer = std::move(renderer);
+    impl->renderer->UpdateCanvas();
+    impl->painter = std::make_unique<UiPainter>(*impl->renderer);
+    return true;
 }
 
 namespace {
@@ -209,10 +240,16 @@ int AppHost::Run(const std::function<void()>& setup) {
     if (!options.headless) {
         Gfx::WindowOptions w;
         w.title = options.windowTitle;
+        if (options.width > 0) {
+            w.width = options.width;
+            w.height = options.height;
+        }
         impl->renderer = Gfx::Renderer::CreateWindowed(w);
         if (!impl->renderer) Log::Warning("AppHost: no display; running headless");
     }
-    if (!impl->renderer) impl->renderer = Gfx::Renderer::CreateHeadless();
+    if (!impl->renderer)
+        impl->renderer = options.width > 0 ? Gfx::Renderer::CreateHeadless(options.width, options.height)
+                                           : Gfx::Renderer::CreateHeadless();
     if (!impl->renderer) {
         Log::Error("AppHost: cannot create a renderer");
         return 1;
@@ -223,7 +260,7 @@ int AppHost::Run(const std::function<void()>& setup) {
     AudioSource::SetDevice(impl->audio.get());
     impl->events = std::make_unique<EventSystem>();
     impl->painter = std::make_unique<UiPainter>(*impl->renderer);
-    impl->app->onDraw = [p = impl->painter.get()] { p->DrawFrame(); };
+    impl->app->onDraw = [this] { impl->painter->DrawFrame(); };
     if (windowed) SDL_StartTextInput();
 
     if (options.driverPort >= 0) {

@@ -2,6 +2,8 @@
 // makes the App, the renderer (a window, or headless), the audio device, the event system and
 // the painter, optionally the automation driver, and runs the frame loop.
 //   --headless            no window; draws into an off-screen canvas (silent audio)
+//   --size WxH            the window's size in screen points (450x800), or headless the
+//                         off-screen canvas's in pixels (720x1280); the canvas takes its shape
 //   --driver PORT         listen for automation commands on 127.0.0.1:PORT (0: any free port);
 //                         prints "driver port N" on stdout once listening
 //   --clock manual|real   manual: frames advance only on the driver's "step"/"wait" (tests);
@@ -45,6 +47,8 @@ public:
 
     struct Options {
         bool headless = false;
+        int width = 0;  // 0: the default size of a window or of the off-screen canvas
+        int height = 0;
         int driverPort = -1;  // -1: no driver
         ClockMode clock = ClockMode::Real;
         bool clockGiven = false;
@@ -75,6 +79,9 @@ public:
 
     // Runs one frame of `delta` seconds and draws it.
     void Frame(double delta);
+    // Resizes the window (screen points) or the off-screen canvas (pixels); the interface lays
+    // itself out again from the next frame. False for a size below 1 or when no renderer runs.
+    bool Resize(int width, int height);
 
 private:
     struct Impl;

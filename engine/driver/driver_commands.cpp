@@ -20,6 +20,7 @@
 #include "engine/driver/app_host.h"
 #include "engine/gfx/renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -119,6 +120,60 @@ std::optional<Gfx::Vec2> CentreOf(GameObject* o) {
 
 json Point(Gfx::Vec2 p) {
     return json::array({p.x, p.y});
+}
+
+json RectJson(const Gfx::Rect& r) {
+    return json::array({r.x, r.y, r.w, r.h});
+}
+
+json CanvasJson() {
+    return Point(Gfx::CanvasTransform::Current().CanvasSize());
+}
+
+bool IsWithin(GameObject* object, GameObject* ancestor) {
+    for (GameObject* o = object; o; o = o->Parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+// The buttons and toggles drawn now, as the painter walks them: active, not faded out, not
+// wholly clipped away by a mask.
+void ShownSelectables(GameObject* object, std::optional<Gfx::Rect> clip, float alpha,
+                      const EventSystem* events, json& out) {
+    if (!object->ActiveSelf() || object->IsDestroying()) return;
+    if (auto* group = object->GetComponent<CanvasGroup>(); group && group->IsEnabled()) alpha *= group->alpha;
+    if (alpha <= 0.001f) return;
+    auto* rt = object->GetComponent<RectTransform>();
+    Gfx::Rect rect = rt ? rt->WorldRect() : Gfx::Rect{};
+    if (rt) {
+        std::vector<std::string> handlers;
+        bool selectable = false;
+        if (auto* button = object->GetComponent<Button>(); button && button->IsEnabled()) {
+            selectable = true;
+            handlers = button->onClick.HandlerNames();
+        }
+        if (auto* toggle = object->GetComponent<Toggle>(); toggle && toggle->IsEnabled()) {
+            selectable = true;
+            for (auto& h : toggle->onValueChanged.HandlerNames()) handlers.push_back(h);
+        }
+        Gfx::Rect visible = clip ? clip->Intersect(rect) : rect;
+        if (selectable && !visible.IsEmpty()) {
+            Gfx::Vec2 screen = Gfx::CanvasTransform::Current().CanvasSize();
+            Gfx::Rect onScreen = visible.Intersect({0, 0, screen.x, screen.y});
+            GameObject* hit = onScreen.IsEmpty() || !events ? nullptr : events->Raycast(onScreen.Centre());
+            out.push_back({{"path", object->Path()},
+                           {"handlers", handlers},
+                           {"rect", RectJson(rect)},
+                           {"visible", RectJson(visible)},
+                           {"reachable", hit && IsWithin(hit, object)}});
+        }
+    }
+    if (auto* mask = object->GetComponent<RectMask>(); rt && mask && mask->IsEnabled()) {
+        clip = clip ? clip->Intersect(rect) : rect;
+        if (clip->IsEmpty()) return;
+    }
+    for (int i = 0; i < object->ChildCount(); ++i)
+        ShownSelectables(object->Child(i), clip, alpha, events, out);
 }
 
 }  // namespace
@@ -233,6 +288,17 @@ struct DriverCommands::Impl {
             }
             return {{"ok", true}};
         }
+        if (name == "resize") {
+            if (!host.Resize(cmd.value("width", 0), cmd.value("height", 0)))
+                return Fail("cannot resize to that size");
+            return {{"ok", true}, {"canvas", CanvasJson()}};
+        }
+        if (name == "buttons") {
+            json buttons = json::array();
+            for (Canvas* c : Canvas::AllInDrawOrder())
+                ShownSelectables(c->gameObject(), std::nullopt, 1, host.Events(), buttons);
+            return {{"ok", true}, {"canvas", CanvasJson()}, {"buttons", buttons}};
+        }
         if (name == "quit") {
             host.GetApp()->Quit();
             return {{"ok", true}};
@@ -263,7 +329,10 @@ struct DriverCommands::Impl {
         GameObject* o = Resolve(cmd, error);
         if (name == "find") {
             if (!o) return {{"ok", true}, {"found", false}};
-            return {{"ok", true}, {"found", true}, {"path", o->Path()}, {"active", o->ActiveInHierarchy()}};
+            json answer = {
+                {"ok", true}, {"found", true}, {"path", o->Path()}, {"active", o->ActiveInHierarchy()}};
+            if (auto* rt = o->GetComponent<RectTransform>()) answer["rect"] = RectJson(rt->WorldRect());
+            return answer;
         }
         if (!o) return Fail(error);
         if (name == "text") {

@@ -4,7 +4,7 @@
 // scene), by "ref" ("LoginPage.mobileNumber", with "index" for list fields) or by "handler"
 // (the button whose click listener was registered under that name).
 //   tree                      scenes with their objects (name, active, components, children)
-//   find      <target>        {"found", "path", "active"}
+//   find      <target>        {"found", "path", "active", "rect"} (rect: [x, y, w, h] in canvas units)
 //   text      <target>        the label's text (an input's text, else the first label below it)
 //   active    <target>        active in the hierarchy (and "activeSelf")
 //   interactable <target>     the Selectable's state
@@ -19,6 +19,10 @@
 //   log                       the log lines since the last call, with levels
 //   network   on              forces the device's reachability (false/true), or "auto"
 //   played    <target>        a clip player's history; state: an animator's current state
+//   resize    width height    the window (screen points) or headless canvas (pixels); answers "canvas"
+//   buttons                   "canvas" [w, h] and every shown button and toggle: "path", "handlers",
+//                             "rect", "visible" (the part inside its masks) and "reachable" (a tap
+//                             at the middle of its visible part on the screen lands on it)
 //   quit
 // Thread safety: main thread only.
 #pragma once

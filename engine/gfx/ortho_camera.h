@@ -11,7 +11,7 @@ class OrthoCamera {
 public:
     Vec2 centre{};
     float orthographicSize = 5;
-    float viewWidth = CanvasTransform::CanvasWidth;  // canvas units the camera draws into
+    float viewWidth = CanvasTransform::CanvasWidth;  // canvas units the camera draws into (the screen)
     float viewHeight = CanvasTransform::CanvasHeight;
 
     // Keeps a fixed horizontal extent whatever the screen's aspect: desired ÷ (width ÷ height), at least 9.6.

@@ -78,6 +78,12 @@ bool RedrawEverythingFromEnvironment() {
     return value && *value && std::string(value) != "0";
 }
 
+// The renderer whose canvas CanvasTransform::Current() holds.
+const Renderer*& PublishedBy() {
+    static const Renderer* renderer = nullptr;
+    return renderer;
+}
+
 // The renderers alive, so a texture about to go can find the frames that still draw it.
 // Never destroyed: textures held in statics go after every other static.
 std::vector<Renderer*>& LiveRenderers() {
@@ -124,8 +130,6 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
-    r->canvasSize_ = {static_cast<float>(r->surface_->w), static_cast<float>(r->surface_->h)};
-    r->transform_ = CanvasTransform(r->canvasSize_.x, r->canvasSize_.y, r->canvasSize_.x, r->canvasSize_.y);
     r->Register();
     return r;
 }
@@ -152,8 +156,6 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& options)
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
-    Vec2 size = r->OutputSize();
-    r->transform_ = CanvasTransform(size.x, size.y, r->canvasSize_.x, r->canvasSize_.y);
     r->Register();
     return r;
 }
@@ -168,11 +170,32 @@ void Renderer::Register() {
     outputWidth_ = static_cast<int>(size.x);
     outputHeight_ = static_cast<int>(size.y);
     LiveRenderers().push_back(this);
+    UpdateCanvas();
+}
+
+void Renderer::UpdateCanvas() {
+    Vec2 size = OutputSize();
+    // Headless the surface is the canvas; a window's canvas takes the window's shape.
+    canvasSize_ = window_ ? CanvasTransform::CanvasSizeFor(size.x, size.y) : size;
+    transform_ = CanvasTransform(size.x, size.y, canvasSize_.x, canvasSize_.y);
+    CanvasTransform::SetCurrent(transform_);
+    PublishedBy() = this;
+}
+
+bool Renderer::SetWindowSize(int width, int height) {
+    if (!window_ || width <= 0 || height <= 0) return false;
+    SDL_SetWindowSize(window_, width, height);
+    return true;
 }
 
 Renderer::~Renderer() {
     auto& live = LiveRenderers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    // The interface goes back to the reference screen rather than keep a size nothing draws.
+    if (PublishedBy() == this) {
+        CanvasTransform::SetCurrent(CanvasTransform());
+        PublishedBy() = nullptr;
+    }
     svgCache_.clear();  // textures go before their renderer
     stretched_.clear();
     if (keptFrame_) SDL_DestroyTexture(keptFrame_);
@@ -206,7 +229,7 @@ void Renderer::BeginFrame(Color canvasClear, Color letterbox) {
     Vec2 size = OutputSize();
     outputWidth_ = static_cast<int>(size.x);
     outputHeight_ = static_cast<int>(size.y);
-    transform_ = CanvasTransform(size.x, size.y, canvasSize_.x, canvasSize_.y);
+    UpdateCanvas();
     recording_.Clear();
     flushed_ = false;
     clips_.clear();

@@ -1,6 +1,8 @@
-// Draws the 720 x 1280 portrait canvas through SDL2's renderer, into a window (letterboxed, high-DPI
-// aware, resizable, vsync) or headless into an off-screen software surface of the canvas size.
-// All coordinates are canvas units unless a name says "Output" (pixels). Main thread only.
+// Draws the portrait canvas through SDL2's renderer, into a window (high-DPI aware, resizable,
+// vsync; the canvas takes the window's shape, CanvasTransform) or headless into an off-screen
+// software surface, one canvas unit per pixel. All coordinates are canvas units unless a name says
+// "Output" (pixels). The renderer publishes its canvas as CanvasTransform::Current() when it is
+// made and whenever UpdateCanvas or BeginFrame finds the output changed. Main thread only.
 //
 // Drawing is retained: the calls between BeginFrame and Flush (or ReadPixels / EndFrame, which
 // flush) are recorded, compared with the calls of the frame on screen, and only the areas where
@@ -85,7 +87,7 @@ struct WindowOptions {
 class Renderer {
 public:
     // Uses SDL_CreateSoftwareRenderer on an RGBA surface; needs no display. The canvas is the
-    // surface's size, one unit per pixel (720 x 1280 unless asked otherwise).
+    // surface's size, one unit per pixel (720 x 1280 unless asked otherwise), whatever its shape.
     static std::unique_ptr<Renderer> CreateHeadless(
         int width = static_cast<int>(CanvasTransform::CanvasWidth),
         int height = static_cast<int>(CanvasTransform::CanvasHeight));
@@ -96,8 +98,13 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     bool IsHeadless() const { return window_ == nullptr; }
+    // Brings the canvas in step with the output's size (a resized window) and publishes it.
+    void UpdateCanvas();
+    // Asks for a new window size in screen points; the canvas follows from the next frame. False
+    // headless.
+    bool SetWindowSize(int width, int height);
 
-    // Starts a frame: refreshes the canvas transform from the output size, paints the letterbox bars
+    // Starts a frame: refreshes the canvas from the output size (UpdateCanvas), paints the letterbox bars
     // and clears the canvas area to the colour.
     void BeginFrame(Color canvasClear, Color letterbox = Color::Black());
     // Draws what the recorded calls changed into the kept frame. Further calls in the same frame

@@ -25,7 +25,7 @@ void HitNode(GameObject* object, Gfx::Vec2 p, std::optional<Gfx::Rect> clip, Gam
         group && group->IsEnabled() && !group->blocksRaycasts)
         return;
     auto* rt = object->GetComponent<RectTransform>();
-    Gfx::Rect rect = rt ? rt->WorldRect() : Gfx::Rect{0, 0, 720, 1280};
+    Gfx::Rect rect = rt ? rt->WorldRect() : Detail::ScreenRect();
     bool inClip = !clip || clip->Contains(p);
     if (inClip && rect.Contains(p)) {
         for (auto* g : object->GetComponents<Graphic>())

@@ -5,10 +5,6 @@
 
 namespace Kelmir::Engine {
 
-namespace {
-constexpr Rect CanvasRect{0, 0, Gfx::CanvasTransform::CanvasWidth, Gfx::CanvasTransform::CanvasHeight};
-}
-
 RectTransform* RectTransform::ParentRect() const {
     GameObject* owner = gameObject();
     if (!owner || !owner->Parent()) return nullptr;
@@ -17,7 +13,7 @@ RectTransform* RectTransform::ParentRect() const {
 
 static Vec2 ParentSizeOf(const RectTransform& rt) {
     RectTransform* parent = rt.ParentRect();
-    return parent ? parent->Size() : Vec2{CanvasRect.w, CanvasRect.h};
+    return parent ? parent->Size() : Gfx::CanvasTransform::Current().CanvasSize();
 }
 
 Vec2 RectTransform::Size() const {
@@ -86,8 +82,9 @@ Vec2 RectTransform::LossyScale() const {
 
 Rect RectTransform::WorldRect() const {
     RectTransform* parent = ParentRect();
-    Rect pw = parent ? parent->WorldRect() : CanvasRect;
-    Vec2 ps = parent ? parent->Size() : Vec2{CanvasRect.w, CanvasRect.h};
+    Vec2 screen = Gfx::CanvasTransform::Current().CanvasSize();
+    Rect pw = parent ? parent->WorldRect() : Rect{0, 0, screen.x, screen.y};
+    Vec2 ps = parent ? parent->Size() : screen;
     // Parent units to canvas units along each axis (the parent's scales, already in pw).
     float sx = ps.x != 0 ? pw.w / ps.x : (parent ? parent->LossyScale().x : 1);
     float sy = ps.y != 0 ? pw.h / ps.y : (parent ? parent->LossyScale().y : 1);

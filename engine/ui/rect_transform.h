@@ -1,7 +1,8 @@
 // RectTransform: the rectangle of an interface object inside its parent's rectangle.
 // Coordinates follow the usual interface convention: x to the right, y UP, anchors and pivot
 // normalised in the parent (0,0 = bottom-left, 1,1 = top-right). The root rectangle (an object
-// whose parent has none) lies inside the 720 x 1280 canvas. WorldRect() gives the result in
+// whose parent has none) lies inside the canvas of the screen (CanvasTransform::Current(): the
+// 720 x 1280 reference grown to the screen's shape). WorldRect() gives the result in
 // canvas space (origin top-left, y down), which is what drawing and hit-testing use.
 //   size     = (anchorMax - anchorMin) * parentSize + sizeDelta
 //   pivot at = anchorMin * parentSize + (anchorMax - anchorMin) * parentSize * pivot + anchoredPosition

@@ -33,6 +33,10 @@ std::vector<SpriteRenderer*> SpriteRenderer::AllInDrawOrder() {
 Gfx::OrthoCamera Camera::View() const {
     Gfx::OrthoCamera view;
     view.orthographicSize = orthographicSize;
+    // The camera draws over the whole screen, whatever its shape.
+    Gfx::Vec2 screen = Gfx::CanvasTransform::Current().CanvasSize();
+    view.viewWidth = screen.x;
+    view.viewHeight = screen.y;
     if (auto* t = GetComponent<Transform>()) view.centre = t->Position();
     return view;
 }

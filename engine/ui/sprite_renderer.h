@@ -2,8 +2,9 @@
 // units across before scaling. Drawn after sorting by (sortingLayer, sortingOrder), ties in
 // hierarchy order, by every enabled Camera. With raycastTarget, presses on its box reach the
 // PointerHandlers on its object when no interface element is hit.
-// Camera: an orthographic camera at its object's Transform; orthographicSize is half the visible
-// height in world units. Camera::Main() is the first enabled one.
+// Camera: an orthographic camera at its object's Transform over the whole screen;
+// orthographicSize is half the visible height in world units. Camera::Main() is the first
+// enabled one.
 // Thread safety: main thread only.
 #pragma once
 

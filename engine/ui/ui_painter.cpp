@@ -99,7 +99,7 @@ void UiPainter::DrawNode(GameObject* object, float alpha) {
     auto* rt = object->GetComponent<RectTransform>();
     if (auto* group = object->GetComponent<CanvasGroup>(); group && group->IsEnabled()) alpha *= group->alpha;
     if (alpha <= 0.001f) return;
-    Gfx::Rect rect = rt ? rt->WorldRect() : Gfx::Rect{0, 0, 720, 1280};
+    Gfx::Rect rect = rt ? rt->WorldRect() : Detail::ScreenRect();
     // Graphics wholly outside the clip are culled (long lists); their children are still visited.
     auto current = renderer.CurrentClip();
     bool visible = !current || !current->Intersect(rect).IsEmpty();

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/gfx/canvas_transform.h"
 
 namespace Kelmir::Engine::Detail {
 
@@ -17,6 +18,12 @@ inline std::vector<GameObject*> FrameRoots() {
     for (Scene* s : SceneManager::ScenesInFrameOrder())
         for (GameObject* r : s->RootObjects()) out.push_back(r);
     return out;
+}
+
+// The whole screen in canvas units: the rectangle of an object without a RectTransform.
+inline Gfx::Rect ScreenRect() {
+    Gfx::Vec2 size = Gfx::CanvasTransform::Current().CanvasSize();
+    return {0, 0, size.x, size.y};
 }
 
 // Pre-order walk of active objects; `visit` returns false to skip an object's children.

@@ -1,7 +1,9 @@
 // The headless demo driven over the automation driver: taps by reference and by handler,
-// labels read back, typing, the back key, logs, network override and a screenshot of the board.
+// labels read back, typing, the back key, logs, network override, a screenshot of the board, the
+// shown buttons and a resize.
 #include <gtest/gtest.h>
 
+#include "engine/driver/app_host.h"
 #include "engine/gfx/image.h"
 #include "tests/support/core/temp_dir.h"
 #include "tests/support/driver/driver_client.h"
@@ -143,6 +145,58 @@ TEST_F(DriverTest, ScreenshotShowsTheBoardAndTheLabels) {
         for (int x = 24; x < 300; ++x)
             if (px(x, y).r > 0.9f && px(x, y).g > 0.9f && px(x, y).b > 0.9f) ++white;
     EXPECT_GT(white, 200);
+}
+
+}  // namespace
+}  // namespace Kelmir::Testing
+
+namespace Kelmir::Testing {
+namespace {
+
+TEST_F(DriverTest, ShownButtonsAndAResizeThatLaysTheScreenOutAgain) {
+    auto tapButton = [&] {
+        json answer = client.Call({{"cmd", "buttons"}});
+        for (const auto& b : answer["buttons"])
+            if (b["handlers"].dump().find("DemoPage.OnTapButtonClick") != std::string::npos) return b;
+        return json();
+    };
+    json before = tapButton();
+    ASSERT_FALSE(before.is_null());
+    EXPECT_TRUE(before["reachable"].get<bool>());
+    EXPECT_EQ(before["rect"], before["visible"]);
+    EXPECT_EQ(client.Call({{"cmd", "buttons"}})["canvas"], json::array({720, 1280}));
+
+    json resized = client.Call({{"cmd", "resize"}, {"width", 720}, {"height", 1600}});
+    ASSERT_TRUE(resized["ok"].get<bool>()) << resized.dump();
+    EXPECT_EQ(resized["canvas"], json::array({720, 1600}));
+    Step(1);
+    json shot = client.Call({{"cmd", "screenshot"}, {"path", "tall.png"}});
+    auto image = Engine::Gfx::Image::Load(shot["path"].get<std::string>());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Height(), 1600);
+    // The same button, still under a tap, and still working.
+    EXPECT_TRUE(tapButton()["reachable"].get<bool>());
+    EXPECT_TRUE(client.Call({{"cmd", "tap"}, {"handler", "DemoPage.OnTapButtonClick"}})["ok"].get<bool>());
+    EXPECT_EQ(TextOf({{"ref", "DemoPage.counterText"}}), "Taps: 1");
+
+    EXPECT_FALSE(client.Call({{"cmd", "resize"}, {"width", 0}, {"height", 100}})["ok"].get<bool>());
+}
+
+TEST(AppHostOptions, SizeFlag) {
+    struct Case {
+        const char* value;
+        int width, height;
+        bool error;
+    } cases[] = {{"720x1600", 720, 1600, false}, {"960X1280", 960, 1280, false}, {"720", 0, 0, true},
+                 {"0x100", 0, 0, true},          {"720x1600x3", 0, 0, true},      {"99999x10", 0, 0, true}};
+    for (const auto& c : cases) {
+        const char* argv[] = {"ludo-client", "--size", c.value};
+        std::string error;
+        auto options = Engine::AppHost::Options::FromArgs(3, argv, &error);
+        EXPECT_EQ(options.width, c.width) << c.value;
+        EXPECT_EQ(options.height, c.height) << c.value;
+        EXPECT_EQ(!error.empty(), c.error) << c.value;
+    }
 }
 
 }  // namespace

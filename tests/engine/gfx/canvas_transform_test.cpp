@@ -1,7 +1,10 @@
-// Letterboxing of the portrait canvas and the board camera's mapping.
+// The canvas's size for each screen shape, letterboxing beyond the supported shapes, and the board
+// camera's mapping.
 #include "engine/gfx/canvas_transform.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/gfx/ortho_camera.h"
 
@@ -28,6 +31,34 @@ TEST(CanvasTransform, TallWindowGetsBarsTopAndBottom) {
     EXPECT_FLOAT_EQ(t.Offset().y, 160);
     EXPECT_EQ(t.OutputToCanvas({360, 160}), (Vec2{360, 0}));
     EXPECT_FALSE(t.IsInsideCanvas(t.OutputToCanvas({360, 100})));
+}
+
+TEST(CanvasTransform, TheCanvasTakesTheScreensShapeWithoutShrinkingBelowTheReference) {
+    struct Case {
+        const char* screen;
+        float w, h;
+        Vec2 canvas;
+    } cases[] = {
+        {"reference 9:16", 720, 1280, {720, 1280}},
+        {"same shape, more pixels", 1080, 1920, {720, 1280}},
+        {"tall phone 9:20", 720, 1600, {720, 1600}},
+        {"tall phone, high density", 1080, 2400, {720, 1600}},
+        {"4:3 tablet, portrait", 960, 1280, {960, 1280}},
+        {"small window 9:16", 450, 800, {720, 1280}},
+        {"taller than 9:22: bars above and below", 500, 1500, {720, 1760}},
+        {"landscape: bars beside", 1920, 1080, {960, 1280}},
+        {"minimised", 0, 0, {720, 1280}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CanvasTransform::CanvasSizeFor(c.w, c.h), c.canvas) << c.screen;
+        if (c.w <= 0) continue;
+        // The canvas fills the output along at least one side, centred.
+        CanvasTransform t(c.w, c.h, c.canvas.x, c.canvas.y);
+        Rect covered = t.CanvasRectInOutput();
+        EXPECT_TRUE(std::abs(covered.w - c.w) < 1 || std::abs(covered.h - c.h) < 1) << c.screen;
+        EXPECT_NEAR(covered.x * 2 + covered.w, c.w, 1e-3) << c.screen;
+        EXPECT_NEAR(covered.y * 2 + covered.h, c.h, 1e-3) << c.screen;
+    }
 }
 
 TEST(CanvasTransform, WindowToCanvasAndBackRoundTrips) {

@@ -43,3 +43,37 @@ TEST(WindowFrame, KeptFrameSurvivesPresentsAndMatchesAWholeRedraw) {
         r->EndFrame();
     }
 }
+
+TEST(WindowFrame, AResizedWindowGetsACanvasOfItsNewShape) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the OpenGL driver's own allocations fail the leak check";
+#endif
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions options;
+    options.width = 450;
+    options.height = 800;
+    options.vsync = false;
+    auto r = Renderer::CreateWindowed(options);
+    if (!r) GTEST_SKIP() << "no window could be opened here";
+    EXPECT_EQ(CanvasTransform::Current().CanvasSize(), (Vec2{720, 1280}));
+
+    struct Case {
+        int w, h;
+        Vec2 canvas;
+    } cases[] = {{450, 1000, {720, 1600}}, {600, 800, {960, 1280}}, {450, 800, {720, 1280}}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(r->SetWindowSize(c.w, c.h));
+        r->BeginFrame(Color::Rgb(0x4624A1));
+        r->FillRect({0, 0, 100, 100}, Color::White());
+        r->EndFrame();
+        Vec2 out = r->OutputSize();
+        // The same shape in pixels (a high-density display doubles both sides).
+        EXPECT_NEAR(out.x / out.y, float(c.w) / float(c.h), 0.01f) << c.w << "x" << c.h;
+        EXPECT_EQ(CanvasTransform::Current().CanvasSize(), c.canvas) << c.w << "x" << c.h;
+        EXPECT_EQ(r->Transform().CanvasSize(), c.canvas);
+        // A click at the bottom-right corner of the window is the canvas's bottom-right corner.
+        Vec2 corner = r->WindowPointToCanvas({float(c.w), float(c.h)});
+        EXPECT_NEAR(corner.x, c.canvas.x, 1) << c.w << "x" << c.h;
+        EXPECT_NEAR(corner.y, c.canvas.y, 1) << c.w << "x" << c.h;
+    }
+}

@@ -1,6 +1,7 @@
 // Rectangles from anchors, pivots, offsets and scales along the parent chain.
 #include <gtest/gtest.h>
 
+#include "engine/gfx/renderer.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace Kelmir::Engine {
@@ -74,6 +75,37 @@ TEST_F(RectTransformTest, OffsetsAndSizeSettersKeepTheOtherEdge) {
     fixed->Place({0, 1}, {0, 0}, {200, 80});
     fixed->SetHeight(120);
     ExpectRect(fixed->WorldRect(), {0, 0, 200, 120});  // top-left pivot keeps the top edge
+}
+
+TEST_F(RectTransformTest, AnchoredPiecesFollowTheScreenWhenItsCanvasChanges) {
+    auto* header = UiFactory::Rect(UiFactory::CreateObject(canvas, "Header"));
+    header->Place({0.5f, 1}, {0, 0}, {720, 120});
+    auto* bar = UiFactory::Rect(UiFactory::CreateObject(canvas, "BottomBar"));
+    bar->anchorMin = {0, 0};
+    bar->anchorMax = {1, 0};
+    bar->pivot = {0.5f, 0};
+    bar->sizeDelta = {0, 100};
+    auto* list = UiFactory::Rect(UiFactory::CreateObject(canvas, "List"));
+    list->Stretch(0, 100, 0, 120);
+
+    {
+        // A headless renderer publishes its surface as the screen while it lives.
+        auto tall = Gfx::Renderer::CreateHeadless(720, 1600);
+        ASSERT_TRUE(tall);
+        ExpectRect(header->WorldRect(), {0, 0, 720, 120});
+        ExpectRect(bar->WorldRect(), {0, 1500, 720, 100});
+        ExpectRect(list->WorldRect(), {0, 120, 720, 1380});
+    }
+    {
+        auto wide = Gfx::Renderer::CreateHeadless(960, 1280);
+        ASSERT_TRUE(wide);
+        ExpectRect(header->WorldRect(), {120, 0, 720, 120});
+        ExpectRect(bar->WorldRect(), {0, 1180, 960, 100});
+        ExpectRect(list->WorldRect(), {0, 120, 960, 1060});
+    }
+    // Once it is gone, the reference screen again.
+    EXPECT_EQ(Gfx::CanvasTransform::Current().CanvasSize(), (Vec2{720, 1280}));
+    ExpectRect(bar->WorldRect(), {0, 1180, 720, 100});
 }
 
 }  // namespace
