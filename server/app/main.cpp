@@ -19,6 +19,7 @@
 #include "server/core/rest_service.h"
 #include "server/core/store_game_backend.h"
 #include "server/core/tournament_service.h"
+#include "server/store/room_directory.h"
 #include "server/store/store.h"
 
 #include "server/game/game_server.h"
@@ -43,6 +44,7 @@ struct Options {
     std::optional<int64_t> threads;
     std::string instance = "default";
     int64_t instanceSilenceMs = 15000;
+    int64_t seatHoldMs = 20000;
     std::optional<int64_t> maxConnections;
     std::optional<int64_t> maxConnectionsPerAddress;
     std::optional<int64_t> headerTimeoutMs;
@@ -83,6 +85,8 @@ void Usage() {
            "                    \"default\"); give each its own\n"
            "  --instance-silence-ms N  another instance silent this long is dead: its matches\n"
            "                    are voided and refunded (default 15000)\n"
+           "  --seat-hold-ms N  on PostgreSQL, where instances match players through the database:\n"
+           "                    how long a game token nobody played holds its seat (default 20000)\n"
            "  --threads N       threads serving the sockets (default: the cores); game, lobby and\n"
            "                    REST work stays on one service strand among them\n"
            "  --data-dir DIR    where the database and uploaded pictures live\n"
@@ -214,6 +218,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 1000, 3'600'000, &number)) return std::nullopt;
             o.instanceSilenceMs = number;
+        } else if (arg == "--seat-hold-ms") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1000, 3'600'000, &number)) return std::nullopt;
+            o.seatHoldMs = number;
         } else if (arg == "--threads") {
             auto v = value();
             if (!v || !ParseInt(*v, 1, 256, &number)) return std::nullopt;
@@ -382,8 +390,20 @@ int main(int argc, char** argv) {
     restConfig.otp.maxSendsPerAddress = static_cast<int>(o.otpPerAddress.value_or(o.dev ? DevOtpLimit : 20));
     restConfig.otp.maxSendsPerMinute = static_cast<int>(o.otpPerMinute.value_or(o.dev ? DevOtpLimit : 600));
     if (o.sessionDays) restConfig.sessionLifetimeMs = *o.sessionDays * 24 * 60 * 60 * 1000;
+    // Instances on one PostgreSQL match their players through it: a battle's players meet in one
+    // room whichever instance they ask. On SQLite one instance matches those it sees.
+    std::optional<RoomDirectoryOptions> sharedRooms;
+    if (Database::IsPostgres(o.db)) {
+        sharedRooms.emplace();
+        sharedRooms->instanceId = o.instance;
+        sharedRooms->address = o.publicUrl;
+        sharedRooms->silenceMs = o.instanceSilenceMs;
+        sharedRooms->holdMs = o.seatHoldMs;
+    }
+    restConfig.sharedRooms = sharedRooms;
     RestService rest(*store, restConfig, WallClockMs);
     StoreGameBackend backend(*store, WallClockMs, restConfig.sessionLifetimeMs);
+    if (sharedRooms) backend.ShareRooms(*sharedRooms);
     listener.SetHandler([&rest](const HttpRequest& request) { return rest.Handle(request); });
 
     Scheduler& scheduler = listener.ServiceScheduler();
@@ -439,6 +459,9 @@ int main(int argc, char** argv) {
         lobby.Refresh();
         if (store->VoidDeadInstances(WallClockMs(), o.instanceSilenceMs) < 0)
             Log::Warning("ludo-server: cannot void the matches of a silent instance");
+        // Entries handed out but never played stop holding their seats.
+        if (sharedRooms && RoomDirectory(store->Db(), *sharedRooms).Recount(WallClockMs()) < 0)
+            Log::Warning("ludo-server: cannot count the seats of this instance's rooms");
         scheduler.After(watchEveryMs, watch);
     };
     scheduler.After(watchEveryMs, watch);

@@ -28,6 +28,9 @@ struct GameTicket {
     // The entry this seat was bought with (the store keeps it by its token's hash). A user may
     // hold several entries for one battle, so every refund and prize names this one.
     std::string entry;
+    // The room matchmaking through the database chose for the entry, when it still takes players
+    // here; empty when the game server matches the players it sees.
+    std::string roomId;
 };
 
 struct SeatResult {
@@ -105,6 +108,18 @@ public:
     // before the start, or a match was voided). Never another entry of the same user.
     virtual void RefundEntry(int64_t userId, const GameTicket& ticket, std::string_view reason) = 0;
     virtual std::vector<BattleSummary> Battles() = 0;
+    // Matchmaking through the database (several instances on one database): a new room on this
+    // instance for a ticket whose named room took nobody more. Empty when rooms are matched in
+    // memory; the game server then names its rooms itself.
+    virtual std::optional<std::string> OpenRoom(const GameTicket& ticket) {
+        (void)ticket;
+        return std::nullopt;
+    }
+    // The room takes nobody else (its seats are filled, by players or bots): no more players are
+    // sent to it.
+    virtual void RoomSealed(std::string_view roomId) { (void)roomId; }
+    // The room is over (played, or emptied before its start).
+    virtual void RoomClosed(std::string_view roomId) { (void)roomId; }
     // The tournament's best score so far; empty when no entry has finished yet.
     virtual std::optional<TournamentTopScore> TopScore(int tournamentId) {
         (void)tournamentId;

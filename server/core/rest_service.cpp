@@ -93,6 +93,16 @@ Json StartGameDataJson(const std::string& socketUrl, const std::string& token, c
                 {"game_id", gameId}};
 }
 
+// The socket address under a service's public base address ("http://host:port" → "ws://host:port/game").
+std::string SocketUrl(std::string url, const std::string& path) {
+    if (url.rfind("https://", 0) == 0)
+        url = "wss://" + url.substr(8);
+    else if (url.rfind("http://", 0) == 0)
+        url = "ws://" + url.substr(7);
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url + path;
+}
+
 }  // namespace
 
 RestService::RestService(Store& store, RestConfig config, Clock clock)
@@ -285,13 +295,7 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
 }
 
 std::string RestService::WsUrl(const std::string& path) const {
-    std::string url = config_.publicUrl;
-    if (url.rfind("https://", 0) == 0)
-        url = "wss://" + url.substr(8);
-    else if (url.rfind("http://", 0) == 0)
-        url = "ws://" + url.substr(7);
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    return url + path;
+    return SocketUrl(config_.publicUrl, path);
 }
 
 bool RestService::Restricted(const std::string& state) const {
@@ -685,13 +689,30 @@ void RestService::StartGame(Call& call) {
     // start data to show the deduction costs the player nothing.
     store_.CloseExpiredTokens(now);
     std::string token = Secrets::RandomHex(32);
+    const std::string tokenHash = Secrets::Sha256Hex(token);
     bool busy = false;
-    auto split = store_.IssueEntry(call.user->id, *battle, Secrets::Sha256Hex(token),
-                                   now + config_.gameTokenTtlMs, now, &busy);
+    std::optional<RoomPlace> place;
+    std::optional<FeeSplit> split;
+    if (!config_.sharedRooms) {
+        split = store_.IssueEntry(call.user->id, *battle, tokenHash, now + config_.gameTokenTtlMs, now, &busy);
+    } else {
+        // The entry and its seat in the battle's next room are written together, or neither is.
+        Transaction tx(store_.Db());
+        busy = !tx.Active();
+        if (!busy)
+            split = store_.IssueEntry(call.user->id, *battle, tokenHash, now + config_.gameTokenTtlMs, now, &busy);
+        if (split && !busy) {
+            place = RoomDirectory(store_.Db(), *config_.sharedRooms)
+                        .Place(call.user->id, battle->id, battle->roomSize, tokenHash, now);
+            busy = !place || !tx.Commit();
+        }
+    }
     if (busy) return call.Fail("The game could not be started just now, please try again", "SERVICE_BUSY");
     if (!split) return call.Fail("Insufficient balance, please add money to play", "INSUFFICIENT_BALANCE");
-    Json data = StartGameDataJson(WsUrl("/game"), token, *split, "0", battle->roomSize,
-                                  std::to_string(battle->gameId));
+    // The room is named by the token; "room_id" stays "0", which the client sends for a new seat.
+    const std::string socketUrl = place ? SocketUrl(place->address, "/game") : WsUrl("/game");
+    Json data =
+        StartGameDataJson(socketUrl, token, *split, "0", battle->roomSize, std::to_string(battle->gameId));
     data["battle_info"] = BattleInfoJson(*battle, onlinePlayers_ ? onlinePlayers_(battle->id) : 0);
     call.Ok(std::move(data));
 }

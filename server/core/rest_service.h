@@ -21,6 +21,7 @@
 #include "server/store/notification_store.h"
 #include "server/store/payout_store.h"
 #include "server/store/referral_programme.h"
+#include "server/store/room_directory.h"
 #include "server/store/store.h"
 #include "server/store/support_desk.h"
 #include "server/store/tournament_store.h"
@@ -53,6 +54,10 @@ struct RestConfig {
     WithdrawalConfig withdrawals;
     // Completed tournaments stay in the tournament list this long.
     int64_t tournamentListKeepMs = 24LL * 60 * 60 * 1000;
+    // Several instances on one database: "game/start" chooses the battle's room through the
+    // database and hands out the game socket of the instance hosting it. Unset: every instance
+    // matches the players who reach its own game socket.
+    std::optional<RoomDirectoryOptions> sharedRooms;
 };
 
 class RestService {

@@ -57,7 +57,11 @@ std::optional<GameTicket> StoreGameBackend::RedeemGameToken(std::string_view tok
     if (!tournament) {
         auto record = store_.RedeemToken(hash, *id, now);
         if (!record) return std::nullopt;
-        return Ticket(*record, hash);
+        auto ticket = Ticket(*record, hash);
+        // A room that took nobody more since the entry was sent to it: the player gets another here.
+        if (ticket && rooms_ && !record->roomId.empty() && rooms_->Admits(record->roomId))
+            ticket->roomId = record->roomId;
+        return ticket;
     }
     // A tournament entry is taken with its fee or not at all: the limits are checked again here,
     // since several quotes may have been handed out before any of them was played.
@@ -138,6 +142,24 @@ std::vector<BattleSummary> StoreGameBackend::Battles() {
     for (const auto& b : store_.Battles(0))
         if (!TournamentStore::IsEntryBattle(b.id)) out.push_back({b.id, b.gameId, b.roomSize});
     return out;
+}
+
+std::optional<std::string> StoreGameBackend::OpenRoom(const GameTicket& ticket) {
+    if (!rooms_) return std::nullopt;
+    auto id = rooms_->Open(ticket.battleId, ticket.roomSize, clock_());
+    if (!id)
+        Log::Warning("StoreGameBackend: cannot open a room for battle " + std::to_string(ticket.battleId));
+    return id;
+}
+
+void StoreGameBackend::RoomSealed(std::string_view roomId) {
+    if (rooms_ && !rooms_->Seal(std::string(roomId)))
+        Log::Warning("StoreGameBackend: cannot mark room " + std::string(roomId) + " full");
+}
+
+void StoreGameBackend::RoomClosed(std::string_view roomId) {
+    if (rooms_ && !rooms_->Close(std::string(roomId)))
+        Log::Warning("StoreGameBackend: cannot close room " + std::string(roomId));
 }
 
 }  // namespace Kelmir::Server

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "server/core/game_backend.h"
+#include "server/store/room_directory.h"
 #include "server/store/store.h"
 #include "server/store/tournament_store.h"
 
@@ -30,6 +32,12 @@ public:
     void RefundEntry(int64_t userId, const GameTicket& ticket, std::string_view reason) override;
     std::vector<BattleSummary> Battles() override;
     std::optional<TournamentTopScore> TopScore(int tournamentId) override;
+    std::optional<std::string> OpenRoom(const GameTicket& ticket) override;
+    void RoomSealed(std::string_view roomId) override;
+    void RoomClosed(std::string_view roomId) override;
+
+    // Rooms are chosen through the database (RestConfig::sharedRooms, with the same options).
+    void ShareRooms(RoomDirectoryOptions options) { rooms_.emplace(store_.Db(), std::move(options)); }
 
 private:
     std::optional<GameTicket> Ticket(const GameTokenRecord& token, const std::string& tokenHash);
@@ -37,7 +45,9 @@ private:
     Store& store_;
     TournamentStore tournaments_;
     Clock clock_;
-    int64_t sessionLifetimeMs_;  // sessions unused this long end (lobby sockets check them too)
+    int64_t sessionLifetimeMs_;
+    std::optional<RoomDirectory> rooms_;  // set when rooms are matched through the database  // sessions
+                                          // unused this long end (lobby sockets check them too)
 };
 
 }  // namespace Kelmir::Server

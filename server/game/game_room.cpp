@@ -223,6 +223,7 @@ void GameRoom::RemoveBeforeStart(int seatIndex, std::string_view reason) {
 
 void GameRoom::BeginStarting() {
     state = RoomState::Starting;
+    if (hooks.sealed) hooks.sealed(id);
     if (botFillTimer) scheduler.Cancel(botFillTimer);
     botFillTimer = 0;
     for (auto& seat : seats)

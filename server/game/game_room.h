@@ -33,6 +33,8 @@ class GameRoom {
 public:
     struct Hooks {
         std::function<void()> countsChanged;
+        // The room takes nobody else: its seats are filled (by players or bots) and it starts.
+        std::function<void(const std::string& roomId)> sealed;
         // The room is done with; the owner destroys it later (never inside this call).
         std::function<void(const std::string& roomId)> finished;
     };

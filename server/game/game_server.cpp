@@ -208,15 +208,32 @@ void GameServer::SendVerified(Session& session, const GameTicket& ticket, const 
     session.connection->Send(OutboundFrame("VERIFIED", verified));
 }
 
+namespace {
+
+bool Admits(const GameRoom& room, const GameTicket& ticket) {
+    const GameTicket& battle = room.Battle();
+    return room.HasFreeSeat() && battle.battleId == ticket.battleId && battle.gameId == ticket.gameId &&
+           battle.roomSize == ticket.roomSize && battle.tournament == ticket.tournament &&
+           battle.entryFeePaise == ticket.entryFeePaise && !room.HasUser(ticket.userId);
+}
+
+}  // namespace
+
 GameRoom& GameServer::WaitingRoomFor(const GameTicket& ticket) {
-    for (auto& [id, room] : rooms) {
-        const GameTicket& battle = room->Battle();
-        if (room->HasFreeSeat() && battle.battleId == ticket.battleId && battle.gameId == ticket.gameId &&
-            battle.roomSize == ticket.roomSize && battle.tournament == ticket.tournament &&
-            battle.entryFeePaise == ticket.entryFeePaise && !room->HasUser(ticket.userId))
-            return *room;
+    // Matchmaking through the database chose the room: it is made here when its first player comes.
+    if (!ticket.roomId.empty()) {
+        auto named = rooms.find(ticket.roomId);
+        if (named == rooms.end()) return OpenRoom(ticket.roomId, ticket);
+        if (Admits(*named->second, ticket)) return *named->second;
     }
-    const std::string id = std::to_string(++roomSerial);
+    for (auto& [id, room] : rooms)
+        if (Admits(*room, ticket)) return *room;
+    return OpenRoom(backend.OpenRoom(ticket), ticket);
+}
+
+GameRoom& GameServer::OpenRoom(std::optional<std::string> sharedId, const GameTicket& ticket) {
+    const std::string id = sharedId ? *sharedId : std::to_string(roomSerial + 1);
+    ++roomSerial;
     std::shared_ptr<Rules::DiceSource> dice = secureDice;
     uint64_t botSeed = roomSerial * 0x9E3779B97F4A7C15ull;
     if (config.diceSeed) {
@@ -225,6 +242,7 @@ GameRoom& GameServer::WaitingRoomFor(const GameTicket& ticket) {
     }
     GameRoom::Hooks hooks;
     hooks.countsChanged = [this] { NotifyCounts(); };
+    hooks.sealed = [this](const std::string& roomId) { backend.RoomSealed(roomId); };
     hooks.finished = [this](const std::string& roomId) {
         // Destroyed after the room's own call has returned.
         scheduler.Post([this, roomId] { RoomFinished(roomId); });
@@ -238,6 +256,7 @@ GameRoom& GameServer::WaitingRoomFor(const GameTicket& ticket) {
 
 void GameServer::RoomFinished(const std::string& roomId) {
     if (rooms.erase(roomId) == 0) return;
+    backend.RoomClosed(roomId);
     for (auto& [id, session] : sessions)
         if (session.roomId == roomId) {
             session.roomId.clear();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,11 @@ private:
     // A returning user takes over their seat in a live room with a new socket.
     void RejoinRoom(Session& session, const GameTicket& ticket, const std::string& token,
                     const std::string& roomId);
+    // The room a redeemed ticket sits down in: the one matchmaking named, else a waiting room of
+    // its battle here, else a new one.
     GameRoom& WaitingRoomFor(const GameTicket& ticket);
+    // A new room: under the id the database gave it, or one of this server's own.
+    GameRoom& OpenRoom(std::optional<std::string> sharedId, const GameTicket& ticket);
     void SendVerified(Session& session, const GameTicket& ticket, const std::string& token);
     void RoomFinished(const std::string& roomId);
     void NotifyCounts();

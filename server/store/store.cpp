@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "server/store/money_text.h"
 #include "server/store/notification_store.h"
+#include "server/store/room_directory.h"
 
 namespace Kelmir::Server {
 
@@ -290,6 +291,22 @@ ALTER TABLE users ADD COLUMN notifications_on INTEGER NOT NULL DEFAULT 1;
     R"sql(
 ALTER TABLE instances ADD COLUMN counts TEXT NOT NULL DEFAULT '';
 )sql",
+    // Matchmaking through the database: the rooms each instance hosts and how many of their seats
+    // are spoken for, so a battle's players meet in one room whichever instance they ask.
+    R"sql(
+CREATE TABLE open_rooms (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  battle_id INTEGER NOT NULL,
+  instance_id TEXT NOT NULL,
+  seats INTEGER NOT NULL,
+  seats_taken INTEGER NOT NULL DEFAULT 0,
+  sealed INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX open_rooms_battle ON open_rooms(battle_id, sealed, created_at);
+CREATE INDEX open_rooms_instance ON open_rooms(instance_id, sealed);
+CREATE INDEX game_tokens_room ON game_tokens(room_id);
+)sql",
 };
 
 // The advisory lock instances on one PostgreSQL take while they bring the schema up to date.
@@ -384,12 +401,13 @@ GameTokenRecord ReadToken(const DbRow& r) {
     t.split.fromWinPaise = r.Int(7);
     t.split.fromBonusPaise = r.Int(8);
     t.split.fromCashbackPaise = r.Int(9);
+    t.instanceId = r.Text(10);
     return t;
 }
 
 constexpr const char* TokenColumns =
     "user_id, battle_id, expires_at, redeemed, closed, room_id, from_main, from_win, from_bonus, "
-    "from_cashback";
+    "from_cashback, instance_id";
 
 }  // namespace
 
@@ -666,6 +684,11 @@ std::optional<GameTokenRecord> Store::RedeemToken(const std::string& tokenHash, 
     GameTokenRecord token = ReadToken(*row);
     if (token.userId != userId || token.redeemed || token.closed || token.expiresAtMs <= nowMs)
         return std::nullopt;
+    // An entry sent to a room of another instance is redeemed there only.
+    if (!token.roomId.empty() && token.instanceId != instanceId_) {
+        Log::Warning("Store: an entry for instance " + token.instanceId + " was presented to " + instanceId_);
+        return std::nullopt;
+    }
     // The fee is taken now, from the balances as they stand; they may have changed since the quote.
     auto battle = FindBattle(token.battleId);
     auto split = battle ? SplitFee(Wallet(userId), *battle) : std::nullopt;
@@ -791,7 +814,7 @@ int Store::VoidOpenEntries(int64_t nowMs) {
     Transaction tx(*db_);
     if (!tx.Active()) return -1;
     const int count = VoidEntriesOf(instanceId_, nowMs);
-    if (count < 0 || !tx.Commit()) return -1;
+    if (count < 0 || !RoomDirectory::CloseRoomsOf(*db_, instanceId_) || !tx.Commit()) return -1;
     return count;
 }
 
@@ -827,7 +850,7 @@ int Store::VoidDeadInstances(int64_t nowMs, int64_t silentMs) {
             return -1;
         if (claimed != 1) continue;
         const int count = VoidEntriesOf(id, nowMs);
-        if (count < 0 || !tx.Commit()) return -1;
+        if (count < 0 || !RoomDirectory::CloseRoomsOf(*db_, id) || !tx.Commit()) return -1;
         if (count > 0)
             Log::Info("Store: instance " + id + " fell silent; " + std::to_string(count) +
                       " entries of its rooms refunded");

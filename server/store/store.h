@@ -74,8 +74,9 @@ struct GameTokenRecord {
     int64_t expiresAtMs = 0;
     bool redeemed = false;
     bool closed = false;  // settled or refunded: no longer worth anything
-    std::string roomId;
+    std::string roomId;   // before redeeming: the room matchmaking chose for it, if any
     FeeSplit split;
+    std::string instanceId;  // the instance whose room the entry sits in (or was sent to)
 };
 
 struct BannerRecord {
@@ -130,7 +131,7 @@ class Store {
 public:
     // Opens (":memory:" for tests) and brings the schema to the current version.
     static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
-    static constexpr int CurrentSchemaVersion = 10;
+    static constexpr int CurrentSchemaVersion = 11;
     int SchemaVersion();
 
     // Accounts. CreateUser makes the account and its empty wallet together.
@@ -199,8 +200,8 @@ public:
     // Refunds every entry of this instance whose token was redeemed but never settled or refunded:
     // the rooms those players sat in lived in this instance's previous run, which ended without
     // finishing them. Run at start-up, before any room exists. Entries of other instances on the
-    // same database are left alone. Returns how many entries it gave back, or -1 when it could
-    // not (nothing changed then).
+    // same database are left alone; the rows of that run's rooms go. Returns how many entries it
+    // gave back, or -1 when it could not (nothing changed then).
     int VoidOpenEntries(int64_t nowMs);
     // Says this instance is alive, where its clients reach it, and its lobby counts (as text the
     // caller encodes).
@@ -208,7 +209,7 @@ public:
     // The counts the other instances alive within silentMs last wrote.
     std::vector<std::string> OtherInstanceCounts(int64_t nowMs, int64_t silentMs);
     // Every other instance silent for silentMs is taken as dead: its open entries are refunded,
-    // each once however many instances sweep at the same time, and its row goes. How many
+    // each once however many instances sweep at the same time, and its row and its rooms go. How many
     // entries, or -1 when the database could not be written.
     int VoidDeadInstances(int64_t nowMs, int64_t silentMs);
 

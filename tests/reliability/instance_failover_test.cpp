@@ -106,13 +106,15 @@ TEST(InstanceFailover, AKilledInstancesMatchIsRefundedOnceAndTheOtherPlaysOn) {
     ASSERT_TRUE(onB.SignIn());
     const int64_t beforeA = onA.TotalPaise(), beforeB = onB.TotalPaise();
     ASSERT_GE(beforeA, FeePaise);
+    // Both matches are under way (each player against a bot) before the kill: a's room has its bot
+    // before b's player asks, so matchmaking opens b's player a room on b.
     ASSERT_TRUE(onA.StartGame(QuickPaidBattle));
-    ASSERT_TRUE(onB.StartGame(QuickPaidBattle));
     ASSERT_TRUE(onA.Join());
-    ASSERT_TRUE(onB.Join());
-    // Both matches are under way (each player against a bot) before the kill.
     while (onA.frames < 6 && !onA.over)
         if (onA.Step().empty()) break;
+    ASSERT_TRUE(onB.StartGame(QuickPaidBattle));
+    ASSERT_TRUE(onB.Join());
+    ASSERT_EQ(onB.gamePort, b.Port());
     while (onB.frames < 6 && !onB.over)
         if (onB.Step().empty()) break;
     ASSERT_FALSE(onA.over);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "tests/server/support/loopback_http.h"
 
@@ -38,6 +39,11 @@ bool MatchPlayer::StartGame(int battleId) {
     if (!start.value("success", false)) return false;
     gameToken = start["data"].value("token", "");
     secrets.push_back(gameToken);
+    // The game socket may be another instance's ("ws://127.0.0.1:PORT/game").
+    const std::string socketUrl = start["data"].value("socket_url", "");
+    const auto colon = socketUrl.rfind(':');
+    gamePort =
+        colon == std::string::npos ? 0 : static_cast<uint16_t>(std::atoi(socketUrl.c_str() + colon + 1));
     roomId.clear();
     seat = -1;
     roomState = -1;
@@ -53,7 +59,7 @@ int64_t MatchPlayer::TotalPaise() {
 
 bool MatchPlayer::Join(const std::string& room) {
     lastError = Json();
-    if (!socket.Connect(port, "/game")) return false;
+    if (!socket.Connect(gamePort ? gamePort : port, "/game")) return false;
     return socket.Emit(
         "Init",
         {{"user_id", std::to_string(userId)}, {"room_id", room}, {"token", gameToken}, {"room_size", 2}});

@@ -19,7 +19,7 @@ public:
     MatchPlayer(uint16_t port, std::string mobile) : port(port), mobile(std::move(mobile)) {}
 
     // A server restarted on another port; the session and game tokens are kept.
-    void SetPort(uint16_t newPort) { port = newPort; }
+    void SetPort(uint16_t newPort) { port = newPort, gamePort = 0; }
     // Envelope of a REST call with this user's session (empty object when the answer is not JSON).
     nlohmann::json Post(const std::string& op, const nlohmann::json& body = nlohmann::json::object());
     bool SignIn();
@@ -40,6 +40,7 @@ public:
     std::string LeakedInto(const std::string& log) const;
 
     uint16_t port;
+    uint16_t gamePort = 0;  // the game socket "game/start" named (another instance's, maybe); 0: port
     std::string mobile;
     std::string sessionToken;
     std::string gameToken;
