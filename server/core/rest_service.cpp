@@ -694,16 +694,18 @@ void RestService::StartGame(Call& call) {
     std::optional<RoomPlace> place;
     std::optional<FeeSplit> split;
     if (!config_.sharedRooms) {
-        split = store_.IssueEntry(call.user->id, *battle, tokenHash, now + config_.gameTokenTtlMs, now, &busy);
+        split =
+            store_.IssueEntry(call.user->id, *battle, tokenHash, now + config_.gameTokenTtlMs, now, &busy);
     } else {
         // The entry and its seat in the battle's next room are written together, or neither is.
+        RoomDirectory rooms(store_.Db(), *config_.sharedRooms);
         Transaction tx(store_.Db());
-        busy = !tx.Active();
+        busy = !tx.Active() || !rooms.TakeTurn(battle->id);
         if (!busy)
-            split = store_.IssueEntry(call.user->id, *battle, tokenHash, now + config_.gameTokenTtlMs, now, &busy);
+            split = store_.IssueEntry(call.user->id, *battle, tokenHash, now + config_.gameTokenTtlMs, now,
+                                      &busy);
         if (split && !busy) {
-            place = RoomDirectory(store_.Db(), *config_.sharedRooms)
-                        .Place(call.user->id, battle->id, battle->roomSize, tokenHash, now);
+            place = rooms.Place(call.user->id, battle->id, battle->roomSize, tokenHash, now);
             busy = !place || !tx.Commit();
         }
     }

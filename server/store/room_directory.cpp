@@ -26,7 +26,7 @@ std::optional<int64_t> RoomKey(const std::string& roomId) {
 
 }  // namespace
 
-bool RoomDirectory::LockBattle(int battleId) {
+bool RoomDirectory::TakeTurn(int battleId) {
     // The battle's row is the turn: two placements of one battle never both open a room.
     return db_.Query("SELECT id FROM battles WHERE id = ?1 FOR UPDATE", {int64_t{battleId}}).size() == 1;
 }
@@ -34,7 +34,7 @@ bool RoomDirectory::LockBattle(int battleId) {
 std::optional<RoomPlace> RoomDirectory::Place(int64_t userId, int battleId, int seats,
                                               const std::string& tokenHash, int64_t nowMs) {
     Transaction tx(db_);
-    if (!tx.Active() || !LockBattle(battleId)) return std::nullopt;
+    if (!tx.Active() || !TakeTurn(battleId)) return std::nullopt;
     RoomPlace place;
     auto rooms = db_.Query(
         "SELECT r.id, r.instance_id, COALESCE(i.address, '') FROM open_rooms r LEFT JOIN instances i ON i.id "
@@ -78,7 +78,7 @@ std::optional<RoomPlace> RoomDirectory::Place(int64_t userId, int battleId, int 
 
 std::optional<std::string> RoomDirectory::Open(int battleId, int seats, int64_t nowMs) {
     Transaction tx(db_);
-    if (!tx.Active() || !LockBattle(battleId)) return std::nullopt;
+    if (!tx.Active() || !TakeTurn(battleId)) return std::nullopt;
     if (!db_.Execute("INSERT INTO open_rooms (battle_id, instance_id, seats, seats_taken, created_at) VALUES "
                      "(?1, ?2, ?3, 1, ?4)",
                      {int64_t{battleId}, options_.instanceId, int64_t{seats}, nowMs}))
@@ -114,7 +114,7 @@ int RoomDirectory::Recount(int64_t nowMs) {
     int rooms = 0;
     for (const auto& battle : battles) {
         Transaction tx(db_);
-        if (!tx.Active() || !LockBattle(static_cast<int>(battle.Int(0)))) return -1;
+        if (!tx.Active() || !TakeTurn(static_cast<int>(battle.Int(0)))) return -1;
         int changed = 0;
         if (!db_.Execute(std::string("UPDATE open_rooms SET seats_taken = ") + SeatsSpokenFor +
                              " WHERE instance_id = ?1 AND battle_id = ?3 AND sealed = 0",

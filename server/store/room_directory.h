@@ -38,6 +38,10 @@ class RoomDirectory {
 public:
     RoomDirectory(Database& db, RoomDirectoryOptions options) : db_(db), options_(std::move(options)) {}
 
+    // Placements of one battle take turns on the battle's row. A transaction that issues an entry
+    // and places it takes its turn first: the entry's row refers to the battle, and PostgreSQL's
+    // key-share lock for that reference would otherwise deadlock two placements.
+    bool TakeTurn(int battleId);
     // Inside the caller's transaction (the one that issues the entry): the entry `tokenHash` of
     // `userId` takes a seat of the battle's oldest room with one free on a live instance (never a
     // room where the user already holds a seat), or of a new room on this instance. The token row
@@ -60,8 +64,6 @@ public:
     static bool CloseRoomsOf(Database& db, const std::string& instanceId);
 
 private:
-    bool LockBattle(int battleId);
-
     Database& db_;
     RoomDirectoryOptions options_;
 };

@@ -59,7 +59,7 @@ int64_t MatchPlayer::TotalPaise() {
 
 bool MatchPlayer::Join(const std::string& room) {
     lastError = Json();
-    if (!socket.Connect(gamePort ? gamePort : port, "/game")) return false;
+    if (!socket.Connect(followSocketUrl && gamePort ? gamePort : port, "/game")) return false;
     return socket.Emit(
         "Init",
         {{"user_id", std::to_string(userId)}, {"room_id", room}, {"token", gameToken}, {"room_size", 2}});

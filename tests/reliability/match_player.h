@@ -40,7 +40,9 @@ public:
     std::string LeakedInto(const std::string& log) const;
 
     uint16_t port;
-    uint16_t gamePort = 0;  // the game socket "game/start" named (another instance's, maybe); 0: port
+    uint16_t gamePort = 0;  // the game socket's port in the last "game/start" answer (0: none)
+    // Join that socket (another instance's, maybe) instead of `port`, which may be a proxy's.
+    bool followSocketUrl = false;
     std::string mobile;
     std::string sessionToken;
     std::string gameToken;

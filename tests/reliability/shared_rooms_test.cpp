@@ -95,6 +95,7 @@ protected:
     // A new player with a finished profile and ₹50 deposited (a ledger row, as a deposit leaves).
     std::unique_ptr<MatchPlayer> SignedIn(uint16_t port) {
         auto player = std::make_unique<MatchPlayer>(port, std::to_string(9100000000 + ++players));
+        player->followSocketUrl = true;
         EXPECT_TRUE(player->SignIn());
         if (!books) books = Store::Open(url, nullptr);
         EXPECT_TRUE(books &&

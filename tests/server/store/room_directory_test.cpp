@@ -206,8 +206,12 @@ TEST_P(RoomDirectoryTest, RacingPlacementsFillOneRoomAtATime) {
             for (int i = 0; i < EntriesEach; ++i) {
                 auto id = mine->CreateUser("8" + std::to_string(100000000 + r * 100 + i), "ACTIVE", Now);
                 const std::string token = "race" + std::to_string(r) + "-" + std::to_string(i);
-                if (!id || !mine->IssueEntry(*id, *mine->FindBattle(FreeBattle), token, Now + 600000, Now) ||
-                    !RoomDirectory(mine->Db(), On(instance)).Place(*id, FreeBattle, 2, token, Now))
+                // As "game/start" does it: the turn, the entry and its seat in one transaction.
+                RoomDirectory rooms(mine->Db(), On(instance));
+                Transaction tx(mine->Db());
+                if (!id || !tx.Active() || !rooms.TakeTurn(FreeBattle) ||
+                    !mine->IssueEntry(*id, *mine->FindBattle(FreeBattle), token, Now + 600000, Now) ||
+                    !rooms.Place(*id, FreeBattle, 2, token, Now) || !tx.Commit())
                     ++failures;
             }
         });
