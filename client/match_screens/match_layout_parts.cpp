@@ -139,6 +139,57 @@ ResultPlayerUI* BuildResultPanel(GameObject* parent, const std::string& name, Ve
     return panel;
 }
 
+ResultPlayerUI* BuildResultRow(GameObject* parent, const std::string& name, float top) {
+    constexpr float Height = 124;
+    auto* root = UiFactory::CreateObject(parent, name);
+    UiFactory::Rect(root)->Place({0.5f, 1}, {0, -top}, {672, Height});
+    auto* card = Card(root, "Card", Palette::Primary, 24);
+    card->rectTransform()->Stretch();
+    auto* own = Card(root, "OwnRow", Palette::OwnRow, 24);
+    own->rectTransform()->Stretch();
+    own->gameObject()->SetActive(false);
+
+    auto* place =
+        Label(root, "Place", "", Style::TextSize::Heading, Palette::Gold, TextAnchor::MiddleCenter, true);
+    place->wordWrap = false;
+    place->rectTransform()->Place({0, 0.5f}, {8, 0}, {84, 60});
+    auto* picture = Avatar(root, {0, 0.5f}, {92, 0}, 84, Palette::PrimaryLight);
+    auto* label = Label(root, "Username", "", Style::TextSize::Body, Palette::TextOnPrimary,
+                        TextAnchor::MiddleLeft, true);
+    label->wordWrap = false;
+    label->rectTransform()->Place({0, 1}, {204, -16}, {230, 44});
+    auto* crown = Card(root, "WinnerBadge", Palette::Gold, 16);
+    crown->rectTransform()->Place({0, 0}, {204, 18}, {116, 34});
+    auto* crownText = Label(crown->gameObject(), "Text", "WINNER", Style::TextSize::Caption,
+                            Palette::TextOnCard, TextAnchor::MiddleCenter, true);
+    crownText->rectTransform()->Stretch();
+
+    auto* scoreCaption = Label(root, "ScoreCaption", "Score", Style::TextSize::Small, Palette::TextMuted,
+                               TextAnchor::MiddleCenter);
+    scoreCaption->rectTransform()->Place({1, 1}, {-176, -18}, {90, 30});
+    auto* score = Label(root, "ScoreText", "0", Style::TextSize::Amount, Palette::TextOnPrimary,
+                        TextAnchor::MiddleCenter, true);
+    score->rectTransform()->Place({1, 0}, {-176, 18}, {90, 50});
+    auto* amountCaption = Label(root, "AmountCaption", "Won", Style::TextSize::Small, Palette::TextMuted,
+                                TextAnchor::MiddleRight);
+    amountCaption->rectTransform()->Place({1, 1}, {-24, -18}, {140, 30});
+    auto* amount =
+        Label(root, "WinAmount", "", Style::TextSize::Amount, Palette::Gold, TextAnchor::MiddleRight, true);
+    amount->wordWrap = false;
+    amount->rectTransform()->Place({1, 0}, {-24, 18}, {150, 50});
+
+    auto* row = root->AddComponent<ResultPlayerUI>();
+    row->username = label;
+    row->profilePic = picture;
+    row->scoreText = score;
+    row->winAmountText = amount;
+    row->winElemetns = {crown->gameObject()};
+    row->placeText = place;
+    row->ownMark = own->gameObject();
+    root->SetActive(false);
+    return row;
+}
+
 }  // namespace Layout
 
 }  // namespace Kelmir::Ludo::Gameplay::UI

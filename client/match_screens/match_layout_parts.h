@@ -1,5 +1,6 @@
 // Pieces every match screen is built from: labels, cards, pictures, pill buttons, avatars, the
-// seat colours of the own panel and the opponent's, and the result panel with its two buttons.
+// seat colours of the own panel and the opponent's, and the result panel and row with the two
+// buttons under them.
 // Thread safety: main thread only (a scene builder or a test).
 #pragma once
 
@@ -34,6 +35,8 @@ Color OwnColour();
 Color OpponentColour();
 Engine::Image* Avatar(GameObject* parent, Vec2 anchor, Vec2 position, float size, Color seat);
 ResultPlayerUI* BuildResultPanel(GameObject* parent, const std::string& name, Vec2 position, Color seat);
+// One row of a bigger room's result, `top` canvas units under its parent's top edge.
+ResultPlayerUI* BuildResultRow(GameObject* parent, const std::string& name, float top);
 
 // The two buttons under a result: back to the lobby's home page, or to the battle to play again.
 template <class Screen>

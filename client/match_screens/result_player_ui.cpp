@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/match_screens/number_text.h"
+#include "client/ui_toolkit/int_extension.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::Ludo::Gameplay::UI {
@@ -15,6 +16,12 @@ void ResultPlayerUI::SetResult(float winAmount, int score, bool isWinner) {
                                FormatNumber(winAmount));
     for (auto& element : winElemetns)
         if (element) element->SetActive(isWinner);
+}
+
+void ResultPlayerUI::SetPlace(int winIndex, bool own) {
+    if (placeText)
+        placeText->SetText(winIndex > 0 ? Extensions::IntExtension::ConvertToOrdinal(winIndex) : "");
+    if (ownMark) ownMark->SetActive(own);
 }
 
 }  // namespace Kelmir::Ludo::Gameplay::UI

@@ -1,6 +1,9 @@
 // The battle result screen.
 #include "client/match_screens/result_screen.h"
 
+#include <algorithm>
+#include <string>
+
 #include "client/backend/data_models/game_ids.h"
 #include "client/match/ludo_data_manager.h"
 #include "client/match_screens/match_feedback.h"
@@ -43,6 +46,15 @@ const Data::Player* ResultScreen::OpponentEntry(const std::vector<Data::Player>&
     return nullptr;
 }
 
+std::vector<Data::Player> ResultScreen::InFinishingOrder(std::vector<Data::Player> winner) {
+    std::stable_sort(winner.begin(), winner.end(), [](const Data::Player& a, const Data::Player& b) {
+        const bool aPlaced = a.winIndex > 0, bPlaced = b.winIndex > 0;
+        if (aPlaced != bPlaced) return aPlaced;
+        return aPlaced && a.winIndex < b.winIndex;
+    });
+    return winner;
+}
+
 void ResultScreen::OnRoomUpdated(const Data::GameRoom& room) {
     if (room.roomState == Data::RoomState::STARTING || room.roomState == Data::RoomState::STARTED)
         gameObject()->SetActive(false);
@@ -60,12 +72,13 @@ void ResultScreen::OnGameover(const Data::Gameover& gameover) {
         if (element) element->SetActive(scores);
 
     const Data::Player* own = OwnEntry(gameover.winner);
-    const Data::Player* opponent = OpponentEntry(gameover.winner);
-    const Data::Player* entries[] = {own, opponent};
-    for (size_t i = 0; i < 2 && i < playerUIs.size(); ++i) {
-        if (!entries[i] || !playerUIs[i]) continue;
-        if (const auto* user = FindUser(entries[i]->userId.str())) playerUIs[i]->SetData(*user);
-        playerUIs[i]->SetResult(entries[i]->winAmount, entries[i]->score, entries[i]->winIndex == 1);
+    const bool rows = LudoDataManager::RoomSize() > 2 && !playerRows.empty();
+    if (rows) {
+        ShowRows(gameover.winner);
+    } else {
+        for (auto& row : playerRows)
+            if (row) row->gameObject()->SetActive(false);
+        ShowTwoPanels(own, OpponentEntry(gameover.winner));
     }
     if (!own) Engine::Log::Error("ResultScreen : no result for the own seat");
     const bool won = own && own->winIndex == 1;
@@ -75,6 +88,41 @@ void ResultScreen::OnGameover(const Data::Gameover& gameover) {
         if (element) element->SetActive(!won);
     if (animator) animator->SetBool("IsWinner", won);
     if (won) PlaySound(AudioClipType::GAMEOVER_WINNER, true);
+}
+
+void ResultScreen::ShowTwoPanels(const Data::Player* own, const Data::Player* opponent) {
+    const Data::Player* entries[] = {own, opponent};
+    for (size_t i = 0; i < 2 && i < playerUIs.size(); ++i) {
+        if (!playerUIs[i]) continue;
+        playerUIs[i]->gameObject()->SetActive(true);
+        if (!entries[i]) continue;
+        if (const auto* user = FindUser(entries[i]->userId.str())) playerUIs[i]->SetData(*user);
+        playerUIs[i]->SetResult(entries[i]->winAmount, entries[i]->score, entries[i]->winIndex == 1);
+    }
+}
+
+void ResultScreen::ShowRows(const std::vector<Data::Player>& winner) {
+    for (auto& panel : playerUIs)
+        if (panel) panel->gameObject()->SetActive(false);
+    const std::vector<Data::Player> order = InFinishingOrder(winner);
+    // The own seat's first entry is the user's row, as OwnEntry decides for the two-seat cards.
+    const Data::Player* own = OwnEntry(winner);
+    bool ownMarked = false;
+    for (size_t i = 0; i < playerRows.size(); ++i) {
+        ResultPlayerUI* row = playerRows[i].get();
+        if (!row) continue;
+        row->gameObject()->SetActive(i < order.size());
+        if (i >= order.size()) continue;
+        const Data::Player& entry = order[i];
+        if (const auto* user = FindUser(entry.userId.str())) row->SetData(*user);
+        row->SetResult(entry.winAmount, entry.score, entry.winIndex == 1);
+        const bool isOwn = !ownMarked && own && entry.playerId == own->playerId;
+        ownMarked = ownMarked || isOwn;
+        row->SetPlace(entry.winIndex, isOwn);
+    }
+    if (order.size() > playerRows.size())
+        Engine::Log::Warning("ResultScreen : " + std::to_string(order.size()) + " results for " +
+                             std::to_string(playerRows.size()) + " rows");
 }
 
 void ResultScreen::OnHomeButton() {

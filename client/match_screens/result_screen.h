@@ -1,5 +1,6 @@
-// ResultScreen: the outcome of a battle (modes "1", "2", "3") with both players' places, scores
-// and prizes, and the way back to the lobby. TournamentResultScreen is the tournament's form.
+// ResultScreen: the outcome of a battle (modes "1", "2", "3") with every player's place, score and
+// prize — two cards side by side for a two-seat room, one row a player in finishing order for a
+// bigger one — and the way back to the lobby. TournamentResultScreen is the tournament's form.
 // It hides itself whenever a match starts and shows itself only from a game-over record.
 // Ownership: a component of the screen object of the gameplay scene. It joins the match state
 // store the first time it is enabled and leaves it when destroyed, so it hears the game over
@@ -16,7 +17,7 @@
 namespace Kelmir::Ludo::Gameplay::UI {
 
 class ResultScreen : public Engine::Component, public Data::ILudoData {
-    ENGINE_REFS(ResultScreen, animator, playerUIs, winElements, loseElements, scoreElements)
+    ENGINE_REFS(ResultScreen, animator, playerUIs, winElements, loseElements, scoreElements, playerRows)
 
 public:
     Engine::Ref<Engine::Animator> animator;
@@ -25,6 +26,8 @@ public:
     std::vector<Engine::Ref<Engine::GameObject>> winElements;
     std::vector<Engine::Ref<Engine::GameObject>> loseElements;
     std::vector<Engine::Ref<Engine::GameObject>> scoreElements;
+    // The rows of a room of more than two seats, filled from the top in finishing order.
+    std::vector<Engine::Ref<ResultPlayerUI>> playerRows;
 
     void OnRoomUpdated(const Data::GameRoom& room) override;
     void OnGameover(const Data::Gameover& gameover) override;
@@ -36,12 +39,17 @@ public:
     // The first entry of the own seat / of another seat, or null.
     static const Data::Player* OwnEntry(const std::vector<Data::Player>& winner);
     static const Data::Player* OpponentEntry(const std::vector<Data::Player>& winner);
+    // The entries in finishing order: placed ones by place, then those without a place; ties and
+    // the unplaced keep the server's order.
+    static std::vector<Data::Player> InFinishingOrder(std::vector<Data::Player> winner);
 
 protected:
     void OnEnable() override;
     void OnDestroy() override;
 
 private:
+    void ShowTwoPanels(const Data::Player* own, const Data::Player* opponent);
+    void ShowRows(const std::vector<Data::Player>& winner);
     bool listening = false;
 };
 

@@ -71,6 +71,10 @@ ResultScreen* BuildResultScreen() {
     loseTitle->rectTransform()->Place({0.5f, 1}, {0, -130}, {660, 100});
     auto* self = BuildResultPanel(root, "SelfResult", {-175, 40}, OwnColour());
     auto* opponent = BuildResultPanel(root, "OpponentResult", {175, 40}, OpponentColour());
+    // A bigger room: one row a player under the title, in finishing order.
+    std::vector<Engine::Ref<ResultPlayerUI>> rows;
+    for (int i = 0; i < 4; ++i)
+        rows.emplace_back(BuildResultRow(root, "ResultRow" + std::to_string(i), 226 + i * 136.0f));
     auto* animator = root->AddComponent<Engine::Animator>();
     std::shared_ptr<AnimatorController> controller;
     ResultController(controller);
@@ -82,7 +86,10 @@ ResultScreen* BuildResultScreen() {
     screen->playerUIs = {self, opponent};
     screen->winElements = {winTitle->gameObject(), glow->gameObject()};
     screen->loseElements = {loseTitle->gameObject()};
-    for (auto* panel : {self, opponent}) {
+    screen->playerRows = rows;
+    std::vector<ResultPlayerUI*> scored = {self, opponent};
+    for (auto& row : rows) scored.push_back(row.get());
+    for (auto* panel : scored) {
         GameObject* p = panel->gameObject();
         screen->scoreElements.emplace_back(p->Find("ScoreCaption"));
         screen->scoreElements.emplace_back(p->Find("ScoreText"));

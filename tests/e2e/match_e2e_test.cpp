@@ -6,10 +6,13 @@
 // <build>/screenshots/match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,43 @@ protected:
         std::ifstream in(verdict);
         const std::string said((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(said.rfind("Dice verified: all ", 0), 0u) << said;
+    }
+
+    // The last room snapshot the game socket brought that seats `seats` players: seat → name,
+    // with the seat of the user who joined with `userId` in `ownSeat`.
+    std::map<int, std::string> SeatNames(size_t seats, const std::string& userId, int& ownSeat) const {
+        std::map<int, std::string> names;
+        const std::string output = d.client.Output();
+        const std::string mark = "OnMessageReceived : ";
+        for (size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1)) {
+            const size_t from = at + mark.size();
+            const json frame =
+                json::parse(output.substr(from, output.find('\n', from) - from), nullptr, false);
+            if (!frame.is_array() || frame.size() != 2 || frame[0] != "RoomUpdated") continue;
+            const json room =
+                frame[1].is_string() ? json::parse(frame[1].get<std::string>(), nullptr, false) : frame[1];
+            if (!room.is_object() || !room.contains("players") || room["players"].size() != seats) continue;
+            // Ids are text on the wire; read a number the same way.
+            auto id = [](const json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); };
+            std::map<std::string, std::string> byUser;
+            for (const auto& user : room["users"]) byUser[id(user["userId"])] = user.value("username", "");
+            names.clear();
+            for (const auto& player : room["players"]) {
+                const int seat = player["playerId"].get<int>();
+                names[seat] = byUser[id(player["userId"])];
+                if (id(player["userId"]) == userId) ownSeat = seat;
+            }
+        }
+        return names;
+    }
+
+    // The user id this client joined its room with, from its first "Init".
+    std::string JoinedUserId() const {
+        const auto inits = InitLines();
+        const std::string key = R"("user_id":")";
+        if (inits.empty() || inits.front().find(key) == std::string::npos) return "";
+        const size_t at = inits.front().find(key) + key.size();
+        return inits.front().substr(at, inits.front().find('"', at) - at);
     }
 
     // The game socket's "Init" lines in the client's log, oldest first.
@@ -299,6 +339,8 @@ TEST_F(MatchE2E, ServiceKilledMidMatchVoidsItAndTheFeeComesBack) {
 }
 
 TEST_F(MatchE2E, FourSeatBattleWithThreeBotsToTheResult) {
+    const std::string screen = "Ludo/GameplayCanvas/GameplayScreen/";
+    auto panel = [&](int corner) { return screen + "SeatPanel" + std::to_string(corner); };
     StartServer();
     Launch("103");  // classic, four seats, ₹10
     d.SignIn("9999999999");
@@ -312,11 +354,66 @@ TEST_F(MatchE2E, FourSeatBattleWithThreeBotsToTheResult) {
                 "Ludo/LudoBoard/Token_P_" + std::to_string(seat) + "_T_" + std::to_string(pawn);
             EXPECT_TRUE(d.Active({{"path", token}})) << token;
         }
+
+    // Four panels, each by its seat's yard with that seat's name: the board turns half a circle
+    // for every own seat but 0, so corner c (bottom-left, top-left, top-right, bottom-right of
+    // the unturned board) shows seat c, or seat c + 2 when turned.
+    int ownSeat = -1;
+    const auto names = SeatNames(4, JoinedUserId(), ownSeat);
+    ASSERT_EQ(names.size(), 4u) << "no four-seat room snapshot in the log";
+    ASSERT_GE(ownSeat, 0);
+    EXPECT_FALSE(d.Active({{"path", screen + "SelfPlayer"}}));
+    EXPECT_FALSE(d.Active({{"path", screen + "OpponentPlayer"}}));
+    auto seatAt = [&](int corner) { return ownSeat != 0 ? (corner + 2) % 4 : corner; };
+    for (int corner = 0; corner < 4; ++corner) {
+        EXPECT_TRUE(d.Active({{"path", panel(corner)}})) << corner;
+        EXPECT_EQ(d.Text({{"path", panel(corner) + "/Card/Username"}}), names.at(seatAt(corner))) << corner;
+        // Only the own panel can roll.
+        EXPECT_EQ(d.Active({{"path", panel(corner) + "/Card/Dice/RollButton"}}), seatAt(corner) == ownSeat)
+            << corner;
+    }
     d.Step(30);
     d.Screenshot("four_seat_board.png");
-    ASSERT_TRUE(d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s));
+
+    // The turn goes round: every seat's panel lights up in its turn, never two at once.
+    std::set<int> lit;
+    int litTogether = 0;
+    ASSERT_TRUE(d.PlayUntil(
+        [&] {
+            int now = 0;
+            for (int corner = 0; corner < 4; ++corner)
+                if (d.Active({{"path", panel(corner) + "/TurnHighlight"}})) {
+                    lit.insert(seatAt(corner));
+                    ++now;
+                }
+            litTogether = std::max(litTogether, now);
+            return d.Active({{"path", "Ludo/ResultCanvas/ResultScreen"}});
+        },
+        240s));
+    EXPECT_EQ(lit, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_EQ(litTogether, 1);
+
+    // The result lists all four players, one row each, the user's own marked.
     d.Call({{"cmd", "step"}, {"frames", 60}});
     d.Screenshot("result_four_seat.png");
+    const std::string result = "Ludo/ResultCanvas/ResultScreen/";
+    EXPECT_FALSE(d.Active({{"path", result + "SelfResult"}}));
+    std::multiset<std::string> shown, seated;
+    int ownRows = 0;
+    for (int row = 0; row < 4; ++row) {
+        const std::string at = result + "ResultRow" + std::to_string(row);
+        EXPECT_TRUE(d.Active({{"path", at}})) << row;
+        shown.insert(d.Text({{"path", at + "/Username"}}));
+        if (d.Active({{"path", at + "/OwnRow"}})) {
+            ++ownRows;
+            EXPECT_EQ(d.Text({{"path", at + "/Username"}}), names.at(ownSeat));
+        }
+    }
+    for (const auto& [seat, name] : names) seated.insert(name);
+    EXPECT_EQ(shown, seated);
+    EXPECT_EQ(ownRows, 1);
+    EXPECT_EQ(d.Text({{"path", result + "ResultRow0/Place"}}), "1st");
+    EXPECT_TRUE(d.Active({{"path", result + "ResultRow0/WinnerBadge"}}));
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 

@@ -615,6 +615,52 @@ TEST_F(MatchScreensTest, BattleResultShowsTheLoss) {
     for (auto& element : result.scoreElements) EXPECT_FALSE(element->ActiveSelf());
 }
 
+// A four-seat result lists every player, one row each in finishing order, the user's row marked.
+TEST_F(MatchScreensTest, FourSeatResultListsEveryPlayerInFinishingOrder) {
+    LudoDataManager::SetRoomData(MakeFourSeatRoom("3", 1));
+    Ludo::Data::Gameover over;
+    // Seat 1 is the user (Asha); seats 0, 2, 3 are Bot, Cara, Dev. Places arrive out of order.
+    const int places[] = {3, 2, 1, 4};
+    const float prizes[] = {0, 6, 30, 0};
+    for (int seat = 0; seat < 4; ++seat) {
+        const char* ids[] = {"9", "7", "11", "13"};
+        Player p = MakePlayer(ids[seat], seat, 3, 10 * (4 - places[seat]));
+        p.winIndex = places[seat];
+        p.winAmount = prizes[seat];
+        over.winner.push_back(p);
+    }
+    store.SetGameoverData(over);
+    auto& result = *screens.result;
+    ASSERT_TRUE(result.gameObject()->ActiveSelf());
+    for (auto& card : result.playerUIs) EXPECT_FALSE(card->gameObject()->ActiveSelf());
+    ASSERT_EQ(result.playerRows.size(), 4u);
+    const char* names[] = {"Cara", "Asha", "Bot", "Dev"};
+    const char* ordinals[] = {"1st", "2nd", "3rd", "4th"};
+    for (size_t i = 0; i < 4; ++i) {
+        auto& row = *result.playerRows[i];
+        EXPECT_TRUE(row.gameObject()->ActiveSelf());
+        EXPECT_EQ(TextOf(row.username), names[i]) << "row " << i;
+        EXPECT_EQ(TextOf(row.placeText), ordinals[i]);
+        EXPECT_EQ(row.winElemetns[0]->ActiveSelf(), i == 0);
+        EXPECT_EQ(row.ownMark->ActiveSelf(), i == 1);
+        EXPECT_EQ(TextOf(row.scoreText), std::to_string(30 - 10 * static_cast<int>(i)));
+    }
+    EXPECT_EQ(TextOf(result.playerRows[1]->winAmountText),
+              "<size=36><voffset=10><sprite=0/></voffset></size> 6");
+    // Second place is not a win.
+    EXPECT_FALSE(result.animator->GetBool("IsWinner"));
+    EXPECT_TRUE(result.loseElements[0]->ActiveSelf());
+    for (auto& element : result.scoreElements) EXPECT_TRUE(element->ActiveSelf());
+
+    // Three results (one seat left without one) fill three rows; an unplaced one goes last.
+    over.winner.erase(over.winner.begin() + 3);
+    over.winner[0].winIndex = 0;
+    store.SetGameoverData(over);
+    EXPECT_EQ(TextOf(result.playerRows[2]->username), "Bot");
+    EXPECT_EQ(TextOf(result.playerRows[2]->placeText), "");
+    EXPECT_FALSE(result.playerRows[3]->gameObject()->ActiveSelf());
+}
+
 TEST_F(MatchScreensTest, BattleResultShowsTheWinWithScoresInMoveMode) {
     StartRoom("3");
     store.SetGameoverData(MakeGameover(1, 18, 0));
