@@ -59,8 +59,16 @@ void MatchMakingScreen::Start() {
                                    FormatNumber(wallet ? wallet->total_balance : 0.0f));
     if (auto* audio = LudoAudioManager::Instnace) audio->PlayBGMusic();
     const bool tournament = StartGameId() == GameIds::ludo_tournament;
+    const bool seats = SeatsLayout();
     if (tournamentPanel) tournamentPanel->SetActive(tournament);
-    if (battlePanel) battlePanel->SetActive(!tournament);
+    if (battlePanel) battlePanel->SetActive(!tournament && !seats);
+    if (seatsPanel) seatsPanel->SetActive(seats);
+}
+
+bool MatchMakingScreen::SeatsLayout() const {
+    const auto& start = SessionManager::GetInstance().StartGameData();
+    return start && start->game_id != GameIds::ludo_tournament && start->room_size > 2 && seatsPanel &&
+           !_seatPlayers.empty();
 }
 
 void MatchMakingScreen::OnRoomUpdated(const Data::GameRoom& room) {
@@ -72,6 +80,14 @@ void MatchMakingScreen::OnRoomUpdated(const Data::GameRoom& room) {
             if (animator) animator->SetBool("MatchFound", true);
         }
         return;
+    }
+    if (SeatsLayout()) {
+        for (size_t i = 0; i < _seatPlayers.size(); ++i) {
+            PlayerUI* panel = _seatPlayers[i].get();
+            if (!panel) continue;
+            panel->SetBetAmount(room.entryFee.str());
+            if (i < room.users.size()) panel->SetData(room.users[i]);
+        }
     }
     if (_selfPlayer) _selfPlayer->SetBetAmount(room.entryFee.str());
     if (_opponentPlayer) _opponentPlayer->SetBetAmount(room.entryFee.str());

@@ -1,9 +1,12 @@
 // MatchMakingScreen: the first screen of a match. It starts the match controller with the join
 // record built from the session's start data, shows the wallet balance and the entry fee, then
-// the user and the opponent as they enter the room, and animates away once the match is found.
+// the user and the opponent as they enter the room (every player, for a room of more than two
+// seats), and animates away once the match is found.
 // Ownership: a component of the screen object of the gameplay scene; while enabled it listens to
 // the match state store and to the sockets. Thread safety: main thread only.
 #pragma once
+#include <vector>
+
 #include "client/match/i_ludo_data.h"
 #include "client/match/init.h"
 #include "client/match_screens/player_ui.h"
@@ -18,7 +21,7 @@ class MatchMakingScreen : public Engine::Component,
                           public Data::ILudoData,
                           public Networking::IWebsocketListener {
     ENGINE_REFS(MatchMakingScreen, animator, _selfPlayer, _opponentPlayer, _infoText, _walletAmountText,
-                battlePanel, tournamentPanel, _tournamentPlayer)
+                battlePanel, tournamentPanel, _tournamentPlayer, seatsPanel, _seatPlayers)
 
 public:
     Engine::Ref<Engine::Animator> animator;
@@ -29,6 +32,10 @@ public:
     Engine::Ref<Engine::GameObject> battlePanel;
     Engine::Ref<Engine::GameObject> tournamentPanel;
     Engine::Ref<PlayerUI> _tournamentPlayer;
+    // The layout of a room of more than two seats: one panel a player, the user first, then the
+    // others as the room lists them.
+    Engine::Ref<Engine::GameObject> seatsPanel;
+    std::vector<Engine::Ref<PlayerUI>> _seatPlayers;
 
     // The join record of the session's start data and signed-in user.
     static Networking::Init BuildInitData();
@@ -40,6 +47,8 @@ public:
     void HideAnimEnded();
 
 protected:
+    // Whether the room about to be joined is played on more than two seats.
+    bool SeatsLayout() const;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;

@@ -64,20 +64,22 @@ private:
     bool fired = false;
 };
 
+// The card of one player; `compact` is the shorter card of the four-seat grid.
 PlayerUI* BuildPlainPanel(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position, Color seat,
-                          const std::string& placeholderName) {
+                          const std::string& placeholderName, bool compact = false) {
     auto* card = Card(parent, name, Palette::Primary, 28);
-    card->rectTransform()->Place(anchor, position, {300, 380});
-    auto* picture = Avatar(card->gameObject(), {0.5f, 1}, {0, -30}, 160, seat);
+    card->rectTransform()->Place(anchor, position, {300, compact ? 320.0f : 380.0f});
+    auto* picture =
+        Avatar(card->gameObject(), {0.5f, 1}, {0, compact ? -22.0f : -30.0f}, compact ? 108 : 160, seat);
     auto* label = Label(card->gameObject(), "Username", placeholderName, Style::TextSize::Heading,
                         Palette::TextOnPrimary, TextAnchor::MiddleCenter, true);
-    label->rectTransform()->Place({0.5f, 1}, {0, -220}, {280, 50});
+    label->rectTransform()->Place({0.5f, 1}, {0, compact ? -150.0f : -220.0f}, {280, 50});
     auto* fee = Label(card->gameObject(), "BetAmount", "", Style::TextSize::Amount, Palette::Gold,
                       TextAnchor::MiddleCenter, true);
-    fee->rectTransform()->Place({0.5f, 0}, {0, 36}, {280, 56});
+    fee->rectTransform()->Place({0.5f, 0}, {0, compact ? 24.0f : 36.0f}, {280, 56});
     auto* feeCaption = Label(card->gameObject(), "FeeCaption", "Entry", Style::TextSize::Caption,
                              Palette::TextMuted, TextAnchor::MiddleCenter);
-    feeCaption->rectTransform()->Place({0.5f, 0}, {0, 92}, {200, 30});
+    feeCaption->rectTransform()->Place({0.5f, 0}, {0, compact ? 78.0f : 92.0f}, {200, 30});
     auto* panel = card->gameObject()->AddComponent<PlayerUI>();
     panel->username = label;
     panel->betAmount = fee;
@@ -113,6 +115,17 @@ MatchMakingScreen* BuildMatchMakingScreen() {
                      TextAnchor::MiddleCenter, true);
     vs->rectTransform()->Stretch();
 
+    // A bigger room: the players two by two, the user top-left.
+    auto* seats = UiFactory::CreateObject(root, "SeatsPanel");
+    UiFactory::Rect(seats)->Stretch();
+    std::vector<Engine::Ref<PlayerUI>> seatPlayers;
+    const Vec2 cells[] = {{-165, 225}, {165, 225}, {-165, -115}, {165, -115}};
+    for (int i = 0; i < 4; ++i)
+        seatPlayers.emplace_back(BuildPlainPanel(seats, "SeatPlayer" + std::to_string(i), {0.5f, 0.5f},
+                                                 cells[i], i == 0 ? OwnColour() : Palette::PrimaryLight,
+                                                 i == 0 ? "You" : "?", true));
+    seats->SetActive(false);
+
     auto* tournament = UiFactory::CreateObject(root, "TournamentPanel");
     UiFactory::Rect(tournament)->Stretch();
     auto* tournamentPlayer =
@@ -146,6 +159,8 @@ MatchMakingScreen* BuildMatchMakingScreen() {
     screen->battlePanel = battle;
     screen->tournamentPanel = tournament;
     screen->_tournamentPlayer = tournamentPlayer;
+    screen->seatsPanel = seats;
+    screen->_seatPlayers = seatPlayers;
 
     auto* hook = root->AddComponent<AnimatorStateEndHook>();
     hook->animator = animator;

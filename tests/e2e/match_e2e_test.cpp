@@ -345,6 +345,15 @@ TEST_F(MatchE2E, FourSeatBattleWithThreeBotsToTheResult) {
     Launch("103");  // classic, four seats, ₹10
     d.SignIn("9999999999");
     ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
+    // Matchmaking shows all four players once the room is full.
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "MatchMakingScreen._infoText"}}).find("Opponent Found") != std::string::npos;
+    })) << d.Text({{"ref", "MatchMakingScreen._infoText"}});
+    d.Screenshot("matchmaking_four_seat.png");
+    EXPECT_FALSE(d.Active({{"ref", "MatchMakingScreen.battlePanel"}}));
+    std::multiset<std::string> waited;
+    for (int i = 0; i < 4; ++i)
+        waited.insert(d.Text({{"ref", "MatchMakingScreen._seatPlayers"}, {"index", i}}));
     ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
     // All sixteen pawns, four to a seat, each seat's in its own yard at the start.
     ASSERT_TRUE(d.StepUntil([&] { return d.Found({{"path", "Ludo/LudoBoard/Token_P_3_T_3"}}); }));
@@ -411,6 +420,7 @@ TEST_F(MatchE2E, FourSeatBattleWithThreeBotsToTheResult) {
     }
     for (const auto& [seat, name] : names) seated.insert(name);
     EXPECT_EQ(shown, seated);
+    EXPECT_EQ(waited, seated);
     EXPECT_EQ(ownRows, 1);
     EXPECT_EQ(d.Text({{"path", result + "ResultRow0/Place"}}), "1st");
     EXPECT_TRUE(d.Active({{"path", result + "ResultRow0/WinnerBadge"}}));

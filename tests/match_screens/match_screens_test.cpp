@@ -583,6 +583,33 @@ TEST_F(MatchScreensTest, TournamentMatchmakingIsFoundWithOneUserOnly) {
     EXPECT_TRUE(mm.animator->GetBool("MatchFound"));
 }
 
+TEST_F(MatchScreensTest, FourSeatMatchmakingShowsEveryPlayerAsTheyEnter) {
+    start->room_size = 4;
+    SceneManager::LoadScene("Ludo");  // the screen picks its layout when it starts
+    app->StepFrames(2);
+    auto& mm = *screens.matchMaking;
+    EXPECT_TRUE(mm.seatsPanel->ActiveSelf());
+    EXPECT_FALSE(mm.battlePanel->ActiveSelf());
+    ASSERT_EQ(mm._seatPlayers.size(), 4u);
+
+    GameRoom room = MakeFourSeatRoom("1", 1);
+    room.roomState = RoomState::WAITING;
+    room.players.clear();
+    room.users.resize(2);  // Bot, then the user
+    LudoDataManager::SetRoomData(room);
+    EXPECT_EQ(TextOf(mm._seatPlayers[0]->username), "Asha");
+    EXPECT_EQ(TextOf(mm._seatPlayers[1]->username), "Bot");
+    EXPECT_EQ(TextOf(mm._seatPlayers[2]->username), "?");
+    EXPECT_FALSE(mm.animator->GetBool("MatchFound"));
+
+    LudoDataManager::SetRoomData(MakeFourSeatRoom("1", 1));
+    EXPECT_EQ(TextOf(mm._seatPlayers[2]->username), "Cara");
+    EXPECT_EQ(TextOf(mm._seatPlayers[3]->username), "Dev");
+    EXPECT_EQ(TextOf(mm._seatPlayers[3]->betAmount), "<size=36><voffset=10></voffset></size>  10");
+    EXPECT_TRUE(mm.animator->GetBool("MatchFound"));
+    EXPECT_EQ(TextOf(mm._infoText), "Opponent Found, Match Starting Shortly...");
+}
+
 Ludo::Data::Gameover MakeGameover(int ownPlace, float ownWin, float otherWin) {
     Ludo::Data::Gameover over;
     Player other = MakePlayer("9", 0, 3, 40);
