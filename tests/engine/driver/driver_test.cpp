@@ -187,8 +187,17 @@ TEST(AppHostOptions, SizeFlag) {
         const char* value;
         int width, height;
         bool error;
-    } cases[] = {{"720x1600", 720, 1600, false}, {"960X1280", 960, 1280, false}, {"720", 0, 0, true},
-                 {"0x100", 0, 0, true},          {"720x1600x3", 0, 0, true},      {"99999x10", 0, 0, true}};
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"720x1600",   720, 1600, false},
+        {"960X1280",   960, 1280, false},
+        {"720",          0,    0, true},
+        {"0x100",        0,    0, true},
+        {"720x1600x3",   0,    0, true},
+        {"99999x10",     0,    0, true},
+    };
+    // clang-format on
     for (const auto& c : cases) {
         const char* argv[] = {"ludo-client", "--size", c.value};
         std::string error;
