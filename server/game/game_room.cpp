@@ -91,9 +91,22 @@ int GameRoom::HumanCount() const {
     return count;
 }
 
+GameRoom::Summary GameRoom::Summarize() const {
+    Summary summary;
+    summary.state = state;
+    summary.humans = HumanCount();
+    if (state == RoomState::Waiting)
+        for (int s : HumanSeats())
+            if (!seats[s].taken) ++summary.freeSeats;
+    for (const auto& seat : seats)
+        if (seat.taken && !seat.bot) summary.users.push_back(seat.ticket.userId);
+    return summary;
+}
+
 int GameRoom::Join(const std::shared_ptr<WsConnection>& connection, const GameTicket& ticket,
                    std::string clientSeed) {
-    if (!HasFreeSeat()) return -1;
+    // The server matches from what it last heard of the room: it may be full or started by now.
+    if (!HasFreeSeat() || HasUser(ticket.userId)) return -1;
     int seatIndex = -1;
     for (int s : HumanSeats())
         if (!seats[s].taken) {
@@ -159,6 +172,16 @@ void GameRoom::Detach(int seatIndex, uint64_t connectionId) {
     }
 }
 
+void GameRoom::Detach(uint64_t connectionId) {
+    Detach(SeatOf(connectionId), connectionId);
+}
+
+int GameRoom::SeatOf(uint64_t connectionId) const {
+    for (int s = 0; s < 4; ++s)
+        if (seats[s].connection && seats[s].connection->Id() == connectionId) return s;
+    return -1;
+}
+
 void GameRoom::FillWithBots() {
     if (state != RoomState::Waiting || HumanCount() == 0) return;
     int n = 0;
@@ -180,21 +203,22 @@ void GameRoom::OnMatchmakingTimeout(int seatIndex) {
     if (state != RoomState::Waiting) return;
     Seat& seat = seats[seatIndex];
     if (!seat.taken || seat.bot) return;
-    SendTo(seatIndex, "Error",
-           ErrorRecord("No opponent was found. Your entry fee has been refunded.", "MATCH_MAKING_TIMEOUT"));
-    if (seat.connection) seat.connection->Close();
+    // The refund is on its way to the service strand before the user reads that it was made.
+    auto connection = seat.connection;
     RemoveBeforeStart(seatIndex, "MATCH_MAKING_TIMEOUT");
+    if (connection) {
+        connection->Send(OutboundFrame(
+            "Error",
+            ErrorRecord("No opponent was found. Your entry fee has been refunded.", "MATCH_MAKING_TIMEOUT")));
+        connection->Close();
+    }
 }
 
 // A user leaves a room whose match has not begun: the seat is freed and the entry fee returned.
 void GameRoom::RemoveBeforeStart(int seatIndex, std::string_view reason) {
     Seat& seat = seats[seatIndex];
     if (seat.matchmakingTimer) scheduler.Cancel(seat.matchmakingTimer);
-    try {
-        backend.RefundEntry(seat.ticket.userId, seat.ticket, reason);
-    } catch (const std::exception& e) {
-        Log::Error("Room " + id + ": refund for user " + seat.userId + " failed: " + LogValue(e.what(), 200));
-    }
+    RefundLater(seat, reason);
     Log::Info("Room " + id + ": user " + seat.userId + " leaves before the start (" + std::string(reason) +
               ")");
     seat = Seat{};
@@ -224,6 +248,7 @@ void GameRoom::RemoveBeforeStart(int seatIndex, std::string_view reason) {
 void GameRoom::BeginStarting() {
     state = RoomState::Starting;
     if (hooks.sealed) hooks.sealed(id);
+    Changed();
     if (botFillTimer) scheduler.Cancel(botFillTimer);
     botFillTimer = 0;
     for (auto& seat : seats)
@@ -234,7 +259,26 @@ void GameRoom::BeginStarting() {
     BroadcastSnapshot();
     startTimer = scheduler.After(config.startDelayMs, [this] {
         startTimer = 0;
-        StartMatch();
+        if (!battle.tournament || battle.tournamentId <= 0) {
+            StartMatch();
+            return;
+        }
+        // The first snapshot of a tournament match shows the score to beat as it stands now.
+        GameBackend& books = backend;
+        OnService([this, &books, roomId = id, tournamentId = battle.tournamentId]() -> std::function<void()> {
+            std::optional<TournamentTopScore> top;
+            try {
+                top = books.TopScore(tournamentId);
+            } catch (const std::exception& e) {
+                Log::Error("Room " + roomId +
+                           ": the best score could not be read: " + LogValue(e.what(), 200));
+            }
+            return [this, top = std::move(top)]() mutable {
+                if (top) topScore = std::move(top);
+                // Unless the user left meanwhile (and another start began).
+                if (state == RoomState::Starting && startTimer == 0 && !match) StartMatch();
+            };
+        });
     });
 }
 
@@ -287,17 +331,11 @@ void GameRoom::StartMatch() {
 
 // The match cannot be played: every user gets the fee back and the room closes.
 void GameRoom::Void(std::string_view reason) {
+    // Refunds first: they reach the service strand before anyone reads that they were made.
+    for (auto& seat : seats)
+        if (seat.taken && !seat.bot) RefundLater(seat, reason);
     Broadcast("Error",
               ErrorRecord("The match could not be started. Your entry fee has been refunded.", reason));
-    for (auto& seat : seats) {
-        if (!seat.taken || seat.bot) continue;
-        try {
-            backend.RefundEntry(seat.ticket.userId, seat.ticket, reason);
-        } catch (const std::exception& e) {
-            Log::Error("Room " + id + ": refund for user " + seat.userId +
-                       " failed: " + LogValue(e.what(), 200));
-        }
-    }
     CloseAll();
     state = RoomState::Completed;
     Changed();
@@ -319,6 +357,7 @@ void GameRoom::BeginTurn() {
                 {"gameTimer", GameTimerMs()},
                 {"message", pendingMessage}};
     AddTopScore(lastTurn, "topScoreUserImage");
+    RefreshTopScore();
     pendingMessage.clear();
     Broadcast("PlayerTurn", lastTurn);
     if (match->ServerRolls()) {
@@ -454,7 +493,7 @@ void GameRoom::Finish() {
     result.endedAtMs = scheduler.NowMs();
 
     json winners = json::array();
-    int topScore = 0;
+    int bestScore = 0;
     for (size_t i = 0; i < outcomes.size(); ++i) {
         const Rules::SeatOutcome& outcome = outcomes[i];
         const int64_t prize = i < prizes.size() ? prizes[i] : 0;
@@ -469,7 +508,7 @@ void GameRoom::Finish() {
         player["score"] = outcome.score;
         winners.push_back(std::move(player));
         if (view.passive) continue;
-        topScore = std::max(topScore, outcome.score);
+        bestScore = std::max(bestScore, outcome.score);
         const Seat& seat = seats[outcome.playerId];
         result.seats.push_back(SeatResult{outcome.playerId, seat.bot ? 0 : seat.ticket.userId,
                                           outcome.winIndex, prize, outcome.score,
@@ -482,30 +521,50 @@ void GameRoom::Finish() {
     json diceRolls = json::array();
     for (const DiceRoll& roll : result.dice.rolls)
         diceRolls.push_back({{"rollNumber", roll.rollNumber}, {"playerId", roll.seat}, {"dice", roll.dice}});
-    lastGameOver = {{"winner", std::move(winners)},
-                    {"topScore", topScore},
-                    {"remainingEntries", 0},
-                    {"topScoreUserPic", ""},
-                    {"topScoreUsername", ""},
-                    // The match is over: the seed is revealed so every player can check the dice.
-                    {"serverSeed", result.dice.serverSeed},
-                    {"serverSeedHash", result.dice.serverSeedHash},
-                    {"clientSeeds", std::move(clientSeeds)},
-                    {"diceRolls", std::move(diceRolls)}};
+    json gameOver = {{"winner", std::move(winners)},
+                     {"topScore", bestScore},
+                     {"remainingEntries", 0},
+                     {"topScoreUserPic", ""},
+                     {"topScoreUsername", ""},
+                     // The match is over: the seed is revealed so every player can check the dice.
+                     {"serverSeed", result.dice.serverSeed},
+                     {"serverSeedHash", result.dice.serverSeedHash},
+                     {"clientSeeds", std::move(clientSeeds)},
+                     {"diceRolls", std::move(diceRolls)}};
     // Settled before the result goes out: the players' balances (and a tournament's leaderboard,
     // which the result's best score reads) already hold this match when the clients look.
-    try {
-        backend.SettleMatch(result);
-    } catch (const std::exception& e) {
-        Log::Error("Room " + id + ": settling the match failed: " + LogValue(e.what(), 200));
+    GameBackend& books = backend;
+    const int tournamentId = battle.tournament ? battle.tournamentId : 0;
+    OnService([this, &books, tournamentId, result = std::move(result),
+               gameOver = std::move(gameOver)]() mutable -> std::function<void()> {
+        try {
+            books.SettleMatch(result);
+        } catch (const std::exception& e) {
+            Log::Error("Room " + result.roomId + ": settling the match failed: " + LogValue(e.what(), 200));
+        }
+        std::optional<TournamentTopScore> best;
+        if (tournamentId > 0) {
+            try {
+                best = books.TopScore(tournamentId);
+            } catch (const std::exception& e) {
+                Log::Error("Room " + result.roomId +
+                           ": the best score could not be read: " + LogValue(e.what(), 200));
+            }
+        }
+        return [this, gameOver = std::move(gameOver), best = std::move(best)]() mutable {
+            Settled(std::move(gameOver), std::move(best));
+        };
+    });
+}
+
+void GameRoom::Settled(json gameOver, std::optional<TournamentTopScore> best) {
+    lastGameOver = std::move(gameOver);
+    if (battle.tournament && best && !best->username.empty()) {
+        lastGameOver["topScore"] = best->score;
+        lastGameOver["topScoreUserPic"] = best->picture;
+        lastGameOver["topScoreUsername"] = best->username;
     }
-    if (battle.tournament) {
-        json best;
-        AddTopScore(best, "topScoreUserPic");
-        if (!best["topScoreUsername"].get<std::string>().empty())
-            for (const char* key : {"topScore", "topScoreUserPic", "topScoreUsername"})
-                lastGameOver[key] = best[key];
-    }
+    if (best) topScore = std::move(best);
     Broadcast("GameOver", lastGameOver);
     Log::Info("Room " + id + ": match over");
     Changed();
@@ -517,6 +576,45 @@ void GameRoom::Finish() {
 }
 
 // ---- Client events ----
+
+bool GameRoom::IsRoomEvent(std::string_view name) {
+    return name == "RollDice" || name == "MovePawn" || name == "Chat" || name == "LeaveGame" ||
+           name == "Available";
+}
+
+void GameRoom::OnFrame(const std::shared_ptr<WsConnection>& connection, std::string_view text) {
+    auto event = ParseInboundFrame(text);
+    if (!event) {
+        Log::Warning("Game: malformed frame from connection " + std::to_string(connection->Id()));
+        connection->Send(OutboundFrame("Error", ErrorRecord("Bad request", "BAD_REQUEST")));
+        return;
+    }
+    const std::string& name = event->name;
+    if (name == "Ping") {
+        auto sTime = ReadInt(event->data, "sTime");
+        connection->Send(sTime ? OutboundFrame("Pong", json{{"sTime", *sTime}})
+                               : OutboundFrame("Error", ErrorRecord("Bad request", "BAD_REQUEST")));
+        return;
+    }
+    if (name == "Init") {
+        Log::Info("Game: repeated Init on connection " + std::to_string(connection->Id()) + " ignored");
+        return;
+    }
+    if (!IsRoomEvent(name)) {
+        Log::Warning("Game: unknown event from connection " + std::to_string(connection->Id()));
+        connection->Send(OutboundFrame("Error", ErrorRecord("Unknown event", "UNKNOWN_EVENT")));
+        return;
+    }
+    const int seat = SeatOf(connection->Id());
+    if (seat < 0) {
+        if (name == "LeaveGame") return;  // nothing to leave
+        Log::Warning("Game: " + name + " before joining from connection " + std::to_string(connection->Id()));
+        connection->Send(OutboundFrame("Error", ErrorRecord("You are not in a match.", "NOT_VERIFIED")));
+        return;
+    }
+    if (OnEvent(seat, connection, *event) == Binding::Release && hooks.released)
+        hooks.released(connection->Id());
+}
 
 GameRoom::Binding GameRoom::OnEvent(int seat, const std::shared_ptr<WsConnection>& connection,
                                     const InboundEvent& event) {
@@ -799,14 +897,7 @@ bool GameRoom::IsTournament() const {
 }
 
 void GameRoom::AddTopScore(json& record, const char* pictureKey) const {
-    std::optional<TournamentTopScore> top;
-    if (battle.tournament && battle.tournamentId > 0) {
-        try {
-            top = backend.TopScore(battle.tournamentId);
-        } catch (const std::exception& e) {
-            Log::Error("Room " + id + ": the best score could not be read: " + LogValue(e.what(), 200));
-        }
-    }
+    const std::optional<TournamentTopScore>& top = topScore;
     record["topScoreMessage"] = top || !battle.tournament ? "" : "Be the first to set the score to beat";
     record["topScoreUsername"] = top ? top->username : "";
     record[pictureKey] = top ? top->picture : "";
@@ -840,6 +931,44 @@ void GameRoom::CloseAll() {
             auto connection = std::move(seat.connection);
             connection->Close();
         }
+}
+
+void GameRoom::OnService(ServiceJob job) {
+    if (!hooks.service) {
+        if (auto back = job()) back();
+        return;
+    }
+    hooks.service(std::move(job));
+}
+
+void GameRoom::RefundLater(const Seat& seat, std::string_view reason) {
+    GameBackend& books = backend;
+    OnService([&books, roomId = id, userId = seat.ticket.userId, ticket = seat.ticket,
+               reason = std::string(reason)]() -> std::function<void()> {
+        try {
+            books.RefundEntry(userId, ticket, reason);
+        } catch (const std::exception& e) {
+            Log::Error("Room " + roomId + ": refund for user " + std::to_string(userId) +
+                       " failed: " + LogValue(e.what(), 200));
+        }
+        return {};
+    });
+}
+
+// The best score of a tournament moves while its entries finish: the next record shows the new one.
+void GameRoom::RefreshTopScore() {
+    if (!battle.tournament || battle.tournamentId <= 0) return;
+    GameBackend& books = backend;
+    OnService([this, &books, roomId = id, tournamentId = battle.tournamentId]() -> std::function<void()> {
+        std::optional<TournamentTopScore> top;
+        try {
+            top = books.TopScore(tournamentId);
+        } catch (const std::exception& e) {
+            Log::Error("Room " + roomId + ": the best score could not be read: " + LogValue(e.what(), 200));
+            return {};
+        }
+        return [this, top = std::move(top)]() mutable { topScore = std::move(top); };
+    });
 }
 
 void GameRoom::Changed() {

@@ -1,13 +1,16 @@
 // One room of the game server: matchmaking for one battle (users arrive, bots fill, time-outs
 // refund), then the match itself over the rules module (turns, timers, bots, results, settlement).
-// The room sends every record itself; the server routes seated users' events to it.
-// Thread safety: service thread only.
+// The room sends every record itself; the server routes seated users' frames to it.
+// Thread safety: every call on the room's own strand (its Scheduler). What the room needs from
+// shared state (refunds, settlement, the tournament's best score) goes through Hooks::service to
+// the service strand, and the answer comes back on the room's strand.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,12 +34,29 @@ enum class PlayerState { Connected = 0, Disconnected = 1, Disqualified = 2, Left
 
 class GameRoom {
 public:
+    // Work for the service strand: it may use the backend and returns what is to run back on the
+    // room's strand afterwards (or nothing).
+    using ServiceJob = std::function<std::function<void()>()>;
+
     struct Hooks {
+        // The room's state, seats or users changed (read Summary()).
         std::function<void()> countsChanged;
         // The room takes nobody else: its seats are filled (by players or bots) and it starts.
         std::function<void(const std::string& roomId)> sealed;
         // The room is done with; the owner destroys it later (never inside this call).
         std::function<void(const std::string& roomId)> finished;
+        // The user on this connection left the room (LeaveGame): its frames no longer belong here.
+        std::function<void(uint64_t connectionId)> released;
+        // Runs a job on the service strand and its answer back on the room's; empty: both at once.
+        std::function<void(ServiceJob job)> service;
+    };
+
+    // What the game server keeps of a room for matchmaking and the lobby counts.
+    struct Summary {
+        RoomState state = RoomState::Waiting;
+        int humans = 0;     // HumanCount()
+        int freeSeats = 0;  // seats a user may still take
+        std::vector<int64_t> users;
     };
 
     GameRoom(std::string id, const GameTicket& battle, Scheduler& scheduler, GameBackend& backend,
@@ -53,6 +73,9 @@ public:
     bool HasUser(int64_t userId) const;
     // Users seated and still in the match (not left, not removed).
     int HumanCount() const;
+    Summary Summarize() const;
+    // The tournament's best score so far, read by the caller on the service strand.
+    void SetTopScore(std::optional<TournamentTopScore> top) { topScore = std::move(top); }
 
     // Seats a user who redeemed a ticket for this battle; the seat, or -1 when the room is full.
     // `clientSeed` is the seed the user's client adds to the dice (empty: none).
@@ -64,6 +87,13 @@ public:
                std::shared_ptr<WsConnection>* previous);
     // The seat's socket closed; the seat stays (the user may reconnect, or runs out of time).
     void Detach(int seat, uint64_t connectionId);
+    // The same for whichever seat holds this socket.
+    void Detach(uint64_t connectionId);
+
+    // One frame from a socket the server routes to this room: parsed here, off the service strand.
+    void OnFrame(const std::shared_ptr<WsConnection>& connection, std::string_view text);
+    // Frames the room answers: the game events of a seat.
+    static bool IsRoomEvent(std::string_view name);
 
     enum class Binding { Keep, Release };
     // "RollDice", "MovePawn", "Chat", "LeaveGame" or "Available" from the user in `seat`.
@@ -141,6 +171,12 @@ private:
     void CloseAll();
     void Changed();
     int64_t BotDelay();
+    int SeatOf(uint64_t connectionId) const;
+    // Hands the job to the service strand (or runs it at once without one).
+    void OnService(ServiceJob job);
+    void RefundLater(const Seat& seat, std::string_view reason);
+    void RefreshTopScore();
+    void Settled(nlohmann::json gameOver, std::optional<TournamentTopScore> best);
 
     std::string id;
     GameTicket battle;
@@ -162,9 +198,10 @@ private:
     std::vector<DiceRoll> rolls;
     int64_t startedAtMs = 0;
     std::string pendingMessage;
-    nlohmann::json lastTurn;   // resent to a returning user
-    nlohmann::json lastInput;  // resent while a pawn must be chosen
-    nlohmann::json lastGameOver;
+    nlohmann::json lastTurn;      // resent to a returning user
+    nlohmann::json lastInput;     // resent while a pawn must be chosen
+    nlohmann::json lastGameOver;  // set once the match is settled
+    std::optional<TournamentTopScore> topScore;
 
     Scheduler::TimerId botFillTimer = 0;
     Scheduler::TimerId startTimer = 0;

@@ -1,6 +1,7 @@
 // Connection handling of the game socket: envelope, flood limit, token checks and room routing.
 #include "server/game/game_server.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/log.h"
@@ -62,6 +63,12 @@ void GameServer::OnText(const std::shared_ptr<WsConnection>& connection, std::st
         connection->Close();
         return;
     }
+    // A seated user's frames are the room's: parsed and answered on its strand, in the order they came.
+    if (!session.roomId.empty() && rooms.count(session.roomId)) {
+        OnRoom(session.roomId,
+               [connection, frame = std::string(text)](GameRoom& room) { room.OnFrame(connection, frame); });
+        return;
+    }
     auto event = ParseInboundFrame(text);
     if (!event) {
         Log::Warning("Game: malformed frame from connection " + std::to_string(connection->Id()));
@@ -82,23 +89,14 @@ void GameServer::OnText(const std::shared_ptr<WsConnection>& connection, std::st
         OnInit(session, event->data);
         return;
     }
-    if (name != "RollDice" && name != "MovePawn" && name != "Chat" && name != "LeaveGame" &&
-        name != "Available") {
+    if (!GameRoom::IsRoomEvent(name)) {
         Log::Warning("Game: unknown event from connection " + std::to_string(connection->Id()));
         connection->Send(OutboundFrame("Error", ErrorRecord("Unknown event", "UNKNOWN_EVENT")));
         return;
     }
-    auto room = rooms.find(session.roomId);
-    if (session.roomId.empty() || room == rooms.end()) {
-        if (name == "LeaveGame") return;  // nothing to leave
-        Log::Warning("Game: " + name + " before joining from connection " + std::to_string(connection->Id()));
-        connection->Send(OutboundFrame("Error", ErrorRecord("You are not in a match.", "NOT_VERIFIED")));
-        return;
-    }
-    if (room->second->OnEvent(session.seat, connection, *event) == GameRoom::Binding::Release) {
-        session.roomId.clear();
-        session.seat = -1;
-    }
+    if (name == "LeaveGame") return;  // nothing to leave
+    Log::Warning("Game: " + name + " before joining from connection " + std::to_string(connection->Id()));
+    connection->Send(OutboundFrame("Error", ErrorRecord("You are not in a match.", "NOT_VERIFIED")));
 }
 
 void GameServer::Refuse(Session& session, std::string_view message, std::string_view code) {
@@ -129,8 +127,10 @@ void GameServer::OnInit(Session& session, const json& data) {
             // A user who dropped before the first room snapshot does not know the room yet: a
             // token already redeemed for a room where the user still has a seat rejoins that seat.
             const int64_t user = std::stoll(*userId);  // a checked decimal id of at most 18 digits
-            for (const auto& [id, room] : rooms) {
-                if (!room->HasUser(user)) continue;
+            for (const auto& [id, slot] : rooms) {
+                const auto& users = slot->summary.users;
+                if (std::find(users.begin(), users.end(), user) == users.end() && !slot->arriving.count(user))
+                    continue;
                 if (auto rejoin = backend.RejoinWithGameToken(*token, *userId, id)) {
                     Log::Info("Game: user " + *userId + " returns to room " + id + " without its id");
                     RejoinRoom(session, *rejoin, *token, id);
@@ -148,12 +148,8 @@ void GameServer::OnInit(Session& session, const json& data) {
             Log::Warning("Game: unusable client seed from user " + *userId + "; none used");
             clientSeed.clear();
         }
-        GameRoom& room = WaitingRoomFor(*ticket);
-        backend.BindTokenToRoom(*token, room.Id());
         SendVerified(session, *ticket, *token);
-        session.roomId = room.Id();
-        session.seat = room.Join(session.connection, *ticket, std::move(clientSeed));
-        Log::Info("Game: user " + *userId + " joins room " + room.Id());
+        Seat(Arrival{session.connection, std::move(*ticket), *token, std::move(clientSeed), {}});
         return;
     }
     auto ticket = backend.RejoinWithGameToken(*token, *userId, roomId);
@@ -169,29 +165,78 @@ void GameServer::OnInit(Session& session, const json& data) {
     RejoinRoom(session, *ticket, *token, roomId);
 }
 
+void GameServer::Seat(Arrival arrival) {
+    RoomSlot& slot = WaitingRoomFor(arrival.ticket, arrival.refusedBy);
+    const std::string roomId = slot.id;
+    slot.arriving.insert(arrival.ticket.userId);
+    backend.BindTokenToRoom(arrival.token, roomId);
+    const uint64_t connectionId = arrival.connection->Id();
+    auto session = sessions.find(connectionId);
+    if (session != sessions.end()) session->second.roomId = roomId;
+    auto top = TopScoreFor(arrival.ticket);
+    OnRoom(roomId,
+           [this, roomId, top = std::move(top), arrival = std::move(arrival)](GameRoom& room) mutable {
+               if (top) room.SetTopScore(std::move(top));
+               const int seat = room.Join(arrival.connection, arrival.ticket, arrival.clientSeed);
+               scheduler.Post([this, roomId, seat, arrival = std::move(arrival)]() mutable {
+                   Seated(std::move(arrival), roomId, seat);
+               });
+           });
+}
+
+void GameServer::Seated(Arrival arrival, const std::string& roomId, int seat) {
+    const uint64_t connectionId = arrival.connection->Id();
+    auto slot = rooms.find(roomId);
+    if (slot != rooms.end()) slot->second->arriving.erase(arrival.ticket.userId);
+    auto session = sessions.find(connectionId);
+    const bool stillHere = session != sessions.end() && session->second.roomId == roomId;
+    if (seat < 0) {
+        // The room filled or started before the user got there: the next one.
+        Log::Info("Game: room " + roomId + " was full for user " + std::to_string(arrival.ticket.userId));
+        arrival.refusedBy.insert(roomId);
+        if (stillHere) session->second.roomId.clear();
+        Seat(std::move(arrival));
+        return;
+    }
+    Log::Info("Game: user " + std::to_string(arrival.ticket.userId) + " joins room " + roomId);
+    // The socket closed on the way: the seat stays, as for any user who dropped.
+    if (!stillHere) OnRoom(roomId, [connectionId](GameRoom& room) { room.Detach(connectionId); });
+}
+
 void GameServer::RejoinRoom(Session& session, const GameTicket& ticket, const std::string& token,
                             const std::string& roomId) {
-    const uint64_t connectionId = session.connection->Id();
-    auto room = rooms.find(roomId);
-    if (room == rooms.end()) {
+    if (!rooms.count(roomId)) {
         Refuse(session, "This match is over.", "ROOM_CLOSED");
         return;
     }
-    std::shared_ptr<WsConnection> previous;
     SendVerified(session, ticket, token);
-    const int seat = room->second->Rejoin(session.connection, ticket.userId, &previous);
+    session.roomId = roomId;
+    auto top = TopScoreFor(ticket);
+    OnRoom(roomId, [this, roomId, top = std::move(top), connection = session.connection,
+                    userId = ticket.userId](GameRoom& room) mutable {
+        if (top) room.SetTopScore(std::move(top));
+        std::shared_ptr<WsConnection> previous;
+        const int seat = room.Rejoin(connection, userId, &previous);
+        scheduler.Post([this, id = connection->Id(), roomId, seat, previous = std::move(previous)]() mutable {
+            Rejoined(id, roomId, seat, std::move(previous));
+        });
+    });
+}
+
+void GameServer::Rejoined(uint64_t connectionId, const std::string& roomId, int seat,
+                          std::shared_ptr<WsConnection> previous) {
+    auto session = sessions.find(connectionId);
+    const bool stillHere = session != sessions.end() && session->second.roomId == roomId;
     if (seat < 0) {
-        Refuse(session, "You are no longer in this match.", "NOT_IN_ROOM");
+        if (!stillHere) return;
+        session->second.roomId.clear();
+        Refuse(session->second, "You are no longer in this match.", "NOT_IN_ROOM");
         return;
     }
-    session.roomId = roomId;
-    session.seat = seat;
+    if (!stillHere) OnRoom(roomId, [connectionId](GameRoom& room) { room.Detach(connectionId); });
     if (previous && previous->Id() != connectionId) {
         auto old = sessions.find(previous->Id());
-        if (old != sessions.end()) {
-            old->second.roomId.clear();
-            old->second.seat = -1;
-        }
+        if (old != sessions.end() && old->second.roomId == roomId) old->second.roomId.clear();
         previous->Close();
     }
 }
@@ -208,60 +253,123 @@ void GameServer::SendVerified(Session& session, const GameTicket& ticket, const 
     session.connection->Send(OutboundFrame("VERIFIED", verified));
 }
 
+std::optional<TournamentTopScore> GameServer::TopScoreFor(const GameTicket& ticket) {
+    if (!ticket.tournament || ticket.tournamentId <= 0) return std::nullopt;
+    try {
+        return backend.TopScore(ticket.tournamentId);
+    } catch (const std::exception& e) {
+        Log::Error("Game: the best score could not be read: " + LogValue(e.what(), 200));
+        return std::nullopt;
+    }
+}
+
 namespace {
 
-bool Admits(const GameRoom& room, const GameTicket& ticket) {
-    const GameTicket& battle = room.Battle();
-    return room.HasFreeSeat() && battle.battleId == ticket.battleId && battle.gameId == ticket.gameId &&
+// Whether a user with this ticket may sit down in the room, as far as the service strand knows.
+bool Admits(const GameTicket& battle, const GameRoom::Summary& summary, const std::set<int64_t>& arriving,
+            const GameTicket& ticket) {
+    const auto& users = summary.users;
+    return summary.state == RoomState::Waiting && summary.freeSeats > static_cast<int>(arriving.size()) &&
+           battle.battleId == ticket.battleId && battle.gameId == ticket.gameId &&
            battle.roomSize == ticket.roomSize && battle.tournament == ticket.tournament &&
-           battle.entryFeePaise == ticket.entryFeePaise && !room.HasUser(ticket.userId);
+           battle.entryFeePaise == ticket.entryFeePaise && !arriving.count(ticket.userId) &&
+           std::find(users.begin(), users.end(), ticket.userId) == users.end();
 }
 
 }  // namespace
 
-GameRoom& GameServer::WaitingRoomFor(const GameTicket& ticket) {
+GameServer::RoomSlot& GameServer::WaitingRoomFor(const GameTicket& ticket,
+                                                 const std::set<std::string>& refusedBy) {
     // Matchmaking through the database chose the room: it is made here when its first player comes.
-    if (!ticket.roomId.empty()) {
+    if (!ticket.roomId.empty() && !refusedBy.count(ticket.roomId)) {
         auto named = rooms.find(ticket.roomId);
         if (named == rooms.end()) return OpenRoom(ticket.roomId, ticket);
-        if (Admits(*named->second, ticket)) return *named->second;
+        const RoomSlot& slot = *named->second;
+        if (Admits(slot.battle, slot.summary, slot.arriving, ticket)) return *named->second;
     }
-    for (auto& [id, room] : rooms)
-        if (Admits(*room, ticket)) return *room;
+    for (auto& [id, slot] : rooms)
+        if (!refusedBy.count(id) && Admits(slot->battle, slot->summary, slot->arriving, ticket)) return *slot;
     return OpenRoom(backend.OpenRoom(ticket), ticket);
 }
 
-GameRoom& GameServer::OpenRoom(std::optional<std::string> sharedId, const GameTicket& ticket) {
+GameServer::RoomSlot& GameServer::OpenRoom(std::optional<std::string> sharedId, const GameTicket& ticket) {
     const std::string id = sharedId ? *sharedId : std::to_string(roomSerial + 1);
     ++roomSerial;
+    const uint64_t ordinal = ++roomsMade;
     std::shared_ptr<Rules::DiceSource> dice = secureDice;
     uint64_t botSeed = roomSerial * 0x9E3779B97F4A7C15ull;
     if (config.diceSeed) {
-        dice = std::make_shared<Rules::SeededDice>(*config.diceSeed + rooms.size() + roomSerial);
-        botSeed = *config.diceSeed ^ roomSerial;
+        // From the room's place in the order rooms were made, not its id (which starts from the
+        // clock): the same seed plays the same dice in every run.
+        dice = std::make_shared<Rules::SeededDice>(*config.diceSeed + ordinal);
+        botSeed = *config.diceSeed ^ ordinal;
     }
+    auto slot = std::make_shared<RoomSlot>();
+    slot->id = id;
+    slot->battle = ticket;
+    slot->strand = scheduler.NewStrand();
+    // A room's free seats before it has told anything: the seats a user may take.
+    slot->summary.freeSeats = 1;
+    RoomSlot* self = slot.get();  // hooks run on the room's strand, while the slot lives
     GameRoom::Hooks hooks;
-    hooks.countsChanged = [this] { NotifyCounts(); };
-    hooks.sealed = [this](const std::string& roomId) { backend.RoomSealed(roomId); };
+    hooks.countsChanged = [this, self] {
+        scheduler.Post([this, id = self->id, summary = self->room->Summarize()]() mutable {
+            auto it = rooms.find(id);
+            if (it == rooms.end()) return;
+            it->second->summary = std::move(summary);
+            NotifyCounts();
+        });
+    };
+    hooks.sealed = [this](const std::string& roomId) {
+        scheduler.Post([this, roomId] { backend.RoomSealed(roomId); });
+    };
     hooks.finished = [this](const std::string& roomId) {
         // Destroyed after the room's own call has returned.
         scheduler.Post([this, roomId] { RoomFinished(roomId); });
     };
-    auto room =
-        std::make_unique<GameRoom>(id, ticket, scheduler, backend, config, dice, botSeed, std::move(hooks));
-    GameRoom& ref = *room;
-    rooms.emplace(id, std::move(room));
-    return ref;
+    hooks.released = [this, id](uint64_t connectionId) {
+        scheduler.Post([this, id, connectionId] {
+            auto it = sessions.find(connectionId);
+            if (it != sessions.end() && it->second.roomId == id) it->second.roomId.clear();
+        });
+    };
+    std::weak_ptr<RoomSlot> weak = slot;
+    hooks.service = [this, weak](GameRoom::ServiceJob job) {
+        scheduler.Post([weak, job = std::move(job)] {
+            auto back = job();
+            if (!back) return;
+            // Holding the slot keeps the room for its answer; the reference ends on its strand.
+            if (auto held = weak.lock()) {
+                Scheduler* strand = held->strand.get();
+                strand->Post([held = std::move(held), back = std::move(back)] { back(); });
+            }
+        });
+    };
+    slot->room = std::make_unique<GameRoom>(id, ticket, *slot->strand, backend, config, dice, botSeed,
+                                            std::move(hooks));
+    slot->summary.freeSeats = slot->room->Summarize().freeSeats;
+    rooms.emplace(id, slot);
+    return *slot;
+}
+
+void GameServer::OnRoom(const std::string& roomId, std::function<void(GameRoom&)> work) {
+    auto it = rooms.find(roomId);
+    if (it == rooms.end()) return;
+    Scheduler* strand = it->second->strand.get();
+    strand->Post([held = it->second, work = std::move(work)] { work(*held->room); });
 }
 
 void GameServer::RoomFinished(const std::string& roomId) {
-    if (rooms.erase(roomId) == 0) return;
+    auto it = rooms.find(roomId);
+    if (it == rooms.end()) return;
+    std::shared_ptr<RoomSlot> slot = std::move(it->second);
+    rooms.erase(it);
     backend.RoomClosed(roomId);
     for (auto& [id, session] : sessions)
-        if (session.roomId == roomId) {
-            session.roomId.clear();
-            session.seat = -1;
-        }
+        if (session.roomId == roomId) session.roomId.clear();
+    // The room is destroyed on its own strand, after whatever it still has queued there.
+    Scheduler* strand = slot->strand.get();
+    strand->Post([slot = std::move(slot)]() mutable { slot.reset(); });
     NotifyCounts();
 }
 
@@ -270,33 +378,40 @@ void GameServer::OnClose(const std::shared_ptr<WsConnection>& connection) {
     if (it == sessions.end()) return;
     Session& session = it->second;
     if (session.initTimer) scheduler.Cancel(session.initTimer);
-    auto room = rooms.find(session.roomId);
-    if (room != rooms.end()) room->second->Detach(session.seat, connection->Id());
+    if (!session.roomId.empty())
+        OnRoom(session.roomId, [id = connection->Id()](GameRoom& room) { room.Detach(id); });
     sessions.erase(it);
 }
 
 LobbyCounts GameServer::Counts() const {
     LobbyCounts counts;
-    for (const auto& [id, room] : rooms) {
-        if (room->State() == RoomState::Completed) continue;
-        const GameTicket& battle = room->Battle();
-        const int humans = room->HumanCount();
+    for (const auto& [id, slot] : rooms) {
+        const GameRoom::Summary& summary = slot->summary;
+        if (summary.state == RoomState::Completed) continue;
+        const GameTicket& battle = slot->battle;
+        const int humans = summary.humans;
         counts.onlineByGame[std::to_string(battle.gameId)] += humans;
         counts.userCount += humans;
         counts.roomCount += 1;
         if (battle.tournament) counts.tournamentRoomCount += 1;
-        if (room->State() == RoomState::Waiting) counts.waitingByBattle[battle.battleId] += humans;
+        if (summary.state == RoomState::Waiting) counts.waitingByBattle[battle.battleId] += humans;
     }
     return counts;
 }
 
 const GameRoom* GameServer::Room(const std::string& roomId) const {
     auto it = rooms.find(roomId);
-    return it == rooms.end() ? nullptr : it->second.get();
+    return it == rooms.end() ? nullptr : it->second->room.get();
 }
 
+// Changes of many rooms in one go become one recount for the lobby.
 void GameServer::NotifyCounts() {
-    if (countsChanged) countsChanged();
+    if (countsPending) return;
+    countsPending = true;
+    scheduler.Post([this] {
+        countsPending = false;
+        if (countsChanged) countsChanged();
+    });
 }
 
 }  // namespace Kelmir::Server

@@ -1,12 +1,15 @@
 // The game socket ("/game"): checks each connection's game token, seats users in rooms per battle,
 // and routes their events to the room; rooms run matchmaking, turns, bots and results.
-// Thread safety: every call on the service thread (the Scheduler's), as WsEndpoint requires.
+// Thread safety: every call on the service strand (the Scheduler's), as WsEndpoint requires. Each
+// room runs on a strand of its own (Scheduler::NewStrand): the server hands it its sessions' frames
+// and keeps, for matchmaking and the lobby, only what the room last told it (GameRoom::Summary).
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,10 +36,10 @@ public:
 
     // Users online per game mode and users waiting per battle, for the lobby.
     LobbyCounts Counts() const;
-    // Called (on the service thread) whenever a room gains or loses a user, starts or ends.
+    // Called (on the service strand) whenever a room gains or loses a user, starts or ends.
     void SetCountsChangedListener(std::function<void()> listener) { countsChanged = std::move(listener); }
 
-    // Live rooms, for tests and tools; nullptr when there is no such room.
+    // Live rooms, for tests on the manual clock (one thread); nullptr when there is no such room.
     const GameRoom* Room(const std::string& roomId) const;
     size_t RoomCount() const { return rooms.size(); }
     const GameServerConfig& Config() const { return config; }
@@ -46,8 +49,28 @@ private:
         std::shared_ptr<WsConnection> connection;
         FloodGuard flood;
         Scheduler::TimerId initTimer = 0;
-        std::string roomId;  // empty until seated
-        int seat = -1;
+        std::string roomId;  // empty until sent to a room: its frames go there
+    };
+
+    // A room and its strand. Destroyed only on that strand (the server hands its last reference
+    // there), so the room's timers are cancelled where they run.
+    struct RoomSlot {
+        std::string id;
+        GameTicket battle;
+        std::unique_ptr<Scheduler> strand;
+        std::unique_ptr<GameRoom> room;
+        // Service strand only: what the room last told, and users on their way to a seat.
+        GameRoom::Summary summary;
+        std::set<int64_t> arriving;
+    };
+
+    // A user with a redeemed ticket on the way to a seat.
+    struct Arrival {
+        std::shared_ptr<WsConnection> connection;
+        GameTicket ticket;
+        std::string token;
+        std::string clientSeed;
+        std::set<std::string> refusedBy;  // rooms that turned out full
     };
 
     void OnInit(Session& session, const nlohmann::json& data);
@@ -55,11 +78,19 @@ private:
     // A returning user takes over their seat in a live room with a new socket.
     void RejoinRoom(Session& session, const GameTicket& ticket, const std::string& token,
                     const std::string& roomId);
+    void Rejoined(uint64_t connectionId, const std::string& roomId, int seat,
+                  std::shared_ptr<WsConnection> previous);
+    // Sends the user to a waiting room of the battle (a new one when none has a seat).
+    void Seat(Arrival arrival);
+    void Seated(Arrival arrival, const std::string& roomId, int seat);
     // The room a redeemed ticket sits down in: the one matchmaking named, else a waiting room of
-    // its battle here, else a new one.
-    GameRoom& WaitingRoomFor(const GameTicket& ticket);
+    // its battle here, else a new one; never one that already turned the ticket away.
+    RoomSlot& WaitingRoomFor(const GameTicket& ticket, const std::set<std::string>& refusedBy);
     // A new room: under the id the database gave it, or one of this server's own.
-    GameRoom& OpenRoom(std::optional<std::string> sharedId, const GameTicket& ticket);
+    RoomSlot& OpenRoom(std::optional<std::string> sharedId, const GameTicket& ticket);
+    // Runs `work` on the room's strand.
+    void OnRoom(const std::string& roomId, std::function<void(GameRoom&)> work);
+    std::optional<TournamentTopScore> TopScoreFor(const GameTicket& ticket);
     void SendVerified(Session& session, const GameTicket& ticket, const std::string& token);
     void RoomFinished(const std::string& roomId);
     void NotifyCounts();
@@ -69,9 +100,11 @@ private:
     GameServerConfig config;
     std::shared_ptr<Rules::DiceSource> secureDice;
     uint64_t roomSerial;
+    uint64_t roomsMade = 0;  // the dice of the n-th room repeat under a dice seed
     std::map<uint64_t, Session> sessions;
-    std::map<std::string, std::unique_ptr<GameRoom>> rooms;
+    std::map<std::string, std::shared_ptr<RoomSlot>> rooms;
     std::function<void()> countsChanged;
+    bool countsPending = false;
 };
 
 }  // namespace Kelmir::Server

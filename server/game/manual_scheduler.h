@@ -58,11 +58,7 @@ public:
     // Runs what is due now without moving the clock.
     void RunDue() { Advance(0); }
 
-    size_t PendingTimers() const { return timers.size(); }
-
-private:
-    using Key = std::pair<int64_t, TimerId>;
-
+    // Runs posted work only (and what it posts in turn): no timer fires, even one due now.
     void RunPosted() {
         for (;;) {
             std::vector<std::function<void()>> batch;
@@ -74,6 +70,11 @@ private:
             for (auto& work : batch) work();
         }
     }
+
+    size_t PendingTimers() const { return timers.size(); }
+
+private:
+    using Key = std::pair<int64_t, TimerId>;
 
     int64_t nowMs;
     TimerId lastId = 0;

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "server/core/secrets.h"
 #include "server/store/store.h"
+#include "tests/reliability/books_audit.h"
 #include "tests/reliability/match_player.h"
 #include "tests/server/support/server_process.h"
 
@@ -30,62 +31,8 @@ constexpr int QuickPaidBattle = 202;  // classic quick, two seats, ₹10
 constexpr int MovePaidBattle = 302;   // move mode, two seats, ₹10
 constexpr int64_t FeePaise = 1000;
 
-struct Books {
-    bool balanced = true;     // every bucket of every wallet equals its ledger
-    int openRedeemed = 0;     // redeemed tokens neither settled nor refunded
-    int64_t feesTaken = 0;    // -sum of ENTRY_FEE rows
-    int64_t tokenFees = 0;    // fees recorded on the tokens
-    int64_t refunds = 0;      // sum of REFUND rows
-    int64_t refundsOwed = 0;  // fees of tokens closed without a settled room
-    int settledRooms = 0;
-    std::string problems;
-};
-
-// Reads the database file directly, as an auditor would.
 Books Audit(const std::filesystem::path& dbFile) {
-    Books books;
-    std::string error;
-    auto store = Store::Open(dbFile.string(), &error);
-    if (!store) {
-        books.balanced = false;
-        books.problems = error;
-        return books;
-    }
-    Database& db = store->Db();
-    for (const auto& row : db.Query("SELECT user_id FROM wallets")) {
-        int64_t user = row.Int(0);
-        WalletRecord w = store->Wallet(user);
-        const std::pair<Bucket, int64_t> buckets[] = {{Bucket::Main, w.mainPaise},
-                                                      {Bucket::Win, w.winPaise},
-                                                      {Bucket::Bonus, w.bonusPaise},
-                                                      {Bucket::Cashback, w.cashbackPaise}};
-        for (auto [bucket, balance] : buckets) {
-            if (store->LedgerSum(user, bucket) != balance) {
-                books.balanced = false;
-                books.problems += "user " + std::to_string(user) + " " + ToString(bucket) + "; ";
-            }
-        }
-    }
-    auto one = [&](const char* sql) {
-        auto row = db.QueryOne(sql);
-        return row ? row->Int(0) : 0;
-    };
-    books.openRedeemed =
-        static_cast<int>(one("SELECT COUNT(*) FROM game_tokens WHERE redeemed = 1 AND closed = 0"));
-    // The development seed's sample history ("seed-history:N") shows fees no token paid; it nets to
-    // nothing and is left out of the fee audit.
-    books.feesTaken = -one(
-        "SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE reason = 'ENTRY_FEE' AND ref NOT LIKE "
-        "'seed-history:%'");
-    books.tokenFees =
-        one("SELECT COALESCE(SUM(from_main + from_win + from_bonus + from_cashback), 0) FROM game_tokens");
-    books.refunds = one("SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE reason = 'REFUND'");
-    books.refundsOwed = one(
-        "SELECT COALESCE(SUM(from_main + from_win + from_bonus + from_cashback), 0) FROM game_tokens t WHERE "
-        "closed = 1 AND NOT EXISTS (SELECT 1 FROM history h WHERE h.room_code = t.room_id)");
-    // Battle rooms only: the development seed's tournaments come with settled entries of their own.
-    books.settledRooms = static_cast<int>(one("SELECT COUNT(*) FROM history WHERE game_id <> 4"));
-    return books;
+    return AuditBooks(dbFile);
 }
 
 // afterRestart: a started service has voided whatever was left unfinished.

@@ -62,6 +62,7 @@ struct GameFixture : ::testing::Test {
 
     void Say(const std::shared_ptr<RecordingConnection>& c, const std::string& text) {
         Server().OnText(c, text);
+        scheduler.RunPosted();  // the room answers on its strand: here, the same thread
         DeliverCloses();
     }
     void Emit(const std::shared_ptr<RecordingConnection>& c, const std::string& name,
@@ -103,6 +104,7 @@ struct GameFixture : ::testing::Test {
                 c->closeDelivered = true;
                 Server().OnClose(c);
             }
+        scheduler.RunPosted();
     }
 
     // Two users matched and the first turn announced.
@@ -674,7 +676,8 @@ TEST_F(GameFixture, ClassicDiceFollowFromTheSeedsRevealedAtGameOver) {
     ScriptedClient one{a, 0}, two{b, 2};
     for (int i = 0; i < 40000 && !one.gameOver; ++i) {
         const bool acted = one.Act([&](auto n, auto d) { Emit(a, n, d); });
-        if (!two.Act([&](auto n, auto d) { Emit(b, n, d); }) && !acted) Advance(50);
+        // Tapping as fast as a person: a long run of sixes must not look like a flood.
+        Advance(two.Act([&](auto n, auto d) { Emit(b, n, d); }) || acted ? 20 : 50);
     }
     ASSERT_TRUE(one.gameOver);
     Engine::Log::RemoveSink(sink);
@@ -743,6 +746,35 @@ TEST_F(GameFixture, CountsForTheLobby) {
     counts = Server().Counts();
     EXPECT_EQ(counts.waitingByBattle[5], 1);
     EXPECT_EQ(counts.userCount, 3);
+}
+
+// Under a dice seed the n-th room of a run draws the same dice whenever the run takes place.
+TEST(GameServerSeed, TheSameSeedDealsTheSameDiceWhateverTheClock) {
+    auto firstRoomCommitment = [](int64_t startMs) {
+        ManualScheduler scheduler(startMs);
+        MemoryGameBackend backend;
+        GameServerConfig config;
+        config.botWaitMs = 0;
+        config.startDelayMs = 10;
+        config.diceSeed = 42;
+        GameServer server(scheduler, backend, config);
+        std::vector<std::shared_ptr<RecordingConnection>> connections;
+        for (int64_t user : {101, 102}) {
+            const std::string token = "tok-" + std::to_string(user);
+            backend.AddGameToken(token, GameFixture::Ticket(user));
+            auto c = std::make_shared<RecordingConnection>(static_cast<uint64_t>(user));
+            server.OnOpen(c);
+            server.OnText(
+                c, json::array({"Init", {{"user_id", std::to_string(user)}, {"token", token}}}).dump());
+            scheduler.RunPosted();
+            connections.push_back(c);
+        }
+        scheduler.Advance(config.startDelayMs);
+        return connections[0]->Last("RoomUpdated").value("serverSeedHash", "");
+    };
+    const std::string first = firstRoomCommitment(1'700'000'000'000);
+    EXPECT_EQ(first.size(), 64u);
+    EXPECT_EQ(firstRoomCommitment(1'700'000'987'654), first);
 }
 
 }  // namespace
