@@ -3,8 +3,11 @@
 // broadcast it causes (PlayerInput, PawnMove). By default the game server runs in-process behind
 // the real listener, with an in-memory backend that hands out the game tokens; with --remote PORT
 // the players sign in to a running `ludo-server --dev` over REST and buy their tokens there.
-// --rounds R plays R such batches one after the other (a soak); with --server-pid the service's
-// resident memory is printed after each round.
+// --remote PORT,PORT2 spreads them over two instances on one database: each match's first player
+// asks one instance and its second the other, and every player joins the game socket its
+// "game/start" answer names. --audit URL then reads the books of that database. --rounds R plays
+// R such batches one after the other (a soak); with --server-pid the service's resident memory is
+// printed after each round.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,11 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <map>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -28,6 +34,7 @@
 #include "server/core/http_listener.h"
 #include "server/game/game_server.h"
 #include "server/game/memory_game_backend.h"
+#include "server/store/store.h"
 
 namespace {
 
@@ -43,7 +50,8 @@ struct Options {
     int gameId = 2;
     int timeLimitSeconds = 600;
     uint64_t seed = 1;
-    uint16_t remotePort = 0;  // 0: the game server runs in this process
+    std::vector<uint16_t> remotePorts;  // empty: the game server runs in this process
+    std::string auditDb;                // read the books of this database at the end
     int rounds = 1;
     long serverPid = 0;
 };
@@ -51,6 +59,7 @@ struct Options {
 struct Seat {
     int64_t userId = 0;
     std::string token;
+    uint16_t gamePort = 0;  // the game socket "game/start" named
 };
 
 struct Totals {
@@ -58,12 +67,14 @@ struct Totals {
     std::vector<double> latenciesMs;
     std::atomic<int> finishedPlayers{0};
     std::atomic<int> failedPlayers{0};
+    std::map<uint16_t, std::pair<int, int>> byPort;  // game socket port: players finished, failed
 };
 
 // One scripted player over its own blocking socket: rolls on its turn, moves the first offered pawn.
 void PlayOne(uint16_t port, int64_t userId, const std::string& token, Clock::time_point deadline,
              Totals& totals) {
     std::vector<double> samples;
+    bool finished = false;
     try {
         boost::asio::io_context io;
         websocket::stream<beast::tcp_stream> socket(io);
@@ -90,6 +101,7 @@ void PlayOne(uint16_t port, int64_t userId, const std::string& token, Clock::tim
             if (name == "Error") throw std::runtime_error(data.value("error", "Error"));
             if (name == "GameOver") {
                 totals.finishedPlayers++;
+                finished = true;
                 break;
             }
             if (name == "RoomUpdated" && seat < 0)
@@ -117,6 +129,7 @@ void PlayOne(uint16_t port, int64_t userId, const std::string& token, Clock::tim
     }
     std::lock_guard lock(totals.mutex);
     totals.latenciesMs.insert(totals.latenciesMs.end(), samples.begin(), samples.end());
+    ++(finished ? totals.byPort[port].first : totals.byPort[port].second);
 }
 
 // One REST call to the remote service; the answer's envelope, or null on any failure.
@@ -190,6 +203,68 @@ double Percentile(std::vector<double>& values, double p) {
     return values[std::min(index, values.size() - 1)];
 }
 
+// The books of the service's database as an auditor reads them: every balance equals its ledger,
+// no entry paid its fee twice, the fees taken are those the tokens record, the refunds are what the
+// entries voided without a result owed, and no redeemed entry is left open. True when sound.
+bool AuditBooks(const std::string& target) {
+    using namespace Kelmir::Server;
+    std::string error;
+    auto store = Store::Open(target, &error);
+    if (!store) {
+        std::fprintf(stderr, "ludo-load: cannot open %s: %s\n", Database::Masked(target).c_str(),
+                     error.c_str());
+        return false;
+    }
+    Database& db = store->Db();
+    int wallets = 0, unbalanced = 0;
+    for (const auto& row : db.Query("SELECT user_id FROM wallets")) {
+        const int64_t user = row.Int(0);
+        const WalletRecord w = store->Wallet(user);
+        ++wallets;
+        if (store->LedgerSum(user, Bucket::Main) != w.mainPaise ||
+            store->LedgerSum(user, Bucket::Win) != w.winPaise ||
+            store->LedgerSum(user, Bucket::Bonus) != w.bonusPaise ||
+            store->LedgerSum(user, Bucket::Cashback) != w.cashbackPaise)
+            ++unbalanced;
+    }
+    auto one = [&](const char* sql) {
+        auto row = db.QueryOne(sql);
+        return row ? row->Int(0) : -1;
+    };
+    const int64_t entries = one("SELECT COUNT(*) FROM game_tokens WHERE redeemed = 1");
+    const int64_t settled =
+        one("SELECT COUNT(*) FROM game_tokens t WHERE redeemed = 1 AND EXISTS (SELECT 1 FROM "
+            "history h WHERE h.room_code = t.room_id)");
+    const int64_t voided =
+        one("SELECT COUNT(*) FROM game_tokens t WHERE redeemed = 1 AND closed = 1 AND NOT EXISTS "
+            "(SELECT 1 FROM history h WHERE h.room_code = t.room_id)");
+    const int64_t open = one("SELECT COUNT(*) FROM game_tokens WHERE redeemed = 1 AND closed = 0");
+    const int64_t twiceCharged = one(
+        "SELECT COUNT(*) FROM (SELECT ref, bucket FROM ledger WHERE reason = 'ENTRY_FEE' AND ref NOT LIKE "
+        "'seed-history:%' GROUP BY ref, bucket "
+        "HAVING COUNT(*) > 1) x");
+    const int64_t feesTaken = -one(
+        "SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE reason = 'ENTRY_FEE' AND ref NOT LIKE "
+        "'seed-history:%'");
+    const int64_t tokenFees =
+        one("SELECT COALESCE(SUM(from_main + from_win + from_bonus + from_cashback), 0) FROM game_tokens");
+    const int64_t refunds = one("SELECT COALESCE(SUM(delta_paise), 0) FROM ledger WHERE reason = 'REFUND'");
+    const int64_t refundsOwed = one(
+        "SELECT COALESCE(SUM(from_main + from_win + from_bonus + from_cashback), 0) FROM game_tokens t WHERE "
+        "closed = 1 AND NOT EXISTS (SELECT 1 FROM history h WHERE h.room_code = t.room_id)");
+    const int64_t halfFull = one("SELECT COUNT(*) FROM open_rooms WHERE sealed = 0 AND seats_taken > 0");
+    std::printf(
+        "audit: %d wallets, %d off their ledger; %lld entries played: %lld settled, %lld voided and "
+        "refunded, %lld left open; %lld charged twice; fees %lld paise (tokens say %lld); refunds %lld "
+        "paise (owed %lld); %lld rooms waiting with a seat spoken for\n",
+        wallets, unbalanced, static_cast<long long>(entries), static_cast<long long>(settled),
+        static_cast<long long>(voided), static_cast<long long>(open), static_cast<long long>(twiceCharged),
+        static_cast<long long>(feesTaken), static_cast<long long>(tokenFees), static_cast<long long>(refunds),
+        static_cast<long long>(refundsOwed), static_cast<long long>(halfFull));
+    return unbalanced == 0 && open == 0 && twiceCharged == 0 && feesTaken == tokenFees &&
+           refunds == refundsOwed;
+}
+
 bool ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         auto value = [&](const char* flag) -> const char* {
@@ -197,15 +272,25 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             return argv[++i];
         };
         if (const char* v = value("--matches"))
-            o.matches = std::max(1, std::atoi(v));
+            o.matches = std::max(0, std::atoi(v));
         else if (const char* v2 = value("--mode"))
             o.gameId = std::clamp(std::atoi(v2), 1, 2);
         else if (const char* v3 = value("--time-limit"))
             o.timeLimitSeconds = std::max(1, std::atoi(v3));
         else if (const char* v4 = value("--seed"))
             o.seed = std::strtoull(v4, nullptr, 10);
-        else if (const char* v5 = value("--remote"))
-            o.remotePort = static_cast<uint16_t>(std::clamp(std::atoi(v5), 0, 65535));
+        else if (const char* v5 = value("--remote")) {
+            // One port, or two instances' ports: "PORT,PORT2".
+            for (const char* part = v5; *part;) {
+                const int port = std::atoi(part);
+                if (port <= 0 || port > 65535) return false;
+                o.remotePorts.push_back(static_cast<uint16_t>(port));
+                const char* comma = std::strchr(part, ',');
+                if (!comma) break;
+                part = comma + 1;
+            }
+        } else if (const char* v8 = value("--audit"))
+            o.auditDb = v8;
         else if (const char* v6 = value("--rounds"))
             o.rounds = std::max(1, std::atoi(v6));
         else if (const char* v7 = value("--server-pid"))
@@ -214,8 +299,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             std::fprintf(
                 stderr,
                 "usage: ludo-load [--matches N (200)] [--mode 1|2 (2)] [--time-limit SECONDS (600)] "
-                "[--seed N] [--remote PORT] [--rounds R (1)] [--server-pid PID]\n"
-                "  --remote PORT: play against a running `ludo-server --dev --bot-wait-ms 0` on 127.0.0.1\n");
+                "[--seed N] [--remote PORT[,PORT2]] [--rounds R (1)] [--server-pid PID] [--audit DB]\n"
+                "  --remote PORT: play against a running `ludo-server --dev --bot-wait-ms 0` on 127.0.0.1;\n"
+                "    PORT,PORT2: against two instances on one database, the matches spread over both\n"
+                "  --audit DB: afterwards read the books of that database (with --matches 0: only that)\n");
             return false;
         }
     }
@@ -244,9 +331,22 @@ int main(int argc, char** argv) {
     config.floodFramesPerSecond = 100000;
     config.diceSeed = options.seed;
     std::optional<GameServer> game;
-    uint16_t port = options.remotePort;
-    std::vector<std::pair<int64_t, std::string>> accounts;  // remote: user id and session
-    if (port == 0) {
+    const bool remote = !options.remotePorts.empty();
+    uint16_t port = remote ? options.remotePorts[0] : 0;
+    std::vector<std::pair<int64_t, std::string>> accounts(players);  // remote: user id and session
+    // Remote work in parallel over a few threads: worker w takes items w, w + N, ...
+    auto inParallel = [](int items, const std::function<bool(int)>& work) {
+        std::atomic<bool> ok{true};
+        std::vector<std::thread> workers;
+        for (int w = 0; w < 8; ++w)
+            workers.emplace_back([&, w] {
+                for (int i = w; i < items && ok; i += 8)
+                    if (!work(i)) ok = false;
+            });
+        for (auto& worker : workers) worker.join();
+        return ok.load();
+    };
+    if (!remote && options.matches > 0) {
         listener.emplace(listenerConfig);
         game.emplace(listener->ServiceScheduler(), backend, config);
         listener->AddEndpoint("/game", *game);
@@ -257,27 +357,30 @@ int main(int argc, char** argv) {
         }
         listener->RunInBackground();
         port = listener->Port();
-    } else {
-        for (int i = 0; i < players; ++i) {
+    } else if (remote) {
+        const bool signedIn = inParallel(players, [&](int i) {
             // Numbers of their own per seed, so runs do not share accounts.
             const std::string mobile =
                 "7" + std::to_string(100000000 + (options.seed % 1000) * 100000 + static_cast<uint64_t>(i));
-            auto account = RemoteAccount(port, mobile.substr(0, 10));
+            const uint16_t on = options.remotePorts[i % options.remotePorts.size()];
+            auto account = RemoteAccount(on, mobile.substr(0, 10));
             if (!account) {
                 std::fprintf(stderr, "ludo-load: cannot sign in %s on port %u (is it ludo-server --dev?)\n",
-                             mobile.c_str(), static_cast<unsigned>(port));
-                return 1;
+                             mobile.c_str(), static_cast<unsigned>(on));
+                return false;
             }
-            accounts.push_back(*account);
-        }
+            accounts[i] = *account;
+            return true;
+        });
+        if (!signedIn) return 1;
     }
     // Free battles of the mode: two seats, classic 101, quick 201.
     const int remoteBattle = options.gameId == 1 ? 101 : 201;
 
     auto seatsForRound = [&](int round) {
-        std::vector<Seat> seats;
-        for (int i = 0; i < players; ++i) {
-            if (options.remotePort == 0) {
+        std::vector<Seat> seats(players);
+        if (!remote) {
+            for (int i = 0; i < players; ++i) {
                 GameTicket ticket;
                 ticket.userId = 1000 + i;
                 ticket.userName = "load" + std::to_string(i);
@@ -287,18 +390,30 @@ int main(int argc, char** argv) {
                 ticket.winAmountsPaise = {1800};
                 const std::string token = "load-token-" + std::to_string(round) + "-" + std::to_string(i);
                 backend.AddGameToken(token, ticket);
-                seats.push_back({ticket.userId, token});
-            } else {
-                json start =
-                    Rest(port, "/api/v1/game/start", json{{"battle_id", std::to_string(remoteBattle)}}.dump(),
-                         "application/json", accounts[i].second);
-                if (!Succeeded(start)) return std::vector<Seat>{};
-                seats.push_back({accounts[i].first, start["data"].value("token", "")});
+                seats[i] = {ticket.userId, token, port};
             }
+            return seats;
         }
-        return seats;
+        // Match k's first player asks instance k, its second the next one: with two instances every
+        // match is made through the database from both sides.
+        const size_t instances = options.remotePorts.size();
+        const bool started = inParallel(players, [&](int i) {
+            const uint16_t on = options.remotePorts[(i / 2 + i % 2) % instances];
+            json start =
+                Rest(on, "/api/v1/game/start", json{{"battle_id", std::to_string(remoteBattle)}}.dump(),
+                     "application/json", accounts[i].second);
+            if (!Succeeded(start)) return false;
+            const std::string socketUrl = start["data"].value("socket_url", "");
+            const auto colon = socketUrl.rfind(':');
+            const int gamePort = colon == std::string::npos ? 0 : std::atoi(socketUrl.c_str() + colon + 1);
+            seats[i] = {accounts[i].first, start["data"].value("token", ""),
+                        gamePort > 0 ? static_cast<uint16_t>(gamePort) : on};
+            return true;
+        });
+        return started ? seats : std::vector<Seat>{};
     };
 
+    if (options.matches == 0) return options.auditDb.empty() || AuditBooks(options.auditDb) ? 0 : 1;
     Totals totals;
     const auto started = Clock::now();
     const auto deadline = started + std::chrono::seconds(options.timeLimitSeconds);
@@ -313,7 +428,7 @@ int main(int argc, char** argv) {
         threads.reserve(players);
         // Users arrive in pairs, so each pair fills one room.
         for (const Seat& seat : seats)
-            threads.emplace_back(PlayOne, port, seat.userId, seat.token, deadline, std::ref(totals));
+            threads.emplace_back(PlayOne, seat.gamePort, seat.userId, seat.token, deadline, std::ref(totals));
         for (auto& thread : threads) thread.join();
         if (options.serverPid > 0)
             std::printf("round %d: service resident memory %ld KiB\n", round, ResidentKiB(options.serverPid));
@@ -328,5 +443,10 @@ int main(int argc, char** argv) {
     std::printf("matches per second: %.2f\n", matchesDone / seconds);
     std::printf("event to broadcast: %zu samples, p50 %.3f ms, p99 %.3f ms\n", totals.latenciesMs.size(),
                 Percentile(totals.latenciesMs, 0.50), Percentile(totals.latenciesMs, 0.99));
-    return totals.failedPlayers == 0 && matchesDone == requested ? 0 : 1;
+    if (totals.byPort.size() > 1)
+        for (const auto& [gamePort, counts] : totals.byPort)
+            std::printf("game socket %u: %.0f matches finished, %d players did not finish\n",
+                        static_cast<unsigned>(gamePort), counts.first / 2.0, counts.second);
+    const bool sound = options.auditDb.empty() || AuditBooks(options.auditDb);
+    return sound && totals.failedPlayers == 0 && matchesDone == requested ? 0 : 1;
 }
