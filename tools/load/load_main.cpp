@@ -52,6 +52,7 @@ struct Options {
     uint64_t seed = 1;
     std::vector<uint16_t> remotePorts;  // empty: the game server runs in this process
     std::string auditDb;                // read the books of this database at the end
+    bool paid = false;                  // ₹10 battles, each account given the fee in that database
     int rounds = 1;
     long serverPid = 0;
 };
@@ -291,6 +292,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             }
         } else if (const char* v8 = value("--audit"))
             o.auditDb = v8;
+        else if (std::strcmp(argv[i], "--paid") == 0)
+            o.paid = true;
         else if (const char* v6 = value("--rounds"))
             o.rounds = std::max(1, std::atoi(v6));
         else if (const char* v7 = value("--server-pid"))
@@ -302,7 +305,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
                 "[--seed N] [--remote PORT[,PORT2]] [--rounds R (1)] [--server-pid PID] [--audit DB]\n"
                 "  --remote PORT: play against a running `ludo-server --dev --bot-wait-ms 0` on 127.0.0.1;\n"
                 "    PORT,PORT2: against two instances on one database, the matches spread over both\n"
-                "  --audit DB: afterwards read the books of that database (with --matches 0: only that)\n");
+                "  --audit DB: afterwards read the books of that database (with --matches 0: only that)\n"
+                "  --paid: with --audit, play the ₹10 battles; each account gets ₹10 deposited in DB\n");
             return false;
         }
     }
@@ -373,9 +377,21 @@ int main(int argc, char** argv) {
             return true;
         });
         if (!signedIn) return 1;
+        if (options.paid) {
+            // A deposit with its ledger row per round, as the checkout would credit it.
+            std::string error;
+            auto books = Store::Open(options.auditDb, &error);
+            if (!books) {
+                std::fprintf(stderr, "ludo-load: --paid needs --audit DB: %s\n", error.c_str());
+                return 1;
+            }
+            for (const auto& [user, session] : accounts)
+                if (!books->Credit(user, Bucket::Main, 1000LL * options.rounds, "DEPOSIT", "ludo-load", 0))
+                    return 1;
+        }
     }
-    // Free battles of the mode: two seats, classic 101, quick 201.
-    const int remoteBattle = options.gameId == 1 ? 101 : 201;
+    // Two-seat battles of the mode: classic 101 (free) or 102 (₹10), quick 201 or 202.
+    const int remoteBattle = (options.gameId == 1 ? 101 : 201) + (options.paid ? 1 : 0);
 
     auto seatsForRound = [&](int round) {
         std::vector<Seat> seats(players);
