@@ -260,7 +260,8 @@ void BuildMainScene(Engine::Scene&) {
               UIPageType::TOURNAMENTDETAIL,
               UIPageType::VERIFYPAN,
               UIPageType::CMS,
-              UIPageType::FAQ});
+              UIPageType::FAQ,
+              UIPageType::SUPPORTINFO});
     BuildTabbar(controller, canvas);
 }
 

@@ -9,6 +9,7 @@
 #include "client/profile/ui_notifcation_list_page_layout.h"
 #include "client/profile/ui_refer_and_earn_page_layout.h"
 #include "client/profile/ui_settings_page_layout.h"
+#include "client/profile/ui_support_info_page_layout.h"
 #include "client/shell/page_registry.h"
 
 namespace Kelmir::UI {
@@ -19,6 +20,7 @@ void RegisterProfilePages() {
     PageRegistry::Register(UIPageType::SETTINGS, BuildUISettingsPage);
     PageRegistry::Register(UIPageType::FAQ, BuildUIFAQsPage);
     PageRegistry::Register(UIPageType::CMS, BuildUICMSPage);
+    PageRegistry::Register(UIPageType::SUPPORTINFO, BuildUISupportInfoPage);
     PageRegistry::Register(UIPageType::GAMEHISTORY, BuildUIGameHistoryPage);
     PageRegistry::Register(UIPageType::EDITPROFILE, BuildUIEditProfilePage);
     PageRegistry::Register(UIPageType::GAMEHISTORYDETAIL, BuildUIBattleHistoryDetailPage);

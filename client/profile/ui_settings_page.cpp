@@ -175,6 +175,10 @@ void UISettingsPage::OnSupportButton() {
     if (auto* controller = MainViewController::Instance) controller->OnSupportButton();
 }
 
+void UISettingsPage::OnSupportInfoButton() {
+    if (auto* controller = MainViewController::Instance) controller->ShowPage(UIPageType::SUPPORTINFO);
+}
+
 void UISettingsPage::OnFaqButton() {
     if (auto* controller = MainViewController::Instance) controller->ShowPage(UIPageType::FAQ);
 }

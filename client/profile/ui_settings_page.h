@@ -43,6 +43,8 @@ public:
     void OnKYCButton();
     void OnBattleHistoryButton(bool isBattle);
     void OnSupportButton();
+    // The ways to reach support outside the app.
+    void OnSupportInfoButton();
     void OnFaqButton();
     void OnCMSButton();
     void OnSocialButton(std::string url);

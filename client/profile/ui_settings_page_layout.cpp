@@ -24,7 +24,7 @@ namespace {
 constexpr float RowHeight = 80;
 constexpr float ProfileHeight = 176;
 constexpr float SwitchesHeight = 4 * RowHeight + 16;
-constexpr int LinkCount = 7;
+constexpr int LinkCount = 8;
 constexpr float LinksHeight = LinkCount * RowHeight + 16;
 
 // A row of a card: caption on the left; the caller adds the right side.
@@ -152,6 +152,8 @@ UISettingsPage* BuildUISettingsPage(Engine::GameObject* parent) {
                       "UISettingsPage.OnCMSButton");
     Engine::BindClick(*link("SupportButton", "Help & support"), page, &Page::OnSupportButton,
                       "UISettingsPage.OnSupportButton");
+    Engine::BindClick(*link("SupportInfoButton", "Contact us"), page, &Page::OnSupportInfoButton,
+                      "UISettingsPage.OnSupportInfoButton");
     Engine::BindClick(*link("PartnerButton", "Become a partner"), page, &Page::OnPartnerButton,
                       "UISettingsPage.OnPartnerButton");
     top += LinksHeight + Metrics::Gap;

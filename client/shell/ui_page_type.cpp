@@ -47,6 +47,7 @@ constexpr std::array<std::string_view, UIPageTypeCount> Names = {
     "VERIFYPAN",
     "CMS",
     "FAQ",
+    "SUPPORTINFO",
 };
 
 }  // namespace

@@ -47,9 +47,11 @@ enum class UIPageType {
     VERIFYPAN = 35,
     CMS = 36,
     FAQ = 37,
+    // The support contacts (web site, WhatsApp, e-mail), opened from the settings page.
+    SUPPORTINFO = 38,
 };
 
-inline constexpr int UIPageTypeCount = 38;
+inline constexpr int UIPageTypeCount = 39;
 
 // "HOME" for HOME; the number as text for a value outside the table.
 std::string ToString(UIPageType type);

@@ -22,6 +22,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/scene_manager.h"
+#include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input.h"
 #include "tests/host/fake_host_channel.h"
@@ -147,6 +148,40 @@ TEST_F(SettingsPagesTest, InformationTabsShowOnlyTheirContent) {
         if (tab->gameObject()->name == "Tds") tab->SetIsOn(true);
     EXPECT_TRUE(faq->tdsData->ActiveSelf());
     EXPECT_FALSE(faq->howToPlayData->ActiveSelf());
+}
+
+TEST_F(SettingsPagesTest, ContactUsLinkOpensTheSupportContactsAndEachOpensItsAddress) {
+    Route("settings/notification-status", Ok("{}"));
+    MainViewController::Instance->ShowPage(UIPageType::SETTINGS);
+    auto* settings = Find<UISettingsPage>();
+    Settle(5);
+    auto click = [](Engine::Component* page, const std::string& name) {
+        for (auto* button : page->gameObject()->GetComponentsInChildren<Engine::Button>(true))
+            if (button->gameObject()->name == name) {
+                button->onClick.Invoke();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(click(settings, "SupportInfoButton"));
+    Settle(2);
+    ASSERT_EQ(Top(), UIPageType::SUPPORTINFO);
+    auto* contacts = Find<UISupportInfoPage>();
+    ASSERT_NE(contacts, nullptr);
+    EXPECT_TRUE(contacts->isActive());
+
+    host.openedUrls.clear();
+    for (const char* name : {"WebsiteButton", "WhatsAppButton", "EmailButton"})
+        EXPECT_TRUE(click(contacts, name)) << name;
+    EXPECT_EQ(host.openedUrls,
+              (std::vector<std::string>{UISupportInfoPage::websiteUrl, UISupportInfoPage::WhatsAppAddress(),
+                                        UISupportInfoPage::EmailAddress()}));
+    ASSERT_TRUE(click(contacts, "BackButton"));
+    Settle(2);
+    EXPECT_EQ(Top(), UIPageType::SETTINGS);
+    EXPECT_FALSE(contacts->isActive());
+    EXPECT_EQ(ParseUIPageType("SUPPORTINFO"), UIPageType::SUPPORTINFO);
+    EXPECT_EQ(ToString(UIPageType::SUPPORTINFO), "SUPPORTINFO");
 }
 
 TEST(SupportInfoPage, AddressesEscapeSpacesAsPercent20) {
