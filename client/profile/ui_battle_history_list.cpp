@@ -1,104 +1,34 @@
-// Paging of the battles tab.
+// The battles tab's operation and rows.
 #include "client/profile/ui_battle_history_list.h"
 
 #include "client/backend/api_manager.h"
 #include "client/backend/data_models/battle_history_list_response.h"
 #include "client/backend/data_models/get_battle_history_request.h"
 #include "client/backend/data_models/root_response.h"
-#include "client/shell/ui_loading_screen.h"
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
 
 namespace Kelmir::UI {
 
-using Engine::Log;
 namespace Models = Networking::DataModels;
 
-namespace {
-
-void HideLoading() {
-    if (UILoadingScreen::Instance) UILoadingScreen::Instance->Hide();
-}
-
-}  // namespace
-
-void UIBattleHistoryList::Start() {
-    if (!pooledScrollView) return;
-    Engine::Ref<UIBattleHistoryList> self(this);
-    endListener = pooledScrollView->OnReachingEnd.AddListener([self] {
-        if (self) self->OnReachingEnd();
-    });
-}
-
-void UIBattleHistoryList::OnDestroy() {
-    if (pooledScrollView && endListener) pooledScrollView->OnReachingEnd.RemoveListener(endListener);
-}
-
-void UIBattleHistoryList::OnEnable() {
-    pageNo = 0;
-    canLoadMore = true;
-    Load();
-}
-
-void UIBattleHistoryList::OnReachingEnd() {
-    if (!canLoadMore) return;
-    ++pageNo;
-    Load();
-}
-
-void UIBattleHistoryList::Load() {
-    if (!canLoadMore) return;
-    canLoadMore = false;
-    const int page = pageNo;
-    const int request = ++generation;
-    if (page == 0 && UILoadingScreen::Instance) UILoadingScreen::Instance->Show();
+void UIBattleHistoryList::RequestPage(int page, Answer onSuccess, Answer onFailed) {
     auto* api = Networking::APIManager::Instance;
-    if (!api) {
-        HideLoading();
-        return;
-    }
+    if (!api) return onFailed("no REST client");
     Models::GetBattleHistoryRequest body;
     body.page = page;
-    Engine::Ref<UIBattleHistoryList> self(this);
-    api->GetBattleHistories(
-        body,
-        [self, page, request](const std::string& text) {
-            HideLoading();
-            // A tab shown again meanwhile asked afresh; this answer is stale.
-            if (!self || request != self->generation) return;
-            auto answer = Models::RootResponse<Models::BattleHistoryListResponse>::FromJson(text);
-            if (!answer || !answer->success || !answer->data) {
-                const std::string msg = answer ? answer->msg : "History could not be loaded";
-                Log::Info("GetBattleHistories refused: " + msg);
-                if (self->errorMessage) {
-                    self->errorMessage->text = msg;
-                    self->errorMessage->gameObject()->SetActive(true);
-                }
-                return;
-            }
-            const auto& data = *answer->data;
-            if (self->errorMessage) self->errorMessage->gameObject()->SetActive(false);
-            auto rows = std::make_shared<Utilities::PoolableList>();
-            for (const auto& info : data.history)
-                rows->push_back(std::make_shared<Models::BattleHistoryInfo>(info));
-            if (page == 0) {
-                if (self->errorMessage) {
-                    self->errorMessage->text = "You have not played any battles yet";
-                    self->errorMessage->gameObject()->SetActive(data.history.empty());
-                }
-                if (self->pooledScrollView) {
-                    self->pooledScrollView->ClearData();
-                    self->pooledScrollView->LoadData(rows);
-                }
-            } else if (self->pooledScrollView) {
-                self->pooledScrollView->AddData(*rows);
-            }
-            self->canLoadMore = data.has_more;
-        },
-        [](const std::string& message) {
-            Log::Error("GetBattleHistories failed : " + message);
-            HideLoading();
-        });
+    api->GetBattleHistories(body, std::move(onSuccess), std::move(onFailed));
+}
+
+std::optional<UIHistoryList::HistoryPage> UIBattleHistoryList::ReadPage(const std::string& text,
+                                                                        std::string& message) const {
+    auto answer = Models::RootResponse<Models::BattleHistoryListResponse>::FromJson(text);
+    if (!answer || !answer->success || !answer->data) {
+        message = answer ? answer->msg : "History could not be loaded";
+        return std::nullopt;
+    }
+    HistoryPage page{std::make_shared<Utilities::PoolableList>(), answer->data->has_more};
+    for (const auto& info : answer->data->history)
+        page.rows->push_back(std::make_shared<Models::BattleHistoryInfo>(info));
+    return page;
 }
 
 }  // namespace Kelmir::UI

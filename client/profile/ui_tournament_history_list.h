@@ -1,37 +1,20 @@
-// UITournamentHistoryList: the tournaments tab of the game history — a pooled list loaded page by page
-// from the service, restarting at the first page whenever the tab is shown, with a message when
-// there is nothing or the service refused.
+// UITournamentHistoryList: the tournaments tab of the game history, paged from
+// "tournaments/history".
 // Thread safety: main thread only; REST answers arrive on it.
 #pragma once
 
-#include "client/ui_toolkit/pooled_scroll_view.h"
-#include "engine/core/component.h"
-#include "engine/core/event.h"
-#include "engine/ui/text.h"
+#include "client/profile/ui_history_list.h"
 
 namespace Kelmir::UI {
 
-class UITournamentHistoryList : public Engine::Component {
+class UITournamentHistoryList : public UIHistoryList {
     ENGINE_REFS(UITournamentHistoryList, pooledScrollView, errorMessage)
 
-public:
-    Engine::Ref<Utilities::PooledScrollView> pooledScrollView;
-    Engine::Ref<Engine::Text> errorMessage;
-    // Also the guard against a second request while one runs.
-    bool canLoadMore = true;
-    int pageNo = 0;
-
-    void Load();
-    void OnReachingEnd();
-
 protected:
-    void Start() override;
-    void OnEnable() override;
-    void OnDestroy() override;
-
-private:
-    int generation = 0;
-    Engine::ListenerId endListener = 0;
+    std::string OperationName() const override { return "GetTournamentHistory"; }
+    std::string EmptyMessage() const override { return "You have not played any tournaments yet"; }
+    void RequestPage(int page, Answer onSuccess, Answer onFailed) override;
+    std::optional<HistoryPage> ReadPage(const std::string& text, std::string& message) const override;
 };
 
 }  // namespace Kelmir::UI
