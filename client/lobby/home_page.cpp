@@ -9,6 +9,8 @@
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
 #include "client/style/lobby_style.h"
+#include "client/ui_toolkit/image_downloader.h"
+#include "client/ui_toolkit/sprite_provider.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/layout_group.h"
@@ -25,6 +27,9 @@ void HomePage::OnEnable() {
         walletListener = controller->OnWalletDataUpdated.AddListener([self] {
             if (self) self->WalletDataUpdated();
         });
+        profileListener = controller->OnProfileDataUpdated.AddListener([self] {
+            if (self) self->ProfileDataUpdated();
+        });
     }
 }
 
@@ -32,7 +37,10 @@ void HomePage::OnDisable() {
     UIPageBase::OnDisable();
     if (auto* controller = MainViewController::Instance; controller && walletListener)
         controller->OnWalletDataUpdated.RemoveListener(walletListener);
+    if (auto* controller = MainViewController::Instance; controller && profileListener)
+        controller->OnProfileDataUpdated.RemoveListener(profileListener);
     walletListener = 0;
+    profileListener = 0;
 }
 
 void HomePage::Show() {
@@ -54,6 +62,8 @@ void HomePage::RefreshData() {
 
 void HomePage::LoadData() {
     LoadHomeData();
+    // The picture known so far at once; the profile fetch below brings any newer one.
+    ProfileDataUpdated();
     if (auto* controller = MainViewController::Instance) {
         controller->FetchProfileDetails();
         controller->FetchWalletData();
@@ -103,6 +113,26 @@ void HomePage::WalletDataUpdated() {
     amountLbl->text = "<size=44></size>   " + LobbyStyle::Amount(wallet->total_balance);
     if (auto* parent = amountLbl->gameObject()->Parent())
         Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(parent);
+}
+
+void HomePage::ProfileDataUpdated() {
+    const auto& profile = SessionManager::GetInstance().VerifyOTPResponse();
+    if (!profileImage || !profile) return;
+    // Only the newest request may set the picture: an older, slower one must not win.
+    const int request = ++pictureRequest;
+    if (profile->profile_pic.empty()) {
+        profileImage->sprite = SpriteProvider::EnsureInstance()->DefaultPlaceHolder;
+        return;
+    }
+    Engine::Ref<HomePage> self(this);
+    if (auto* downloader = Networking::Utilities::ImageDownloader::GetInstance())
+        downloader->LoadImageFromURL(
+            profile->profile_pic,
+            [self, request](bool, Engine::Sprite sprite) {
+                if (self && self->profileImage && self->pictureRequest == request && !sprite.Empty())
+                    self->profileImage->sprite = std::move(sprite);
+            },
+            true);
 }
 
 void HomePage::LoadBattles(const std::string& gameId) {

@@ -1,6 +1,6 @@
-// HomePage: the lobby's root page. It shows the total balance, the banner strip, the game tiles
-// with live online counts, unread badges for notifications and support, and leads into the
-// battle lists, tournaments, wallet, add money, notifications and support.
+// HomePage: the lobby's root page. It shows the player's picture, the total balance, the banner
+// strip, the game tiles with live online counts, unread badges for notifications and support, and
+// leads into the battle lists, tournaments, wallet, add money, notifications and support.
 // Thread safety: main thread only; REST answers arrive on it.
 #pragma once
 
@@ -13,13 +13,14 @@
 #include "client/shell/ui_page_base.h"
 #include "engine/core/event.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
 namespace Kelmir::UI {
 
 class HomePage : public UIPageBase {
     ENGINE_REFS_EXTENDS(HomePage, UIPageBase, bannerView, gameTilesView, amountLbl, notificationBadge,
-                        supportBadge, addMoneyBtn)
+                        supportBadge, addMoneyBtn, profileImage)
 
 public:
     Engine::Ref<UIBannerView> bannerView;
@@ -28,6 +29,7 @@ public:
     Engine::Ref<UIAlertBadge> notificationBadge;
     Engine::Ref<UIAlertBadge> supportBadge;
     Engine::Ref<Engine::Button> addMoneyBtn;
+    Engine::Ref<Engine::Image> profileImage;
 
     using UIPageBase::Show;
     void Show() override;
@@ -42,6 +44,9 @@ public:
 
     // Rewrites the balance label from the session's wallet.
     void WalletDataUpdated();
+    // Shows the session's profile picture (through the picture cache); every profile fetch
+    // calls it, so a picture changed elsewhere shows here as soon as the home page is back.
+    void ProfileDataUpdated();
 
 protected:
     void OnEnable() override;
@@ -52,6 +57,8 @@ private:
     void LoadHomeData();
 
     Engine::ListenerId walletListener = 0;
+    Engine::ListenerId profileListener = 0;
+    int pictureRequest = 0;
 };
 
 }  // namespace Kelmir::UI

@@ -1,5 +1,6 @@
-// Layout of the home page: the purple header with the balance, add money and notifications, the
-// banner strip, the game tiles with their online counts, the tournaments link and help & support.
+// Layout of the home page: the purple header with the player's picture, the balance, add money
+// and notifications, the banner strip, the game tiles with their online counts, the tournaments link and help
+// & support.
 #include "client/lobby/home_page_layout.h"
 
 #include <string>
@@ -82,6 +83,14 @@ HomePage* BuildHomePage(GameObject* parent) {
     auto* root = PageRoot(parent, "HomePage");
     auto* page = root->AddComponent<HomePage>();
     auto* header = Header(root, "Kelmir Ludo", Metrics::HeaderHeight);
+    // The player's picture where other pages have their back button.
+    auto* picture = UiFactory::CreateImage(header, "ProfileImage", Palette::PicturePlaceholder);
+    picture->type = Engine::ImageType::Rounded;
+    picture->cornerRadius = 36;
+    picture->preserveAspect = true;
+    picture->raycastTarget = false;
+    picture->rectTransform()->Place({0, 1}, {Metrics::Margin, -Metrics::Margin}, {72, 72});
+    page->profileImage = picture;
     Engine::Button* walletButton = nullptr;
     page->amountLbl = LobbyParts::WalletPill(header, &walletButton, {-176, -Metrics::Margin});
     Engine::BindClick(*walletButton, page, &HomePage::OnWalletButton, "HomePage.OnWalletButton");

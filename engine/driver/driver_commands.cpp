@@ -18,10 +18,12 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/driver/app_host.h"
+#include "engine/gfx/image_digest.h"
 #include "engine/gfx/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_renderer.h"
@@ -82,14 +84,29 @@ GameObject* ByRef(const std::string& ref, int index, std::string& error) {
         error = "ref must be Type.field";
         return nullptr;
     }
-    std::string type = ref.substr(0, dot), field = ref.substr(dot + 1);
+    std::string type = ref.substr(0, dot);
+    // "Type.a.b": each further field is one of the component the field before it names.
+    std::vector<std::string> fields;
+    for (size_t at = dot + 1;;) {
+        size_t next = ref.find('.', at);
+        fields.push_back(ref.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        if (next == std::string::npos) break;
+        at = next + 1;
+    }
     std::vector<GameObject*> found;
     bool typeSeen = false;
     EveryObject([&](GameObject* o) {
         for (Component* c : o->Components()) {
             if (c->TypeName() != type) continue;
             typeSeen = true;
-            RefBase* r = c->FindRef(field, index);
+            RefBase* r = nullptr;
+            Component* owner = c;
+            for (size_t i = 0; i < fields.size() && owner; ++i) {
+                r = owner->FindRef(fields[i], i + 1 == fields.size() ? index : -1);
+                if (!r || !r->Target()) break;
+                owner = i + 1 < fields.size() ? dynamic_cast<Component*>(r->Target()) : nullptr;
+                if (i + 1 < fields.size() && !owner) r = nullptr;
+            }
             if (!r || !r->Target()) continue;
             Object* target = r->Target();
             if (auto* go = dynamic_cast<GameObject*>(target))
@@ -369,6 +386,19 @@ struct DriverCommands::Impl {
                 auto* t = o->GetComponent<Toggle>();
                 if (!t) return Fail("no toggle on " + o->Path());
                 answer["isOn"] = t->isOn();
+            }
+            return answer;
+        }
+        if (name == "picture") {
+            // Which picture an image shows: its SVG file, or the size and fingerprint of its pixels.
+            auto* image = o->GetComponent<Image>();
+            if (!image) return Fail("no image on " + o->Path());
+            const Sprite& sprite = image->sprite;
+            json answer = {{"ok", true}, {"svg", sprite.svg.generic_string()}, {"digest", ""}};
+            if (sprite.picture) {
+                answer["width"] = sprite.picture->Width();
+                answer["height"] = sprite.picture->Height();
+                answer["digest"] = Gfx::PixelDigest(*sprite.picture);
             }
             return answer;
         }

@@ -2,7 +2,9 @@
 // Each command is one JSON object with "cmd"; each answer one JSON object with "ok" and, on
 // failure, "error". Objects are addressed by "path" ("Scene/Root/Child", or "Root/Child" in any
 // scene), by "ref" ("LoginPage.mobileNumber", with "index" for list fields) or by "handler"
-// (the button whose click listener was registered under that name).
+// (the button whose click listener was registered under that name); a ref may go on through the
+// component a field names ("GameplayScreen._selfPlayer.profilePic"), "index" then being the last
+// field's.
 //   tree                      scenes with their objects (name, active, components, children)
 //   find      <target>        {"found", "path", "active", "rect"} (rect: [x, y, w, h] in canvas units)
 //   text      <target>        the label's text (an input's text, else the first label below it)
@@ -23,6 +25,8 @@
 //   buttons                   "canvas" [w, h] and every shown button and toggle: "path", "handlers",
 //                             "rect", "visible" (the part inside its masks) and "reachable" (a tap
 //                             at the middle of its visible part on the screen lands on it)
+//   picture   <target>        an image's picture: "svg" (its file) or "width", "height" and
+//                             "digest" (PixelDigest of a picture in memory)
 //   quit
 // Thread safety: main thread only.
 #pragma once

@@ -44,7 +44,8 @@ struct RestConfig {
     size_t maxPictureBytes = 2 * 1024 * 1024;
     int maxPictureSide = 4096;  // pixels; checked in the header before a picture is decoded
     int maxProfileEditsPerHour = 20;
-    int avatarCount = 12;
+    // The stock avatars served under /static/avatars/ (avatar_0.png up), as many as the client offers.
+    int avatarCount = 8;
     OtpConfig otp;
     ReferralTerms referral;
     size_t maxSupportMessageChars = 1000;

@@ -52,6 +52,13 @@ TEST_F(DriverTest, TapByReferenceAndHandlerChangesTheLabel) {
     json played = client.Call({{"cmd", "played"}, {"ref", "DemoPage.toast"}});
     EXPECT_EQ(played["played"], json::array({"UIShowToast", "UIShowToast"}));
 
+    // An image names its SVG file; one without a picture has no fingerprint.
+    json dice = client.Call({{"cmd", "picture"}, {"path", "UiDemo/Canvas/Header/Dice"}});
+    ASSERT_TRUE(dice["ok"].get<bool>()) << dice.dump();
+    EXPECT_TRUE(dice["svg"].get<std::string>().ends_with("dice/dice_6.svg")) << dice.dump();
+    EXPECT_EQ(dice["digest"], "");
+    EXPECT_FALSE(client.Call({{"cmd", "picture"}, {"ref", "DemoPage.counterText"}})["ok"].get<bool>());
+
     // A non-interactable button reports so and a tap on it changes nothing.
     json off = {{"handler", "DemoPage.OnDisabledButtonClick"}};
     json i = client.Call({{"cmd", "interactable"}, {"handler", "DemoPage.OnDisabledButtonClick"}});
