@@ -88,6 +88,8 @@ void SessionManager::SetOTPLoginData(std::shared_ptr<Models::VerifyOTPResponse> 
     }
     verifyOTPResponse = std::move(response);
     PlayerPrefs::SetString(AuthTokenKey, verifyOTPResponse->auth_token);
+    // On disk at once: a login must survive the app being killed, not only a clean exit.
+    PlayerPrefs::Save();
     if (!initData) {
         // Start-up stores the init data before any login; without it there is nothing to switch.
         Log::Error("SetOTPLoginData : no init data, enable_rmg left unset");
@@ -156,6 +158,8 @@ void SessionManager::SetStartTournamentData(std::shared_ptr<Models::StartTournam
 
 void SessionManager::ClearAll() {
     PlayerPrefs::SetString(AuthTokenKey, "");
+    // Off the disk at once: an ended session's token must not outlive a crash after the logout.
+    PlayerPrefs::Save();
     verifyOTPResponse.reset();
 }
 
