@@ -54,13 +54,14 @@ const char* BucketName(const std::string& bucket) {
     return "wallet";
 }
 
-// The part of a ledger reference a player may see: the battle, order or tournament it names.
+// The part of a ledger reference a player may see: the battle, room, order or tournament it names.
 // Entry references also carry a token-hash prefix, which stays on the service.
 std::string ReferenceText(const std::string& ref) {
     const struct {
         const char* prefix;
         const char* label;
     } kinds[] = {{"battle:", "Battle #"},
+                 {"room:", "Room #"},  // a battle's prize: the room, as the game history shows it
                  {"order:", "Order #"},
                  {"tournament:", "Tournament #"},
                  {"withdrawal:", "Withdrawal #"}};
