@@ -46,7 +46,9 @@ void Walk(GameObject* o, const std::function<void(GameObject*)>& fn) {
     for (int i = 0; i < o->ChildCount(); ++i) Walk(o->Child(i), fn);
 }
 
-void EveryObject(const std::function<void(GameObject*)>& fn) {
+// Every object of every scene, or of the subtree under `within`.
+void EveryObject(const std::function<void(GameObject*)>& fn, GameObject* within = nullptr) {
+    if (within) return Walk(within, fn);
     for (Scene* s : SceneManager::ScenesInFrameOrder())
         for (GameObject* r : s->RootObjects()) Walk(r, fn);
 }
@@ -78,11 +80,18 @@ GameObject* ByPath(const std::string& path) {
     return nullptr;
 }
 
-GameObject* ByRef(const std::string& ref, int index, std::string& error) {
+// What a reference names, with the object of the component that holds it.
+struct RefMatch {
+    GameObject* target;
+    GameObject* owner;
+};
+
+std::vector<RefMatch> AllByRef(const std::string& ref, int index, GameObject* within, std::string& error) {
+    std::vector<RefMatch> found;
     auto dot = ref.find('.');
     if (dot == std::string::npos) {
         error = "ref must be Type.field";
-        return nullptr;
+        return found;
     }
     std::string type = ref.substr(0, dot);
     // "Type.a.b": each further field is one of the component the field before it names.
@@ -93,38 +102,47 @@ GameObject* ByRef(const std::string& ref, int index, std::string& error) {
         if (next == std::string::npos) break;
         at = next + 1;
     }
-    std::vector<GameObject*> found;
     bool typeSeen = false;
-    EveryObject([&](GameObject* o) {
-        for (Component* c : o->Components()) {
-            if (c->TypeName() != type) continue;
-            typeSeen = true;
-            RefBase* r = nullptr;
-            Component* owner = c;
-            for (size_t i = 0; i < fields.size() && owner; ++i) {
-                r = owner->FindRef(fields[i], i + 1 == fields.size() ? index : -1);
-                if (!r || !r->Target()) break;
-                owner = i + 1 < fields.size() ? dynamic_cast<Component*>(r->Target()) : nullptr;
-                if (i + 1 < fields.size() && !owner) r = nullptr;
+    EveryObject(
+        [&](GameObject* o) {
+            for (Component* c : o->Components()) {
+                if (c->TypeName() != type) continue;
+                typeSeen = true;
+                RefBase* r = nullptr;
+                Component* owner = c;
+                for (size_t i = 0; i < fields.size() && owner; ++i) {
+                    r = owner->FindRef(fields[i], i + 1 == fields.size() ? index : -1);
+                    if (!r || !r->Target()) break;
+                    owner = i + 1 < fields.size() ? dynamic_cast<Component*>(r->Target()) : nullptr;
+                    if (i + 1 < fields.size() && !owner) r = nullptr;
+                }
+                if (!r || !r->Target()) continue;
+                Object* target = r->Target();
+                if (auto* go = dynamic_cast<GameObject*>(target))
+                    found.push_back({go, o});
+                else if (auto* comp = dynamic_cast<Component*>(target); comp && comp->gameObject())
+                    found.push_back({comp->gameObject(), o});
             }
-            if (!r || !r->Target()) continue;
-            Object* target = r->Target();
-            if (auto* go = dynamic_cast<GameObject*>(target))
-                found.push_back(go);
-            else if (auto* comp = dynamic_cast<Component*>(target); comp && comp->gameObject())
-                found.push_back(comp->gameObject());
-        }
-    });
+        },
+        within);
     if (found.empty()) error = typeSeen ? "reference " + ref + " is empty" : "no component " + type;
+    return found;
+}
+
+GameObject* ByRef(const std::string& ref, int index, GameObject* within, std::string& error) {
+    std::vector<GameObject*> found;
+    for (const RefMatch& match : AllByRef(ref, index, within, error)) found.push_back(match.target);
     return Prefer(found);
 }
 
-GameObject* ByHandler(const std::string& handler) {
+GameObject* ByHandler(const std::string& handler, GameObject* within) {
     std::vector<GameObject*> found;
-    EveryObject([&](GameObject* o) {
-        for (auto* b : o->GetComponents<Button>())
-            if (b->onClick.HasHandler(handler)) found.push_back(o);
-    });
+    EveryObject(
+        [&](GameObject* o) {
+            for (auto* b : o->GetComponents<Button>())
+                if (b->onClick.HasHandler(handler)) found.push_back(o);
+        },
+        within);
     return Prefer(found);
 }
 
@@ -215,9 +233,15 @@ struct DriverCommands::Impl {
             if (!o) error = "no object at " + cmd["path"].get<std::string>();
             return o;
         }
-        if (cmd.contains("ref")) return ByRef(cmd["ref"].get<std::string>(), cmd.value("index", -1), error);
+        GameObject* within = nullptr;
+        if (cmd.contains("within") && !(within = ByPath(cmd["within"].get<std::string>()))) {
+            error = "no object at " + cmd["within"].get<std::string>();
+            return nullptr;
+        }
+        if (cmd.contains("ref"))
+            return ByRef(cmd["ref"].get<std::string>(), cmd.value("index", -1), within, error);
         if (cmd.contains("handler")) {
-            GameObject* o = ByHandler(cmd["handler"].get<std::string>());
+            GameObject* o = ByHandler(cmd["handler"].get<std::string>(), within);
             if (!o) error = "no button bound to " + cmd["handler"].get<std::string>();
             return o;
         }
@@ -343,6 +367,18 @@ struct DriverCommands::Impl {
         }
 
         std::string error;
+        if (name == "find" && cmd.value("all", false) && cmd.contains("ref")) {
+            GameObject* within = cmd.contains("within") ? ByPath(cmd["within"].get<std::string>()) : nullptr;
+            if (cmd.contains("within") && !within)
+                return Fail("no object at " + cmd["within"].get<std::string>());
+            json matches = json::array();
+            for (const RefMatch& match :
+                 AllByRef(cmd["ref"].get<std::string>(), cmd.value("index", -1), within, error))
+                matches.push_back({{"path", match.target->Path()},
+                                   {"owner", match.owner->Path()},
+                                   {"active", match.target->ActiveInHierarchy()}});
+            return {{"ok", true}, {"matches", matches}};
+        }
         GameObject* o = Resolve(cmd, error);
         if (name == "find") {
             if (!o) return {{"ok", true}, {"found", false}};

@@ -4,9 +4,11 @@
 // scene), by "ref" ("LoginPage.mobileNumber", with "index" for list fields) or by "handler"
 // (the button whose click listener was registered under that name); a ref may go on through the
 // component a field names ("GameplayScreen._selfPlayer.profilePic"), "index" then being the last
-// field's.
+// field's; "within" (a path) keeps a ref or handler to the objects under it.
 //   tree                      scenes with their objects (name, active, components, children)
-//   find      <target>        {"found", "path", "active", "rect"} (rect: [x, y, w, h] in canvas units)
+//   find      <target>        {"found", "path", "active", "rect"} (rect: [x, y, w, h] in canvas
+//                             units); with a ref and "all": true, "matches": every object it names
+//                             ("path", "active") and its holder ("owner")
 //   text      <target>        the label's text (an input's text, else the first label below it)
 //   active    <target>        active in the hierarchy (and "activeSelf")
 //   interactable <target>     the Selectable's state

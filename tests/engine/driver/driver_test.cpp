@@ -52,6 +52,16 @@ TEST_F(DriverTest, TapByReferenceAndHandlerChangesTheLabel) {
     json played = client.Call({{"cmd", "played"}, {"ref", "DemoPage.toast"}});
     EXPECT_EQ(played["played"], json::array({"UIShowToast", "UIShowToast"}));
 
+    // Every holder of a reference, and a reference looked up only under one of them.
+    json all = client.Call({{"cmd", "find"}, {"ref", "DemoPage.counterText"}, {"all", true}});
+    ASSERT_EQ(all["matches"].size(), 1u) << all.dump();
+    EXPECT_EQ(TextOf({{"ref", "DemoPage.counterText"}, {"within", all["matches"][0]["owner"]}}), "Taps: 2");
+    EXPECT_FALSE(
+        client
+            .Call(
+                {{"cmd", "text"}, {"ref", "DemoPage.counterText"}, {"within", "UiDemo/Canvas/Header"}})["ok"]
+            .get<bool>());
+
     // An image names its SVG file; one without a picture has no fingerprint.
     json dice = client.Call({{"cmd", "picture"}, {"path", "UiDemo/Canvas/Header/Dice"}});
     ASSERT_TRUE(dice["ok"].get<bool>()) << dice.dump();
