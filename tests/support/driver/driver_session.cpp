@@ -126,7 +126,8 @@ bool IsDigit(char c) {
 }
 
 // A run of 64 hexadecimal digits that is not a SHA-256 digest named as one, nor a match's dice
-// seed: the client only ever sees the server seed once the match is over and it is public.
+// seed (the game's "serverSeed" or the history's "server_seed"): the client only ever sees the
+// server seed once the match is over and it is public.
 bool ShowsToken(const std::string& line) {
     for (size_t i = 0; i < line.size();) {
         if (!IsHex(line[i])) {
@@ -138,7 +139,7 @@ bool ShowsToken(const std::string& line) {
         const size_t before = i > 24 ? i - 24 : 0;
         const std::string named = line.substr(before, i - before);
         if (end - i >= 64 && named.find("sha256") == std::string::npos &&
-            named.find("serverSeed") == std::string::npos)
+            named.find("serverSeed") == std::string::npos && named.find("server_seed") == std::string::npos)
             return true;
         i = end;
     }
