@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/app.h"
@@ -88,6 +90,9 @@ AppHost::Options AppHost::Options::FromArgs(int argc, const char* const* argv, s
 struct AppHost::Impl {
     std::unique_ptr<App> app;
     std::unique_ptr<Gfx::Renderer> renderer;
+    // Headless renderers replaced by a resize. Text layouts may still hold textures made by them;
+    // those are let go when the layout next draws, so the old renderer must outlive the scenes.
+    std::vector<std::unique_ptr<Gfx::Renderer>> retired;
     std::unique_ptr<Audio::AudioDevice> audio;
     std::unique_ptr<EventSystem> events;
     std::unique_ptr<UiPainter> painter;
@@ -110,6 +115,7 @@ AppHost::~AppHost() {
     impl->events.reset();
     impl->audio.reset();
     impl->renderer.reset();
+    impl->retired.clear();
 }
 
 App* AppHost::GetApp() const {
@@ -149,7 +155,7 @@ bool AppHost::Resize(int width, int height) {
     auto renderer = Gfx::Renderer::CreateHeadless(width, height);
     if (!renderer) return false;
     impl->painter.reset();
-    impl->renderer = std::move(renderer);
+    impl->retired.push_back(std::exchange(impl->renderer, std::move(renderer)));
     impl->renderer->UpdateCanvas();
     impl->painter = std::make_unique<UiPainter>(*impl->renderer);
     return true;

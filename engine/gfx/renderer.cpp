@@ -160,7 +160,10 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const WindowOptions& options)
     return r;
 }
 
-Renderer::Renderer() = default;
+Renderer::Renderer() {
+    static std::uint64_t nextSerial = 1;
+    serial_ = nextSerial++;
+}
 
 void Renderer::Register() {
     if (RedrawEverythingFromEnvironment()) redrawMode_ = RedrawMode::Everything;

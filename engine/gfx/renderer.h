@@ -98,6 +98,9 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     bool IsHeadless() const { return window_ == nullptr; }
+    // Distinct for every renderer made in the process: a texture made by one draws on no other,
+    // so caches of textures note the renderer they were made for.
+    std::uint64_t Serial() const { return serial_; }
     // Brings the canvas in step with the output's size (a resized window) and publishes it.
     void UpdateCanvas();
     // Asks for a new window size in screen points; the canvas follows from the next frame. False
@@ -187,6 +190,7 @@ private:
     PixelRect OutputRect() const;
     void Register();
 
+    std::uint64_t serial_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;

@@ -39,8 +39,9 @@ struct TextLayout::Cache {
     std::vector<Line> lines;
     float height = 0;
     std::optional<float> preferredWidth;
-    // Rendered pieces, per line and piece, for one pixel scale.
+    // Rendered pieces, per line and piece, for one pixel scale on one renderer.
     float textureScale = 0;
+    std::uint64_t textureRenderer = 0;
     std::vector<std::vector<Texture>> textures;
 };
 
@@ -366,9 +367,10 @@ void TextLayout::Draw(Renderer& renderer, const Rect& box, float alpha) {
     Vec2 origin = BlockOrigin(box);
     float scale = renderer.Transform().Scale();
     auto& cache = *cache_;
-    if (cache.textureScale != scale) {
+    if (cache.textureScale != scale || cache.textureRenderer != renderer.Serial()) {
         cache.textures.clear();
         cache.textureScale = scale;
+        cache.textureRenderer = renderer.Serial();
     }
     if (cache.textures.empty()) {
         cache.textures.resize(cache.lines.size());

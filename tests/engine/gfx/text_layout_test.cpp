@@ -159,3 +159,31 @@ TEST_F(TextLayoutTest, DrawsTextPixelsInTheRunColour) {
     // Nothing drawn below the single line.
     for (int x = 0; x < 400; x += 7) EXPECT_EQ(image->PixelAt(x, 190), Color::White());
 }
+
+// A headless resize puts a new renderer in the old one's place: a layout drawn on the old one must
+// make its pieces again for the new one rather than draw textures the new one cannot show.
+TEST_F(TextLayoutTest, DrawsOnANewRendererAfterDrawingOnAnother) {
+    auto countRed = [](Renderer& renderer) {
+        auto image = renderer.ReadPixels();
+        int red = 0;
+        if (!image) return red;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 300; ++x) {
+                Color c = image->PixelAt(x, y);
+                red += c.r > 0.9f && c.g < 0.2f && c.b < 0.2f;
+            }
+        return red;
+    };
+    auto layout = Make("<color=#FF0000>MMMM</color>", 60);
+    auto first = Renderer::CreateHeadless(400, 200);
+    ASSERT_TRUE(first);
+    first->BeginFrame(Color::White());
+    layout.Draw(*first, {0, 0, 400, 200});
+    EXPECT_GT(countRed(*first), 500);
+
+    auto second = Renderer::CreateHeadless(400, 300);
+    ASSERT_TRUE(second);
+    second->BeginFrame(Color::White());
+    layout.Draw(*second, {0, 0, 400, 200});
+    EXPECT_GT(countRed(*second), 500);
+}
