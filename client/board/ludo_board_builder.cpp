@@ -95,7 +95,7 @@ LudoBoardManager* LudoBoardBuilder::Build(GameObject* parent) {
     GameObject* root = GameObject::Create("LudoBoard", parent);
     // Wired while inactive, so the manager wakes with its layout in place.
     root->SetActive(false);
-    Place(root, {});
+    Place(root, {})->localScale = {BoardScale, BoardScale};
     auto* board = root->AddComponent<LudoBoardManager>();
 
     GameObject* pictures = GameObject::Create("Boards", root);

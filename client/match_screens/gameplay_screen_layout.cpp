@@ -18,6 +18,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_player.h"
+#include "engine/gfx/canvas_transform.h"
 #include "engine/gfx/image.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_factory.h"
@@ -64,6 +65,20 @@ protected:
         }
     }
 };
+
+// The panels stand above, below and beside the board, which the camera keeps in the middle of
+// the screen: placed for the 720 x 1280 reference from an edge, a panel is anchored to the middle
+// instead at the same place, so on a taller or wider screen the bars move to the edges and the
+// panels stay by the board.
+void KeepByTheBoard(GameObject* panel) {
+    auto* rect = panel->GetComponent<Engine::RectTransform>();
+    if (!rect || rect->anchorMin.x != rect->anchorMax.x || rect->anchorMin.y != rect->anchorMax.y) return;
+    const Vec2 reference{Engine::Gfx::CanvasTransform::CanvasWidth,
+                         Engine::Gfx::CanvasTransform::CanvasHeight};
+    rect->anchoredPosition = rect->anchoredPosition + Vec2{(rect->anchorMin.x - 0.5f) * reference.x,
+                                                           (rect->anchorMin.y - 0.5f) * reference.y};
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+}
 
 constexpr float Phrase = 0.015f;  // the bubble shrinks phrase copies by this
 constexpr float Emoji = 0.01f;    // and emoji copies by this
@@ -297,7 +312,9 @@ GameplayScreen* BuildGameplayScreen(GameObject* canvas, SettingsPopupUI* setting
 
     // Room bar.
     auto* bar = Card(root, "RoomBar", Palette::PrimaryDark.WithAlpha(0.85f), 0);
-    bar->rectTransform()->Place({0.5f, 1}, {0, 0}, {720, 96});
+    bar->rectTransform()->Place({0.5f, 1}, {0, 0}, {0, 96});
+    bar->rectTransform()->anchorMin.x = 0;
+    bar->rectTransform()->anchorMax.x = 1;
     auto* roomCode = Label(bar->gameObject(), "RoomCode", "", Style::TextSize::Small, Palette::TextMuted,
                            TextAnchor::MiddleLeft, true);
     roomCode->rectTransform()->Place({0, 0.5f}, {24, 0}, {200, 40});
@@ -358,6 +375,8 @@ GameplayScreen* BuildGameplayScreen(GameObject* canvas, SettingsPopupUI* setting
                                       {"SeatPanel3", true, 100, true}};
     std::vector<Engine::Ref<GameplayPlayerUI>> seatPanels;
     for (const auto& corner : corners) seatPanels.emplace_back(BuildSeatPanel(root, corner));
+    for (auto* panel : {opponent, self}) KeepByTheBoard(panel->gameObject());
+    for (auto& panel : seatPanels) KeepByTheBoard(panel->gameObject());
 
     auto* upcoming = BuildUpcomingDice(root);
 

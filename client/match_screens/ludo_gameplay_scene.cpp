@@ -10,6 +10,7 @@
 #include "client/backend/session_manager.h"
 #include "client/board/ludo_board_builder.h"
 #include "client/style/style.h"
+#include "client/ui_toolkit/consistent_horizontal_camera_fov.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/transform.h"
@@ -18,14 +19,23 @@ namespace Kelmir::Ludo::Gameplay::UI {
 
 using Engine::GameObject;
 
-LudoGameplayScene BuildLudoGameplayContent() {
-    LudoGameplayScene scene;
+Engine::Camera* BuildBoardCamera() {
+    using Fov = GamePlay::Utilities::ConsistentHorizontalCameraFOV;
     auto* cameraObject = GameObject::Create("Main Camera");
     cameraObject->AddComponent<Engine::Transform>();
-    scene.camera = cameraObject->AddComponent<Engine::Camera>();
-    scene.camera->orthographicSize = BoardCameraSize;
-    scene.camera->backgroundColor = Style::Palette::PrimaryDark;
-    scene.camera->clearBackground = true;
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    cameraObject->AddComponent<Fov>()->desiredHorizontalSize = BoardCameraHalfWidth;
+    // Right from the first frame, before the component's first update.
+    const auto screen = Fov::screenSize();
+    camera->orthographicSize = Fov::SizeFor(BoardCameraHalfWidth, screen.x, screen.y);
+    camera->backgroundColor = Style::Palette::PrimaryDark;
+    camera->clearBackground = true;
+    return camera;
+}
+
+LudoGameplayScene BuildLudoGameplayContent() {
+    LudoGameplayScene scene;
+    scene.camera = BuildBoardCamera();
 
     auto* network = GameObject::Create("GameSocket");
     scene.socket = network->AddComponent<Networking::WebsocketManager>();

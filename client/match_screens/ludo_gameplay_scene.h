@@ -21,11 +21,16 @@ struct LudoGameplayScene {
     MatchScreens screens;
 };
 
-// World units seen from the board's centre to the top edge: the 9.6-unit board spans 698 of
-// the 720 canvas units across, between the opponent's panel and the own panel.
-constexpr float BoardCameraSize = 8.8f;
+// Half the world width the board camera keeps in view on every screen taller than 9:16: the
+// board (9.6 x 12/11 units) spans 698 of the 720 canvas units across, between the opponent's
+// panel and the own panel. On wider screens the camera's floor keeps it at that size, centred.
+constexpr float BoardCameraHalfWidth = 5.4f;
 
 LudoGameplayScene BuildLudoGameplayContent();
+
+// "Main Camera": the board's camera over the whole screen, keeping the board's width on every
+// screen shape.
+Engine::Camera* BuildBoardCamera();
 
 // Development entry without the lobby: fetches the start data of `battleId` through
 // "game/start" with the session's token and stores it in the session (SetStartBattleData).

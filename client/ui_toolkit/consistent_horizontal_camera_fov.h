@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/component.h"
+#include "engine/gfx/canvas_transform.h"
 #include "engine/gfx/geometry.h"
 
 namespace Kelmir::GamePlay::Utilities {
@@ -17,8 +18,11 @@ public:
     static constexpr float MinimumSize = 9.6f;
     float desiredHorizontalSize = 5;
 
-    // The screen in pixels; the desktop draws the 720 x 1280 canvas, so that is its shape.
-    inline static std::function<Engine::Gfx::Vec2()> screenSize = [] { return Engine::Gfx::Vec2{720, 1280}; };
+    // The screen's shape: the canvas the camera draws over, which takes the window's or phone's
+    // shape (letterboxed only beyond the shapes the canvas supports).
+    inline static std::function<Engine::Gfx::Vec2()> screenSize = [] {
+        return Engine::Gfx::CanvasTransform::Current().CanvasSize();
+    };
 
     static float SizeFor(float desired, float width, float height);
 

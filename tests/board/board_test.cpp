@@ -53,7 +53,8 @@ constexpr float Eps = 1e-3f;
     } while (0)
 
 Vec2 LayoutWorld(Layout::Point p) {
-    return {(p.x - 7.5f) * LudoBoardBuilder::CellWorldSize, (7.5f - p.y) * LudoBoardBuilder::CellWorldSize};
+    constexpr float cell = LudoBoardBuilder::CellWorldSize * LudoBoardBuilder::BoardScale;
+    return {(p.x - 7.5f) * cell, (7.5f - p.y) * cell};
 }
 
 TEST(BoardPaths, NextAndPreviousCellsFollowEachSeatsPath) {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "client/backend/session_manager.h"
+#include "client/board/ludo_board_builder.h"
 #include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_screens/ludo_gameplay_scene.h"
 #include "client/match_screens/match_screens_builder.h"
 #include "client/match_screens/number_text.h"
 #include "client/match_screens/ui_dice_verification.h"
@@ -20,6 +22,8 @@
 #include "client/ui_toolkit/oscillate.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
+#include "engine/gfx/canvas_transform.h"
+#include "engine/ui/sprite_renderer.h"
 #include "engine/ui/ui_factory.h"
 #include "tests/support/core/test_app.h"
 
@@ -282,6 +286,50 @@ TEST_F(MatchScreensTest, FourSeatRoomPutsEveryPanelByItsSeatsYard) {
     EXPECT_EQ(screen.PanelOfSeat(1)->seatMarks[0]->color, Style::SeatColours[1]);
     EXPECT_FALSE(screen.PanelOfSeat(1)->lifeImages[2]->ActiveSelf());  // seat 1 has 2 lives
     EXPECT_TRUE(screen.PanelOfSeat(2)->lifeImages[2]->ActiveSelf());
+}
+
+// On a 9:20 phone, a 9:16 one and a 3:4 tablet the board keeps its width, lies wholly on the
+// screen and clear of every panel, and the panels lie on the screen too.
+TEST_F(MatchScreensTest, TheBoardFitsBetweenThePanelsOnEveryScreenShape) {
+    using Engine::Gfx::CanvasTransform;
+    using Engine::Gfx::Rect;
+    auto* camera = Ludo::Gameplay::UI::BuildBoardCamera();
+    auto* board = Ludo::Gameplay::LudoBoardBuilder::Build();
+    board->gameObject()->SetActive(true);
+    auto* picture = board->boards[0]->GetComponent<Engine::SpriteRenderer>();
+    auto inside = [](const Rect& r, float w, float h) {
+        return r.x >= -0.5f && r.y >= -0.5f && r.Right() <= w + 0.5f && r.Bottom() <= h + 0.5f;
+    };
+    for (bool fourSeats : {false, true}) {
+        if (fourSeats)
+            LudoDataManager::SetRoomData(MakeFourSeatRoom("1", 0));
+        else
+            StartRoom("1");
+        std::vector<GameplayPlayerUI*> panels{&Self(), &Opponent()};
+        if (fourSeats) {
+            panels.clear();
+            for (auto& panel : screens.gameplay->seatPanels) panels.push_back(panel.get());
+        }
+        for (auto [w, h] : {std::pair{720.0f, 1600.0f}, {720.0f, 1280.0f}, {960.0f, 1280.0f}}) {
+            SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)) +
+                         (fourSeats ? ", four seats" : ""));
+            CanvasTransform::SetCurrent(CanvasTransform(w, h, w, h));
+            app->StepFrames(1);
+            const Rect onScreen =
+                camera->View().WorldBoxToCanvas(picture->WorldCentre(), picture->WorldSize());
+            EXPECT_NEAR(onScreen.w, 698, 1);
+            EXPECT_NEAR(onScreen.Centre().x, w / 2, 0.5f);
+            EXPECT_TRUE(inside(onScreen, w, h));
+            for (auto* panel : panels) {
+                ASSERT_TRUE(panel->gameObject()->ActiveInHierarchy());
+                const Rect r = panel->gameObject()->GetComponent<Engine::RectTransform>()->WorldRect();
+                EXPECT_TRUE(inside(r, w, h)) << panel->gameObject()->name;
+                EXPECT_TRUE(r.Intersect(onScreen).IsEmpty())
+                    << panel->gameObject()->name << " covers the board";
+            }
+        }
+    }
+    CanvasTransform::SetCurrent(CanvasTransform());
 }
 
 TEST_F(MatchScreensTest, FourSeatTurnsLightTheirOwnSeatsPanel) {
