@@ -10,6 +10,7 @@
 #include <map>
 
 #include "client/shell/ui_page_base.h"
+#include "engine/gfx/canvas_transform.h"
 
 namespace Kelmir::UI {
 
@@ -21,7 +22,9 @@ public:
     int AddListener(std::function<void(float pixels)> listener) override;
     void RemoveListener(int id) override;
     // The desktop reports heights in canvas units, so the screen is the canvas.
-    float ScreenHeight() const override { return UIPageBase::canvasHeight; }
+    float ScreenHeight() const override {
+        return Engine::Gfx::CanvasTransform::Current().CanvasHeightUnits();
+    }
 
 private:
     std::map<int, std::function<void(float)>> listeners;

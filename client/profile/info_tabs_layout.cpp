@@ -26,7 +26,11 @@ Built BuildTabs(Engine::GameObject* root, float headerHeight, const std::vector<
     const float top = headerHeight + Metrics::Gap + 64 + Metrics::Gap;
     for (const auto& entry : entries) {
         built.tabs.push_back(Chip(bar, entry.id, entry.label, {width, 64}, built.group));
-        auto* card = CardPanel(root, std::string(entry.id) + "Data", top, 1280 - top - Metrics::Margin);
+        // The text's card reaches down to the screen's bottom margin, however tall the screen.
+        auto* card = CardPanel(root, std::string(entry.id) + "Data", top, 0);
+        auto* cardRect = card->GetComponent<Engine::RectTransform>();
+        cardRect->anchorMin.y = 0;
+        cardRect->sizeDelta.y = -(top + Metrics::Margin);
         auto* viewport = UiFactory::CreateObject(card, "Viewport");
         UiFactory::Rect(viewport)->Stretch(Metrics::Margin, Metrics::Margin, Metrics::Margin,
                                            Metrics::Margin);

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/gfx/canvas_transform.h"
 #include "engine/ui/input.h"
 
 namespace Kelmir::UI {
@@ -71,8 +72,10 @@ void UIPageBase::Update() {
             Engine::Ref<UIPageBase> self(this);
             keyboardListener = keyboardSource->AddListener([self](float pixels) {
                 if (!self || !keyboardSource) return;
+                // The screen's height in canvas units: the canvas grows with a taller screen.
                 float screen = keyboardSource->ScreenHeight();
-                float height = screen > 0 ? pixels / screen * canvasHeight : 0;
+                float canvas = Engine::Gfx::CanvasTransform::Current().CanvasHeightUnits();
+                float height = screen > 0 ? pixels / screen * canvas : 0;
                 self->ApplyMargins(height);
             });
         }

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace Kelmir::Testing {
@@ -42,6 +44,12 @@ bool DriverClient::Launch(const std::filesystem::path& program, const std::vecto
     }
     std::vector<std::string> args{program.string(), "--headless", "--driver", "0"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    // LUDO_SCREEN_SIZE=720x1600 runs every driven program on that screen unless a test names one.
+    const char* size = std::getenv("LUDO_SCREEN_SIZE");
+    if (size && *size && std::find(args.begin(), args.end(), "--size") == args.end()) {
+        args.push_back("--size");
+        args.push_back(size);
+    }
     pid = ::fork();
     if (pid < 0) {
         error = "fork failed";

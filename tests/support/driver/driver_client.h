@@ -1,5 +1,6 @@
 // DriverClient: starts a program under test as a child process with "--headless --driver 0"
-// (and any extra arguments), reads "driver port N" from its stdout, connects to the driver on
+// (and any extra arguments; LUDO_SCREEN_SIZE=WxH in the environment adds "--size WxH" when the
+// test names no size), reads "driver port N" from its stdout, connects to the driver on
 // 127.0.0.1 and exchanges one JSON line per command. Everything the program writes to stdout
 // and stderr is kept (Output) so a test can read or scan its log. Every wait has a time limit, so a stuck
 // child fails the test instead of hanging it; the child is killed when the client goes away.
