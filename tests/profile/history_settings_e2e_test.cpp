@@ -9,6 +9,8 @@
 // <build>/screenshots/profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -159,6 +161,40 @@ TEST_F(HistorySettingsE2E, LedgerHistorySettingsAndLogout) {
         return d.Text({{"ref", "UITransactionItem.title"}}) == "Entry fee";
     })) << d.Text({{"ref", "UITransactionItem.title"}});
     EXPECT_EQ(d.Text({{"ref", "UITransactionItem.amount"}}).find('-'), 0u);
+
+    // Scrolling on pages through the seeded past with the filter kept: a page holds 20 rows, and 20
+    // entry fees of the seed span about eight days, so a row ten days older than the newest comes
+    // from a later page.
+    auto days = [](const std::string& date) {  // "2026-12-24 04:50:35" as a day count
+        int y = 0, m = 0, dd = 0;
+        if (std::sscanf(date.c_str(), "%d-%d-%d", &y, &m, &dd) != 3) return -1;
+        return y * 372 + m * 31 + dd;  // order and gaps within a month or two are what matter
+    };
+    int newest = -1, oldest = -1;
+    for (const auto& row : Rows("UITransactionItem", {"date"}))
+        newest = std::max(newest, days(row.at("date")));
+    ASSERT_GT(newest, 0);
+    bool filtered = true;
+    for (int drag = 0; drag < 60 && (oldest < 0 || newest - oldest < 10); ++drag) {
+        d.Call({{"cmd", "drag"},
+                {"ref", "UITransactionHistoryPage.pooledScrollView.scrollRect"},
+                {"dy", -600},
+                {"frames", 8}});
+        d.Step(20);
+        for (const auto& row : Rows("UITransactionItem", {"date", "title"})) {
+            const int day = days(row.at("date"));
+            if (oldest < 0 || day < oldest) oldest = day;
+            filtered = filtered && row.at("title").rfind("Entry fee", 0) == 0;
+        }
+    }
+    EXPECT_GE(newest - oldest, 10) << "no later page arrived";
+    EXPECT_TRUE(filtered) << "a row of another type showed under the entry fee filter";
+    Shot("transactions_scrolled.png");
+    d.Call({{"cmd", "drag"},
+            {"ref", "UITransactionHistoryPage.pooledScrollView.scrollRect"},
+            {"dy", 100000},
+            {"frames", 4}});
+    d.Step(20);
     Tap({{"ref", "UITransactionItem.button"}});
     ASSERT_TRUE(d.StepUntil([&] {
         return d.Text({{"ref", "UITransactionDetailPage.title"}}) == "Entry fee";
