@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/digest.h"
 #include "engine/core/log.h"
 #include "server/core/payment_service.h"
-#include "server/core/secrets.h"
 #include "server/store/store.h"
 
 namespace {
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !world.store->Db().Execute("DELETE FROM ledger") ||
         !world.store->Db().Execute("UPDATE wallets SET main_paise = 0"))
         std::abort();
-    auto order = world.store->OpenPaymentOrder(world.user, 50000, Secrets::Sha256Hex(world.session),
+    auto order = world.store->OpenPaymentOrder(world.user, 50000, Kelmir::Digest::Sha256Hex(world.session),
                                                world.now + 60000, 1'000'000'00, world.now);
     if (!order) std::abort();
     HttpRequest request;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/match/fair_dice_check.h"
+#include "common/digest.h"
 #include "server/rules/fair_dice.h"
 
 namespace {
@@ -23,7 +24,7 @@ void BM_ClientCheckOfAMatch(benchmark::State& state) {
     using namespace Kelmir::Ludo::Data;
     FairDiceRecord record;
     record.serverSeed = ServerSeed;
-    record.serverSeedHash = FairDiceCheck::Sha256Hex(ServerSeed);
+    record.serverSeedHash = Kelmir::Digest::Sha256Hex(ServerSeed);
     for (int seat : {0, 2}) {
         ClientSeed seed;
         seed.playerId = seat;

@@ -8,21 +8,13 @@
 #include <array>
 #include <map>
 
+#include "common/digest.h"
+
 namespace Kelmir::Ludo::Data {
 
 namespace {
 
 using Code = std::array<unsigned char, 32>;
-
-std::string Hex(const unsigned char* bytes, size_t size) {
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < size; ++i) {
-        text.push_back(digits[bytes[i] >> 4]);
-        text.push_back(digits[bytes[i] & 0xF]);
-    }
-    return text;
-}
 
 bool Hmac(std::string_view key, const std::string& message, Code& out) {
     unsigned int size = 0;
@@ -61,18 +53,11 @@ std::string FairDiceCheck::Result::Headline() const {
     return "";
 }
 
-std::string FairDiceCheck::Sha256Hex(std::string_view text) {
-    unsigned char digest[32];
-    unsigned int size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1) return "";
-    return Hex(digest, size);
-}
-
 std::string FairDiceCheck::RollCode(std::string_view serverSeed, const std::vector<std::string>& clientSeeds,
                                     int rollNumber) {
     Code code{};
     if (!Hmac(serverSeed, Message(clientSeeds, rollNumber), code)) return "";
-    return Hex(code.data(), code.size());
+    return Digest::HexText(code.data(), code.size());
 }
 
 int FairDiceCheck::DeriveDie(std::string_view serverSeed, const std::vector<std::string>& clientSeeds,
@@ -117,7 +102,7 @@ FairDiceCheck::Result FairDiceCheck::Check(const FairDiceRecord& record, const W
         return Fail(first, count, "The game server made no commitment to its seed before the first roll.");
     if (record.serverSeed.IsNullOrEmpty())
         return Fail(first, count, "The game server did not reveal its seed after the match.");
-    if (Sha256Hex(record.serverSeed.str()) != record.serverSeedHash.str())
+    if (Digest::Sha256Hex(record.serverSeed.str()) != record.serverSeedHash.str())
         return Fail(first, count, "The revealed server seed is not the one the game server committed to.");
 
     std::vector<ClientSeed> seats = record.clientSeeds;

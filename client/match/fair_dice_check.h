@@ -52,8 +52,6 @@ public:
     // HMAC-SHA-256 code of one roll, lowercase hex (what `openssl dgst -hmac` prints).
     static std::string RollCode(std::string_view serverSeed, const std::vector<std::string>& clientSeeds,
                                 int rollNumber);
-    // SHA-256 of a text, lowercase hex: how a server seed is checked against its commitment.
-    static std::string Sha256Hex(std::string_view text);
 };
 
 }  // namespace Kelmir::Ludo::Data

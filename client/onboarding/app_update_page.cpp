@@ -1,8 +1,6 @@
 // AppUpdatePage: the offer, the checked download and the hand-off to the installer.
 #include "client/onboarding/app_update_page.h"
 
-#include <openssl/evp.h>
-
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
 #include "client/style/onboarding_style.h"
+#include "common/digest.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 
@@ -54,19 +53,6 @@ std::string AppUpdatePage::ProgressText(float progress) {
     // nearbyint follows the default rounding mode: to nearest, ties to even.
     double percent = std::nearbyint(static_cast<double>(progress) * 100.0);
     return std::to_string(static_cast<long long>(percent)) + " %";
-}
-
-std::string AppUpdatePage::Sha256Hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return "";
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
 }
 
 void AppUpdatePage::Show() {
@@ -139,7 +125,7 @@ void AppUpdatePage::OnDownloaded(const Engine::Net::WebResponse& response) {
         return;
     }
     // Downloaded code is never handed to the installer unchecked.
-    std::string digest = Sha256Hex(response.body);
+    std::string digest = Digest::Sha256Hex(response.body);
     if (expectedPackageSha256.empty() || digest.empty() || digest != expectedPackageSha256) {
         Log::Error("The downloaded package does not match its published SHA-256; it was discarded");
         UIToast::ShowError("The downloaded update could not be verified, Kindly retry.");

@@ -43,7 +43,6 @@ public:
 
     // "{0} %" with p x 100 rounded to the nearest whole number, halves to the even one.
     static std::string ProgressText(float progress);
-    static std::string Sha256Hex(const std::string& bytes);
 
     static AppUpdatePage* Create(Engine::GameObject* parent);
 

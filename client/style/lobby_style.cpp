@@ -1,8 +1,7 @@
 // Shared look of the lobby pages.
 #include "client/style/lobby_style.h"
 
-#include <charconv>
-
+#include "common/amount_text.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -12,16 +11,7 @@ namespace Kelmir::UI::LobbyStyle {
 using Engine::UiFactory;
 
 std::string Amount(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    // Large values come out in scientific form; the general form shows them as plain digits.
-    if (text.find('e') != std::string::npos) {
-        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-        text.assign(buffer, result.ptr);
-    }
-    if (text == "-0") text = "0";
-    return text;
+    return Kelmir::Amount::RupeesDisplayText(value);
 }
 
 Engine::GameObject* PageRoot(Engine::GameObject* parent, const std::string& name) {

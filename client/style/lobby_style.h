@@ -22,7 +22,7 @@ inline constexpr Engine::Gfx::Color Muted = Style::Palette::InkMuted;
 inline constexpr Engine::Gfx::Color Green = Style::Palette::OnlineGreen;
 inline constexpr Engine::Gfx::Color Yellow = Style::Palette::OnlineYellow;
 
-// A float in its shortest general form: 10 -> "10", 2.5 -> "2.5"; no sign, grouping or padding.
+// An amount as the screens show it (`Amount::RupeesDisplayText`): 10 -> "10", 2.5 -> "2.5".
 std::string Amount(float value);
 
 // The page's full-screen object on the light backdrop.

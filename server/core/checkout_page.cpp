@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "common/amount_text.h"
+
 namespace Kelmir::Server {
 
 namespace {
@@ -122,13 +124,7 @@ std::string CheckoutPage::Escape(std::string_view text) {
 }
 
 std::string CheckoutPage::Rupees(int64_t paise) {
-    char text[48];
-    if (paise % 100 == 0)
-        std::snprintf(text, sizeof text, "\xE2\x82\xB9%lld", static_cast<long long>(paise / 100));
-    else
-        std::snprintf(text, sizeof text, "\xE2\x82\xB9%lld.%02lld", static_cast<long long>(paise / 100),
-                      static_cast<long long>(paise % 100));
-    return text;
+    return "\xE2\x82\xB9" + Amount::WireText(paise);
 }
 
 std::string CheckoutPage::SecurityPolicy(const std::string& nonce) {

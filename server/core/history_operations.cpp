@@ -6,9 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "common/amount_text.h"
+#include "common/digest.h"
 #include "server/core/rest_call.h"
 #include "server/core/secrets.h"
-#include "server/store/money_text.h"
 
 namespace Kelmir::Server {
 
@@ -104,7 +105,7 @@ std::string Capitalised(std::string text) {
 // The invoice key of a deposit: a hash over the ledger row and its order's checkout-session hash,
 // which only the service holds, so an invoice address cannot be guessed from a row id.
 std::string InvoiceKey(int64_t ledgerId, const std::string& sessionHash) {
-    return Secrets::Sha256Hex("invoice:" + std::to_string(ledgerId) + ":" + sessionHash).substr(0, 32);
+    return Digest::Sha256Hex("invoice:" + std::to_string(ledgerId) + ":" + sessionHash).substr(0, 32);
 }
 
 std::string HtmlEscaped(const std::string& text) {
@@ -181,7 +182,7 @@ void RestService::WalletTransactions(Call& call) {
         const std::string payout = row.Text(6);
         const std::string status = payout.empty() || payout == "PAID" ? "SUCCESS" : payout;
         const std::string amount =
-            (paise < 0 ? "-\xE2\x82\xB9" : "+\xE2\x82\xB9") + RupeeText(std::llabs(paise));
+            (paise < 0 ? "-\xE2\x82\xB9" : "+\xE2\x82\xB9") + Amount::WireText(std::llabs(paise));
         const bool debit = paise < 0;
         std::string description = std::string(debit ? "From " : "To ") + BucketName(bucket);
         if (!reference.empty()) description = reference + " \xC2\xB7 " + description;
@@ -265,7 +266,7 @@ HttpResponse RestService::ServeInvoice(const std::string& path) {
         "</td></tr><tr><td>Date (UTC)</td><td>" + DateText(row->Int(1)) +
         "</td></tr><tr><td>Player</td><td>" + HtmlEscaped(row->Text(2)) + " (" + HtmlEscaped(row->Text(3)) +
         ")</td></tr><tr><td>Mobile</td><td>" + HtmlEscaped(mobile) +
-        "</td></tr><tr><td>Amount</td><td><b>\xE2\x82\xB9" + RupeeText(row->Int(0)) +
+        "</td></tr><tr><td>Amount</td><td><b>\xE2\x82\xB9" + Amount::WireText(row->Int(0)) +
         "</b></td></tr><tr><td>Credited to</td><td>Deposit balance</td></tr></table></body></html>";
     return {200, "text/html; charset=utf-8", std::move(html)};
 }

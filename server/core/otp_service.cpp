@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/digest.h"
 #include "server/core/secrets.h"
 
 namespace Kelmir::Server {
@@ -45,7 +46,7 @@ OtpIssueResult OtpService::Issue(const std::string& mobile, const std::string& a
 
     Entry& e = entries_[mobile];
     std::string code = Secrets::RandomDigits(4);
-    e.codeHash = Secrets::Sha256Hex(mobile + ":" + code);
+    e.codeHash = Digest::Sha256Hex(mobile + ":" + code);
     e.expiresAtMs = now + config_.ttlMs;
     e.attempts = 0;
     e.live = true;
@@ -88,7 +89,7 @@ OtpCheck OtpService::Verify(const std::string& mobile, const std::string& code) 
         retire();
         return OtpCheck::Expired;
     }
-    if (Secrets::ConstantTimeEquals(Secrets::Sha256Hex(mobile + ":" + code), e.codeHash)) {
+    if (Secrets::ConstantTimeEquals(Digest::Sha256Hex(mobile + ":" + code), e.codeHash)) {
         retire();
         // A verified number may ask for a fresh code at once (after a logout, for example).
         e.lastSentMs = 0;

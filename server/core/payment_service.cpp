@@ -6,6 +6,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "common/digest.h"
 #include "engine/core/log.h"
 #include "server/core/checkout_page.h"
 #include "server/core/secrets.h"
@@ -149,7 +150,7 @@ PaymentAnswer PaymentService::AddMoney(const UserRecord& user, const Json& body,
     bool overLimit = false;
     int64_t used = 0;
     auto order =
-        store_.OpenPaymentOrder(user.id, *paise, Secrets::Sha256Hex(session), now + config_.orderTtlMs,
+        store_.OpenPaymentOrder(user.id, *paise, Digest::Sha256Hex(session), now + config_.orderTtlMs,
                                 config_.dailyLimitPaise, now, &overLimit, &used);
     if (overLimit) {
         int64_t left = std::max<int64_t>(config_.dailyLimitPaise - used, 0);
@@ -189,7 +190,7 @@ std::optional<HttpResponse> PaymentService::HandleCheckout(const HttpRequest& re
         return ErrorPage(404, "Payment link not valid",
                          "This payment link is not valid. Open it again from the app.");
     if (action.empty() && get) {
-        auto order = store_.FindPaymentOrder(Secrets::Sha256Hex(session), clock_());
+        auto order = store_.FindPaymentOrder(Digest::Sha256Hex(session), clock_());
         if (!order)
             return ErrorPage(404, "Payment link not valid",
                              "This payment link is not valid. Open it again from the app.");
@@ -222,7 +223,7 @@ HttpResponse PaymentService::Page(const PaymentOrder& order, const std::string& 
 HttpResponse PaymentService::Settle(const HttpRequest& request, const std::string& session,
                                     PaymentOutcome outcome) {
     const int64_t now = clock_();
-    auto order = store_.FindPaymentOrder(Secrets::Sha256Hex(session), now);
+    auto order = store_.FindPaymentOrder(Digest::Sha256Hex(session), now);
     if (!order)
         return ErrorPage(404, "Payment link not valid",
                          "This payment link is not valid. Open it again from the app.");
@@ -242,18 +243,18 @@ HttpResponse PaymentService::Settle(const HttpRequest& request, const std::strin
         return !onDepositCredited || onDepositCredited(paid, now);
     };
     if (!store_.SettlePaymentOrder(order->id, outcome, now, credited)) {
-        auto after = store_.FindPaymentOrder(Secrets::Sha256Hex(session), now);
+        auto after = store_.FindPaymentOrder(Digest::Sha256Hex(session), now);
         if (after && !after->Pending()) return Page(*after, session, 409, "This order was settled already.");
         return ErrorPage(503, "Payment not recorded",
                          "The payment could not be recorded. Nothing was charged; please try again.");
     }
     Log::Info("Payment: " + order->OrderId() + (outcome == PaymentOutcome::Paid ? " paid" : " cancelled"));
-    auto after = store_.FindPaymentOrder(Secrets::Sha256Hex(session), now);
+    auto after = store_.FindPaymentOrder(Digest::Sha256Hex(session), now);
     return Page(after ? *after : *order, session, 200, "");
 }
 
 HttpResponse PaymentService::Status(const std::string& session) {
-    auto order = store_.FindPaymentOrder(Secrets::Sha256Hex(session), clock_());
+    auto order = store_.FindPaymentOrder(Digest::Sha256Hex(session), clock_());
     if (!order) return JsonAnswer(404, false, "Unknown order", "ORDER_NOT_FOUND");
     const Outcome outcome = OutcomeOf(order->status);
     Json data{{"id", order->id},

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/amount_text.h"
 #include "server/core/rest_service.h"
 
 namespace Kelmir::Server {
@@ -49,7 +50,8 @@ struct FieldError {
 std::string TextField(const RestJson& body, const char* key);
 int64_t IntField(const RestJson& body, const char* key);
 std::string Trimmed(std::string text);
-double Rupees(int64_t paise);
+// Paise as the number a JSON amount field carries.
+using Amount::Rupees;
 // "2026-12-24 07:30:00" (UTC).
 std::string DateText(int64_t ms);
 

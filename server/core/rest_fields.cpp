@@ -44,10 +44,6 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-double Rupees(int64_t paise) {
-    return static_cast<double>(paise) / 100.0;
-}
-
 std::string DateText(int64_t ms) {
     std::time_t seconds = static_cast<std::time_t>(ms / 1000);
     std::tm parts{};

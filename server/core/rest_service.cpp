@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/amount_text.h"
+#include "common/digest.h"
 #include "engine/core/log.h"
 #include "server/core/dice_record_json.h"
 #include "server/core/log_value.h"
@@ -15,7 +17,6 @@
 #include "server/core/picture_check.h"
 #include "server/core/rest_call.h"
 #include "server/core/secrets.h"
-#include "server/store/money_text.h"
 
 namespace Kelmir::Server {
 
@@ -62,7 +63,7 @@ Json BattleInfoJson(const BattleRecord& b, int online) {
         wins.push_back({{"id", std::to_string(b.id * 10 + static_cast<int>(i) + 1)},
                         {"battle_id", std::to_string(b.id)},
                         {"rank", std::to_string(i + 1)},
-                        {"amount", RupeeText(b.winAmountsPaise[i])}});
+                        {"amount", Amount::WireText(b.winAmountsPaise[i])}});
     }
     return Json{{"id", b.id},
                 {"game_id", b.gameId},
@@ -279,7 +280,7 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
         std::string token = request.authorization;
         if (token.rfind("Bearer ", 0) == 0) token = token.substr(7);
         if (token.empty()) return Envelope(false, "Please log in again", Unauthorized);
-        call.tokenHash = Secrets::Sha256Hex(token);
+        call.tokenHash = Digest::Sha256Hex(token);
         auto userId = store_.SessionUser(call.tokenHash, clock_(), config_.sessionLifetimeMs);
         if (userId) call.user = store_.FindUser(*userId);
         if (!call.user) return Envelope(false, "Please log in again", Unauthorized);
@@ -310,7 +311,7 @@ bool RestService::Restricted(const std::string& state) const {
 
 std::string RestService::IssueSession(int64_t userId) {
     std::string token = Secrets::RandomHex(32);
-    if (!store_.CreateSession(userId, Secrets::Sha256Hex(token), clock_())) return {};
+    if (!store_.CreateSession(userId, Digest::Sha256Hex(token), clock_())) return {};
     return token;
 }
 
@@ -372,7 +373,7 @@ std::string RestService::PackageDigest() {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return "";
-    package_ = PackageStamp{size, time, Secrets::Sha256Hex(bytes)};
+    package_ = PackageStamp{size, time, Digest::Sha256Hex(bytes)};
     return package_->sha256;
 }
 
@@ -426,7 +427,7 @@ void RestService::VerifyOtp(Call& call) {
         ProfileJson(*user, config_.publicUrl, referrals_.TotalEarningPaise(user->id), KycJson(*user, true));
     bool restricted = Restricted(user->state);
     data["auth_token"] = token;
-    data["session_id"] = Secrets::Sha256Hex(token).substr(0, 16);
+    data["session_id"] = Digest::Sha256Hex(token).substr(0, 16);
     data["state_info"] = {{"state", user->state},
                           {"restricted", restricted},
                           {"msg", restricted ? "Paid games are not available in " + user->state + "." : ""}};
@@ -447,7 +448,7 @@ void RestService::ValidateLogin(Call& call) {
         ProfileJson(*user, config_.publicUrl, referrals_.TotalEarningPaise(user->id), KycJson(*user, true));
     bool restricted = Restricted(user->state);
     data["auth_token"] = token;
-    data["session_id"] = Secrets::Sha256Hex(token).substr(0, 16);
+    data["session_id"] = Digest::Sha256Hex(token).substr(0, 16);
     data["state_info"] = {{"state", user->state},
                           {"restricted", restricted},
                           {"msg", restricted ? "Paid games are not available in " + user->state + "." : ""}};
@@ -490,8 +491,8 @@ void RestService::Home(Call& call) {
                  {"app_notice", {{"show", false}, {"delay", 0.0}, {"time_gap", 0}, {"content", ""}}},
                  {"referral_reward_info",
                   {{"within_days", config_.referral.withinDays},
-                   {"referral_reward", RupeeText(config_.referral.rewardPaise)},
-                   {"min_deposit", RupeeText(config_.referral.minDepositPaise)}}}});
+                   {"referral_reward", Amount::WireText(config_.referral.rewardPaise)},
+                   {"min_deposit", Amount::WireText(config_.referral.minDepositPaise)}}}});
     PromoteTournaments(call);
 }
 
@@ -689,7 +690,7 @@ void RestService::StartGame(Call& call) {
     // start data to show the deduction costs the player nothing.
     store_.CloseExpiredTokens(now);
     std::string token = Secrets::RandomHex(32);
-    const std::string tokenHash = Secrets::Sha256Hex(token);
+    const std::string tokenHash = Digest::Sha256Hex(token);
     bool busy = false;
     std::optional<RoomPlace> place;
     std::optional<FeeSplit> split;

@@ -1,27 +1,18 @@
-// OpenSSL-backed random values and hashes.
+// OpenSSL-backed random values.
 #include "server/core/secrets.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
 
+#include "common/digest.h"
+
 namespace Kelmir::Server::Secrets {
 
 namespace {
-
-std::string Hex(const unsigned char* data, size_t size) {
-    static const char* digits = "0123456789abcdef";
-    std::string out(size * 2, '0');
-    for (size_t i = 0; i < size; ++i) {
-        out[2 * i] = digits[data[i] >> 4];
-        out[2 * i + 1] = digits[data[i] & 15];
-    }
-    return out;
-}
 
 void Fill(unsigned char* data, size_t size) {
     // Without a working generator no secret may be handed out at all.
@@ -34,7 +25,7 @@ void Fill(unsigned char* data, size_t size) {
 std::string RandomHex(size_t bytes) {
     std::vector<unsigned char> data(bytes);
     Fill(data.data(), data.size());
-    return Hex(data.data(), data.size());
+    return Digest::HexText(data.data(), data.size());
 }
 
 std::string RandomDigits(int digits) {
@@ -46,13 +37,6 @@ std::string RandomDigits(int digits) {
         out.push_back(static_cast<char>('0' + byte % 10));
     }
     return out;
-}
-
-std::string Sha256Hex(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
-    return Hex(digest, size);
 }
 
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {

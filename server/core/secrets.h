@@ -1,4 +1,5 @@
-// Random secrets and their hashes: session and game tokens, one-time codes, upload names.
+// Random secrets: session and game tokens, one-time codes, upload names (stored only as their
+// SHA-256, `Digest::Sha256Hex`).
 // Thread safety: every function may be called from any thread.
 #pragma once
 
@@ -11,8 +12,6 @@ namespace Kelmir::Server::Secrets {
 std::string RandomHex(size_t bytes);
 // A uniformly random code of the given number of decimal digits (leading zeros kept).
 std::string RandomDigits(int digits);
-// SHA-256 of the text as lower-case hex; tokens are stored only in this form.
-std::string Sha256Hex(std::string_view text);
 // Comparison that takes the same time wherever the texts differ.
 bool ConstantTimeEquals(std::string_view a, std::string_view b);
 

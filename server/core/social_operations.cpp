@@ -4,7 +4,8 @@
 #include <ctime>
 
 #include "server/core/rest_call.h"
-#include "server/store/money_text.h"
+
+#include "common/amount_text.h"
 
 namespace Kelmir::Server {
 
@@ -45,7 +46,7 @@ std::optional<int64_t> PeriodStart(const std::string& type, int64_t nowMs, int o
 Json EntryJson(const LeaderboardEntry& e) {
     return Json{{"rank", e.rank},
                 {"username", e.username},
-                {"amount", RupeeText(e.amountPaise)},
+                {"amount", Amount::WireText(e.amountPaise)},
                 {"profile_pic", e.profilePic}};
 }
 
@@ -79,7 +80,7 @@ void RestService::MyReferrals(Call& call) {
                          {"profile_pic", r.profilePic},
                          {"first_deposited", r.rewarded},
                          {"expired", r.expired},
-                         {"amount_earned", RupeeText(r.amountPaise)},
+                         {"amount_earned", Amount::WireText(r.amountPaise)},
                          {"status", status},
                          {"created_at", DateText(r.registeredAtMs)},
                          {"updated_at", r.rewarded ? DateText(r.rewardedAtMs) : std::string()}});

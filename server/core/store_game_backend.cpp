@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/digest.h"
 #include "engine/core/log.h"
 #include "server/core/dice_record_json.h"
-#include "server/core/secrets.h"
 
 namespace Kelmir::Server {
 
@@ -51,7 +51,7 @@ std::optional<GameTicket> StoreGameBackend::Ticket(const GameTokenRecord& token,
 std::optional<GameTicket> StoreGameBackend::RedeemGameToken(std::string_view token, std::string_view userId) {
     auto id = ParseUserId(userId);
     if (!id || token.empty()) return std::nullopt;
-    const std::string hash = Secrets::Sha256Hex(token);
+    const std::string hash = Digest::Sha256Hex(token);
     const int64_t now = clock_();
     auto tournament = tournaments_.FindByToken(hash);
     if (!tournament) {
@@ -76,7 +76,7 @@ std::optional<GameTicket> StoreGameBackend::RejoinWithGameToken(std::string_view
                                                                 std::string_view roomId) {
     auto id = ParseUserId(userId);
     if (!id || token.empty()) return std::nullopt;
-    const std::string hash = Secrets::Sha256Hex(token);
+    const std::string hash = Digest::Sha256Hex(token);
     auto record = store_.TokenForRejoin(hash, *id, std::string(roomId));
     if (!record) return std::nullopt;
     return Ticket(*record, hash);
@@ -85,17 +85,17 @@ std::optional<GameTicket> StoreGameBackend::RejoinWithGameToken(std::string_view
 bool StoreGameBackend::EntryWasVoided(std::string_view token, std::string_view userId,
                                       std::string_view roomId) {
     auto id = ParseUserId(userId);
-    return id && !token.empty() && store_.EntryWasVoided(Secrets::Sha256Hex(token), *id, std::string(roomId));
+    return id && !token.empty() && store_.EntryWasVoided(Digest::Sha256Hex(token), *id, std::string(roomId));
 }
 
 void StoreGameBackend::BindTokenToRoom(std::string_view token, std::string_view roomId) {
-    if (!store_.BindTokenToRoom(Secrets::Sha256Hex(token), std::string(roomId)))
+    if (!store_.BindTokenToRoom(Digest::Sha256Hex(token), std::string(roomId)))
         Log::Warning("Backend: a token could not be bound to room " + std::string(roomId));
 }
 
 std::optional<int64_t> StoreGameBackend::UserForSessionToken(std::string_view token) {
     if (token.empty()) return std::nullopt;
-    return store_.SessionUser(Secrets::Sha256Hex(token), clock_(), sessionLifetimeMs_);
+    return store_.SessionUser(Digest::Sha256Hex(token), clock_(), sessionLifetimeMs_);
 }
 
 void StoreGameBackend::SettleMatch(const MatchResult& result) {

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <ctime>
 
+#include "common/amount_text.h"
+#include "common/digest.h"
 #include "server/core/rest_call.h"
 #include "server/core/secrets.h"
-#include "server/store/money_text.h"
 
 namespace Kelmir::Server {
 
@@ -40,15 +41,15 @@ Json TemplateJson(const TournamentTemplateRecord& p) {
         prizes.push_back({{"id", prize.id},
                           {"rank_from", prize.rankFrom},
                           {"rank_to", prize.rankTo},
-                          {"amount", RupeeText(prize.amountPaise)}});
+                          {"amount", Amount::WireText(prize.amountPaise)}});
     return Json{{"id", p.id},
                 {"name", p.name},
                 {"tag", p.tag},
                 {"game_id", 4},
                 {"extra_time", static_cast<int>(p.extraTimeMs / 1000)},
                 {"total_entries", p.totalEntries},
-                {"prize_pool", RupeeText(p.prizePoolPaise)},
-                {"entry_fee", RupeeText(p.entryFeePaise)},
+                {"prize_pool", Amount::WireText(p.prizePoolPaise)},
+                {"entry_fee", Amount::WireText(p.entryFeePaise)},
                 {"allowed_bonus", Rupees(p.allowedBonusPaise)},
                 {"max_entries_per_user", p.maxEntriesPerUser},
                 {"total_winners", p.totalWinners},
@@ -64,7 +65,7 @@ Json EntryJson(const TournamentEntryRecord& e, const TournamentRecord& t) {
                 {"score", e.score},
                 {"rank", e.rank},
                 {"status", final ? "COMPLETED" : "PENDING"},
-                {"amount", RupeeText(prize)},
+                {"amount", Amount::WireText(prize)},
                 {"entry_no", e.entryNo},
                 {"profile_pic", e.profilePic}};
 }
@@ -143,7 +144,7 @@ void RestService::TournamentJoin(Call& call) {
     store_.CloseExpiredTokens(now);
     std::string token = Secrets::RandomHex(32);
     bool busy = false;
-    auto split = store_.IssueEntry(call.user->id, *battle, Secrets::Sha256Hex(token),
+    auto split = store_.IssueEntry(call.user->id, *battle, Digest::Sha256Hex(token),
                                    now + config_.gameTokenTtlMs, now, &busy);
     if (busy) return call.Fail("The game could not be started just now, please try again", "SERVICE_BUSY");
     if (!split) return refuse("Insufficient balance, please add money to play");

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/amount_text.h"
 #include "engine/core/log.h"
 #include "server/core/rest_call.h"
-#include "server/store/money_text.h"
 
 namespace Kelmir::Server {
 
@@ -81,7 +81,7 @@ std::string Masked(const std::string& text) {
 }
 
 std::string RupeesText(int64_t paise) {
-    return Rupee + RupeeText(paise);
+    return Rupee + Amount::WireText(paise);
 }
 
 // A withdrawal's amount read like an order's: a positive number of rupees with at most two
@@ -104,7 +104,7 @@ std::optional<PayoutRoute> Route(const std::string& to) {
 }
 
 Json QuoteJson(const WithdrawalQuote& q) {
-    return Json{{"requested_amount", RupeeText(q.amountPaise)},
+    return Json{{"requested_amount", Amount::WireText(q.amountPaise)},
                 {"tax_free_amount", Rupees(q.taxFreePaise)},
                 {"tax", Rupees(q.taxPaise)},
                 {"taxable_amount", Rupees(q.taxablePaise)},

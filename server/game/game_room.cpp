@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/amount_text.h"
 #include "engine/core/log.h"
 #include "server/core/log_value.h"
 #include "server/game/bot_player.h"
@@ -14,21 +15,6 @@ using Engine::Log;
 using nlohmann::json;
 
 namespace {
-
-double Rupees(int64_t paise) {
-    return static_cast<double>(paise) / 100.0;
-}
-
-// "10", "12.5", "0.75": how an amount reads in the room's entry-fee text.
-std::string RupeeText(int64_t paise) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(paise / 100),
-                  static_cast<long long>(std::llabs(paise % 100)));
-    std::string out = text;
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-    return out;
-}
 
 const char* BotNames[] = {"Aarav", "Diya", "Kabir", "Meera", "Rohan", "Isha", "Vivaan", "Anaya"};
 
@@ -504,7 +490,7 @@ void GameRoom::Finish() {
         if (outcome.status == Rules::SeatStatus::Left) playerState = PlayerState::Left;
         player["state"] = static_cast<int>(playerState);
         player["winIndex"] = outcome.winIndex;
-        player["winAmount"] = Rupees(prize);
+        player["winAmount"] = Amount::Rupees(prize);
         player["score"] = outcome.score;
         winners.push_back(std::move(player));
         if (view.passive) continue;
@@ -859,7 +845,7 @@ json GameRoom::Snapshot(int forSeat) const {
                          {"totalBalance", "0"}});
     }
     json winAmounts = json::array();
-    for (int64_t paise : battle.winAmountsPaise) winAmounts.push_back(Rupees(paise));
+    for (int64_t paise : battle.winAmountsPaise) winAmounts.push_back(Amount::Rupees(paise));
     GameStatus status = GameStatus::Idle;
     if (state == RoomState::Completed && match)
         status = GameStatus::GameOver;
@@ -873,7 +859,7 @@ json GameRoom::Snapshot(int forSeat) const {
         {"updateId", updateId},
         {"title", (isTournament ? "Tournament #" + std::to_string(tournamentId)
                                 : "Battle #" + std::to_string(battle.battleId))},
-        {"entryFee", RupeeText(battle.entryFeePaise)},
+        {"entryFee", Amount::DisplayText(battle.entryFeePaise)},
         {"winAmounts", std::move(winAmounts)},
         {"roomState", static_cast<int>(state)},
         {"gameStatus", static_cast<int>(status)},

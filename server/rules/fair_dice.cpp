@@ -3,26 +3,16 @@
 #include "server/rules/fair_dice.h"
 
 #include <openssl/evp.h>
-#include <openssl/sha.h>
 
 #include <cstring>
+
+#include "common/digest.h"
 
 namespace Kelmir::Server::Rules {
 
 namespace {
 
 constexpr size_t BlockSize = 64;  // SHA-256's
-
-std::string Hex(const unsigned char* bytes, size_t size) {
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    text.reserve(size * 2);
-    for (size_t i = 0; i < size; ++i) {
-        text.push_back(digits[bytes[i] >> 4]);
-        text.push_back(digits[bytes[i] & 0xF]);
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -114,15 +104,13 @@ std::optional<std::string> FairDice::NewServerSeed(DiceSource& source) {
         if (!value) return std::nullopt;
         byte = static_cast<unsigned char>(*value);
     }
-    std::string seed = Hex(bytes, sizeof bytes);
+    std::string seed = Kelmir::Digest::HexText(bytes, sizeof bytes);
     OPENSSL_cleanse(bytes, sizeof bytes);
     return seed;
 }
 
 std::string FairDice::Commitment(std::string_view serverSeed) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(serverSeed.data()), serverSeed.size(), digest);
-    return Hex(digest, sizeof digest);
+    return Kelmir::Digest::Sha256Hex(serverSeed);
 }
 
 bool FairDice::IsValidClientSeed(std::string_view seed) {

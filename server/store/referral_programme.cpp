@@ -1,8 +1,8 @@
 // Referral links, rewards and the deposit hook over the store.
 #include "server/store/referral_programme.h"
 
+#include "common/amount_text.h"
 #include "engine/core/log.h"
-#include "server/store/money_text.h"
 #include "server/store/notification_store.h"
 
 namespace Kelmir::Server {
@@ -36,8 +36,8 @@ bool ReferralProgramme::OnDepositCredited(int64_t userId, int64_t paise, const s
     }
     NotificationStore notifications(db);
     if (!notifications.Add(userId, "deposit:" + depositRef, "Money added",
-                           "\xE2\x82\xB9" + RupeeText(paise) + " has been added to your wallet.", "WALLET",
-                           "", nowMs) ||
+                           "\xE2\x82\xB9" + Amount::WireText(paise) + " has been added to your wallet.",
+                           "WALLET", "", nowMs) ||
         !SettleReward(userId, paise, depositRef, nowMs))
         return false;
     return !own || own->Commit();
@@ -68,7 +68,7 @@ bool ReferralProgramme::SettleReward(int64_t userId, int64_t paise, const std::s
                       std::to_string(referrerId));
     return NotificationStore(db).Add(referrerId, "referral:" + std::to_string(userId), "Referral reward",
                                      name + " made their first deposit: \xE2\x82\xB9" +
-                                         RupeeText(terms_.rewardPaise) + " bonus is in your wallet.",
+                                         Amount::WireText(terms_.rewardPaise) + " bonus is in your wallet.",
                                      "WALLET", "", nowMs);
 }
 

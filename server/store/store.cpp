@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "common/amount_text.h"
 #include "engine/core/log.h"
-#include "server/store/money_text.h"
 #include "server/store/notification_store.h"
 #include "server/store/room_directory.h"
 
@@ -900,12 +900,12 @@ bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
                     }
                 }
                 if (!Move(seat.userId, Bucket::Win, paid, "WINNINGS", ref, nowMs)) return false;
-                if (paid > 0 &&
-                    !NotificationStore(*db_).Add(
-                        seat.userId, "prize:" + settlement.roomId, "You won \xE2\x82\xB9" + RupeeText(paid),
-                        "Your prize" + (battle ? " from " + battle->name : std::string()) +
-                            " is in your winnings.",
-                        "GAMEHISTORY", "", nowMs))
+                if (paid > 0 && !NotificationStore(*db_).Add(
+                                    seat.userId, "prize:" + settlement.roomId,
+                                    "You won \xE2\x82\xB9" + Amount::WireText(paid),
+                                    "Your prize" + (battle ? " from " + battle->name : std::string()) +
+                                        " is in your winnings.",
+                                    "GAMEHISTORY", "", nowMs))
                     return false;
                 if (!db_->Execute(
                         "UPDATE users SET total_played = total_played + 1, total_won = total_won + ?2 WHERE "

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "common/amount_text.h"
 #include "engine/core/log.h"
-#include "server/store/money_text.h"
 #include "server/store/notification_store.h"
 
 namespace Kelmir::Server {
@@ -459,7 +459,7 @@ int TournamentStore::PayPrizes(int tournamentId, int limit, int64_t nowMs) {
             (r.Int(3) == 1 &&
              !db_.Execute("UPDATE users SET tournament_won = tournament_won + 1 WHERE id = ?1", {userId})) ||
             !NotificationStore(db_).Add(userId, "tournament-prize:" + std::to_string(entryId),
-                                        "You won \xE2\x82\xB9" + RupeeText(prize),
+                                        "You won \xE2\x82\xB9" + Amount::WireText(prize),
                                         "Your prize from " + t->tmpl.name + " is in your winnings.",
                                         "GAMEHISTORY", "", nowMs) ||
             !tx.Commit())

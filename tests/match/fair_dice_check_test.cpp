@@ -13,6 +13,7 @@
 #include <string>
 
 #include "client/match/ludo_data_manager.h"
+#include "common/digest.h"
 #include "tests/support/core/log_recorder.h"
 
 namespace {
@@ -77,7 +78,7 @@ TEST(FairDiceCheck, TheWorkedExampleOfTheFairnessPageVerifies) {
     EXPECT_EQ(result.rolls, 3);
     EXPECT_EQ(result.Headline(), "Dice verified");
 
-    EXPECT_EQ(FairDiceCheck::Sha256Hex(ServerSeed), Commitment);
+    EXPECT_EQ(Kelmir::Digest::Sha256Hex(ServerSeed), Commitment);
     EXPECT_EQ(FairDiceCheck::RollCode(ServerSeed, {OwnSeed, ""}, 1),
               "2a95c3d5b581b11e6ab8daeb7feb0a0b99a34ce70548ba5a78001a2b9fadad7a");
     const int expected[] = {1, 2, 2, 1, 2, 6, 2, 3, 2, 1};

@@ -20,6 +20,7 @@
 #include "client/shell/ludo_audio_manager.h"
 #include "client/style/style.h"
 #include "client/ui_toolkit/oscillate.h"
+#include "common/digest.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/gfx/canvas_transform.h"
@@ -758,7 +759,7 @@ TEST_F(MatchScreensTest, BattleResultWarnsOfTheFirstRollThatDoesNotMatch) {
     const std::string serverSeed(64, 'a');
     LudoDataManager::BeginDiceRecord("seed7");
     GameRoom room = MakeRoom(RoomState::STARTED, "1", 2, 2);
-    room.serverSeedHash = FairDiceCheck::Sha256Hex(serverSeed);
+    room.serverSeedHash = Kelmir::Digest::Sha256Hex(serverSeed);
     LudoDataManager::SetRoomData(room);
     auto over = MakeGameover(2, 0, 12.5f);
     over.serverSeed = serverSeed;

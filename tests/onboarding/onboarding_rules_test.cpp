@@ -77,8 +77,6 @@ TEST(OnboardingTexts, CountdownAndDownloadProgress) {
     EXPECT_EQ(AppUpdatePage::ProgressText(0.375f), "38 %");
     EXPECT_EQ(AppUpdatePage::ProgressText(0.5f), "50 %");
     EXPECT_EQ(AppUpdatePage::ProgressText(1.0f), "100 %");
-    EXPECT_EQ(AppUpdatePage::Sha256Hex("abc"),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(CompleteProfileChecks, BlankNamesAreRefusedBeforeSending) {

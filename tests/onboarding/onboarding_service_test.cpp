@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/digest.h"
 #include "server/core/dev_seed.h"
-#include "server/core/secrets.h"
 #include "tests/server/support/loopback_http.h"
 #include "tests/server/support/server_process.h"
 #include "tests/support/core/temp_dir.h"
@@ -47,7 +47,7 @@ TEST(OnboardingService, InitPublishesVersionsAndThePackageDigest) {
     ASSERT_TRUE(init["success"].get<bool>());
     EXPECT_EQ(init["data"]["cur_ver"], "2.0.0");
     EXPECT_EQ(init["data"]["supported_versions"], Json::array({"1.9.0", "1.8.0"}));
-    EXPECT_EQ(init["data"]["apk_sha256"], Kelmir::Server::Secrets::Sha256Hex(package));
+    EXPECT_EQ(init["data"]["apk_sha256"], Kelmir::Digest::Sha256Hex(package));
 
     std::string url = init["data"]["apk_url"];
     auto download = LoopbackGet(server.Port(), url.substr(server.Url().size()));

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/digest.h"
 #include "engine/core/log.h"
-#include "server/core/secrets.h"
 #include "server/store/store.h"
 #include "tests/reliability/books_audit.h"
 #include "tests/reliability/match_player.h"
@@ -278,7 +278,7 @@ TEST_F(CrashRestart, TwoServicesOnOneDatabaseNeverSpendMoreThanTheBalance) {
         auto store = Store::Open(DbFile().string(), &error);
         ASSERT_TRUE(store) << error;
         for (size_t i = first; i < tokens.size(); i += 2)
-            if (store->RedeemToken(Secrets::Sha256Hex(tokens[i]), viaFirst.userId, NowMs())) ++paid;
+            if (store->RedeemToken(Digest::Sha256Hex(tokens[i]), viaFirst.userId, NowMs())) ++paid;
     };
     std::thread r1(redeem, 0), r2(redeem, 1);
     r1.join();

@@ -12,6 +12,7 @@
 
 #include "client/match/fair_dice_check.h"
 #include "client/match/fair_dice_record.h"
+#include "common/digest.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> clientSeeds;
     if (!quiet) {
-        const std::string hash = FairDiceCheck::Sha256Hex(record->serverSeed.str());
+        const std::string hash = Kelmir::Digest::Sha256Hex(record->serverSeed.str());
         std::cout << "Server seed      " << record->serverSeed.str() << "\n"
                   << "Its SHA-256      " << hash << "\n"
                   << "Commitment       " << record->serverSeedHash.str()

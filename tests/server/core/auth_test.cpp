@@ -1,7 +1,7 @@
 // Sign-in with one-time codes over real HTTP, and session token checks.
 #include <gtest/gtest.h>
 
-#include "server/core/secrets.h"
+#include "common/digest.h"
 #include "tests/server/core/rest_fixture.h"
 
 namespace Kelmir::Server::Testing {
@@ -43,7 +43,7 @@ TEST_F(AuthTest, CodeFromTheOutboxSignsANewNumberIn) {
         auto rows = store->Db().Query("SELECT token_hash FROM sessions");
         ASSERT_FALSE(rows.empty());
         for (const auto& row : rows) EXPECT_NE(row.Text(0), token);
-        EXPECT_TRUE(store->SessionUser(Secrets::Sha256Hex(token), now, Store::DefaultSessionLifetimeMs));
+        EXPECT_TRUE(store->SessionUser(Digest::Sha256Hex(token), now, Store::DefaultSessionLifetimeMs));
     });
 }
 
@@ -150,7 +150,7 @@ TEST_F(AuthTest, SessionsEndAfterTheirLifetimeWithoutUse) {
     // A session from the year 2000 was never used since.
     const std::string ancient = "0123456789abcdef0123456789abcdef";
     const int64_t other = UserId(SignIn("9999999998"));
-    OnService([&] { store->CreateSession(other, Secrets::Sha256Hex(ancient), 946'684'800'000); });
+    OnService([&] { store->CreateSession(other, Digest::Sha256Hex(ancient), 946'684'800'000); });
     EXPECT_EQ(Post("profile/details", Json::object(), ancient)["err_code"], "UNAUTHORIZED_ACCESS");
     OnService([&] { EXPECT_FALSE(backend->UserForSessionToken(ancient)) << "the lobby asks the same"; });
 }

@@ -2,7 +2,7 @@
 // goes negative.
 #include <gtest/gtest.h>
 
-#include "server/core/secrets.h"
+#include "common/digest.h"
 #include "tests/server/core/rest_fixture.h"
 
 namespace Kelmir::Server::Testing {
@@ -112,8 +112,8 @@ TEST_F(MoneyTest, PrizeIsCreditedOnceAndHistoryAppears) {
         result.battleId = 104;
         result.startedAtMs = now - 60000;
         result.endedAtMs = now;
-        result.seats = {{0, aliceId, 1, 8500, 0, Secrets::Sha256Hex(aliceToken)},
-                        {2, bobId, 2, 0, 0, Secrets::Sha256Hex(bobToken)}};
+        result.seats = {{0, aliceId, 1, 8500, 0, Digest::Sha256Hex(aliceToken)},
+                        {2, bobId, 2, 0, 0, Digest::Sha256Hex(bobToken)}};
         result.dice = {
             std::string(64, 'e'), std::string(64, 'c'), {{0, "seedA"}, {2, ""}}, {{1, 0, 6}, {2, 0, 3}}};
         backend->SettleMatch(result);

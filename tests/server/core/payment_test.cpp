@@ -3,6 +3,7 @@
 // limit, and the page's escaping. Real loopback HTTP against the service on an in-memory store.
 #include <gtest/gtest.h>
 
+#include "common/digest.h"
 #include "server/core/secrets.h"
 #include "tests/server/core/rest_fixture.h"
 
@@ -259,7 +260,7 @@ protected:
     }
     std::string Session(int64_t user) {
         std::string token = Secrets::RandomHex(32);
-        OnService([&] { store->CreateSession(user, Secrets::Sha256Hex(token), now); });
+        OnService([&] { store->CreateSession(user, Digest::Sha256Hex(token), now); });
         return token;
     }
 };

@@ -4,7 +4,7 @@
 // that pays once however often it is run.
 #include <gtest/gtest.h>
 
-#include "server/core/secrets.h"
+#include "common/digest.h"
 #include "server/core/tournament_service.h"
 #include "server/store/tournament_store.h"
 #include "tests/server/core/rest_fixture.h"
@@ -257,14 +257,14 @@ TEST_F(TournamentTest, AnEntryStillPlayedAtTheEndMovesItAndItsScoreCounts) {
     // The match ends inside the extra time: its score goes on the board and wins.
     OnService([&] {
         auto tournament = service->Tournaments().Find(cup);
-        store->BindTokenToRoom(Secrets::Sha256Hex(terms["data"]["token"].get<std::string>()), "room-x");
+        store->BindTokenToRoom(Digest::Sha256Hex(terms["data"]["token"].get<std::string>()), "room-x");
         MatchResult result;
         result.roomId = "room-x";
         result.battleId = tournament->battleId;
         result.gameId = 4;
         result.tournament = true;
         result.seats.push_back(
-            {0, aliceId, 1, 0, 77, Secrets::Sha256Hex(terms["data"]["token"].get<std::string>())});
+            {0, aliceId, 1, 0, 77, Digest::Sha256Hex(terms["data"]["token"].get<std::string>())});
         backend->SettleMatch(result);
         auto top = backend->TopScore(cup);
         ASSERT_TRUE(top);
