@@ -10,6 +10,7 @@
 #include "client/backend/data_models/base_request.h"
 #include "client/backend/data_models/root_response.h"
 #include "client/backend/session_manager.h"
+#include "client/ui_toolkit/tick_clock.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
@@ -21,6 +22,7 @@ using Engine::Net::FormPart;
 using Engine::Net::WebHeaders;
 using Engine::Net::WebRequests;
 using Engine::Net::WebResponse;
+using Extensions::TickClock;
 using Session::SessionManager;
 
 namespace {
@@ -299,12 +301,7 @@ void APIManager::GetNotificationStatus(const DataModels::NotificationStatusReque
 }
 
 std::string APIManager::AttachmentFileName() {
-    // 100 ns intervals between 1601-01-01 and 1970-01-01.
-    constexpr std::int64_t EpochOffset = 116444736000000000LL;
-    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
-    auto sinceUnixEpoch =
-        std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch());
-    return std::to_string(sinceUnixEpoch.count() + EpochOffset) + ".jpg";
+    return std::to_string(TickClock::Now() - TickClock::FileTimeEpoch) + ".jpg";
 }
 
 namespace {

@@ -14,12 +14,14 @@
 #include "client/match/constants.h"
 #include "client/match/ping_pong.h"
 #include "client/ui_toolkit/main_thread_dispatcher.h"
+#include "client/ui_toolkit/tick_clock.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 
 namespace Kelmir::Networking {
 
 using Engine::Log;
+using Extensions::TickClock;
 using Ludo::Data::Constants;
 using Session::SessionManager;
 
@@ -77,12 +79,6 @@ void LobbySocketManager::ClearAllListeners() {
 }
 std::size_t LobbySocketManager::DataListenerCount() {
     return Listeners().Count();
-}
-
-std::int64_t LobbySocketManager::NowTicks() {
-    constexpr std::int64_t EpochTicks = 621355968000000000LL;
-    auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return EpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
 }
 
 void LobbySocketManager::OnEnable() {
@@ -239,7 +235,7 @@ void LobbySocketManager::RegisterEvents() {
         });
     socket->RegisterEvent<Ludo::Data::PingPong>(
         std::string(Constants::Broadcasts::Pong), [this](const Ludo::Data::PingPong& pong) {
-            latency = static_cast<double>(NowTicks() - pong.sTime) / 10000.0;
+            latency = static_cast<double>(TickClock::Now() - pong.sTime) / TickClock::TicksPerMillisecond;
         });
 }
 
@@ -248,7 +244,8 @@ Engine::Routine LobbySocketManager::sendPing() {
         Log::Info("sendPing : " + LatencyText(latency));
         co_await Engine::WaitForSeconds(5);
         if (networkManager)
-            networkManager->EmitEvent(std::string(Constants::Events::Ping), Ludo::Data::PingPong(NowTicks()));
+            networkManager->EmitEvent(std::string(Constants::Events::Ping),
+                                      Ludo::Data::PingPong(TickClock::Now()));
     }
 }
 

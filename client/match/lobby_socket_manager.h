@@ -45,9 +45,6 @@ public:
     static void ClearAllListeners();
     static std::size_t DataListenerCount();
 
-    // The local clock in 100 ns ticks from 1 January of year 1 (the pings' time base).
-    static std::int64_t NowTicks();
-
     // Steps of the socket's notifications; public so that a test can drive them directly.
     void OnConnected();
     void OnDisconnected();

@@ -16,6 +16,8 @@
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
 #include "client/style/onboarding_style.h"
+#include "client/ui_toolkit/string_extension.h"
+#include "client/ui_toolkit/tick_clock.h"
 #include "engine/core/app.h"
 #include "engine/core/clock.h"
 #include "engine/core/device.h"
@@ -25,6 +27,7 @@
 namespace Kelmir::UI {
 
 using Engine::Log;
+using Extensions::TickClock;
 using Networking::APIManager;
 using Networking::Session::ProfileStatus;
 using Networking::Session::SessionManager;
@@ -36,14 +39,6 @@ std::string Seconds() {
     return std::to_string(Engine::Time::UnscaledTime());
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 void HideLoading() {
     if (UILoadingScreen::Instance) UILoadingScreen::Instance->Hide();
 }
@@ -53,12 +48,6 @@ void ShowPage(UIPageType type) {
 }
 
 }  // namespace
-
-long long NowTicks() {
-    using namespace std::chrono;
-    constexpr long long EpochTicks = 621355968000000000LL;  // 0001-01-01 to 1970-01-01
-    return EpochTicks + duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() * 10;
-}
 
 void SplashPage::Start() {
     UIPageBase::Start();
@@ -155,7 +144,7 @@ void SplashPage::OnInitAnswer(const std::string& text) {
 
 SplashPage::UpdateDue SplashPage::CheckVersion(const Models::InitData& data, const std::string& version,
                                                Clock::time_point lastPrompt, Clock::time_point now) {
-    if (SameIgnoringCase(data.cur_ver, version)) return UpdateDue::None;
+    if (Extensions::StringExtension::EqualsIgnoreCase(data.cur_ver, version)) return UpdateDue::None;
     for (const auto& supported : data.supported_versions) {
         if (supported != version) continue;
         return now - lastPrompt > std::chrono::hours(24) ? UpdateDue::Optional : UpdateDue::None;
@@ -186,16 +175,16 @@ void SplashPage::ValidateLogin() {
         request.latitude = location->latitude;
         request.longitude = location->longitude;
     }
-    long long sentAt = NowTicks();
+    long long sentAt = TickClock::Now();
     Log::Error("ValidateLogin:" + std::to_string(sentAt));
     if (!APIManager::Instance) return;
     Engine::Ref<SplashPage> self(this);
     APIManager::Instance->ValidateLogin(
         request,
         [self, sentAt](const std::string& text) {
-            long long now = NowTicks();
+            long long now = TickClock::Now();
             Log::Error("ValidateLogin:" + std::to_string(now));
-            Log::Error("ValidateLogin:" + std::to_string((now - sentAt) / 10000));
+            Log::Error("ValidateLogin:" + std::to_string((now - sentAt) / TickClock::TicksPerMillisecond));
             Log::Error("ValidateLogin :  " + Seconds());
             auto response = Models::RootResponse<Models::VerifyOTPResponse>::FromJson(text);
             HideLoading();

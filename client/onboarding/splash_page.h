@@ -52,7 +52,4 @@ private:
     bool preparing = false;
 };
 
-// 100 ns intervals since 0001-01-01 (the service's and the logs' tick count).
-long long NowTicks();
-
 }  // namespace Kelmir::UI

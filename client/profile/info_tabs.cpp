@@ -1,22 +1,10 @@
 // Tab selection of the information pages.
 #include "client/profile/info_tabs.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "client/ui_toolkit/string_extension.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::UI::InfoTabs {
-
-namespace {
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-}  // namespace
 
 void Select(const std::vector<Engine::Ref<Engine::Toggle>>& tabs, Engine::ToggleGroup* group,
             const std::string& type) {
@@ -37,7 +25,7 @@ bool Change(const std::vector<Engine::Ref<Engine::Toggle>>& /*tabs*/, Engine::To
     if (active.empty() || active.front()->gameObject()->name != type) return false;
     active.front()->gameObject()->SetAsFirstSibling();
     for (const auto& [id, content] : contents)
-        if (content) content->SetActive(EqualsNoCase(id, type));
+        if (content) content->SetActive(Extensions::StringExtension::EqualsIgnoreCase(id, type));
     return true;
 }
 

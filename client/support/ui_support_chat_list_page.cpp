@@ -15,6 +15,7 @@
 #include "client/shell/ui_toast.h"
 #include "client/ui_toolkit/image_downloader.h"
 #include "client/ui_toolkit/keyboard_input_field_manager.h"
+#include "client/ui_toolkit/string_extension.h"
 #include "engine/core/clock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -47,13 +48,6 @@ std::string Escape(const std::string& text) {
         }
     }
     return out;
-}
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 }  // namespace
@@ -161,9 +155,9 @@ void UISupportChatListPage::ProcessResponse(const std::string& successResponse) 
         StartPolling();
         return;
     }
-    if (EqualsIgnoreCase(data.mode, "new")) {
+    if (Extensions::StringExtension::EqualsIgnoreCase(data.mode, "new")) {
         if (pooledChatView) pooledChatView->AppendData(messages);
-    } else if (EqualsIgnoreCase(data.mode, "old")) {
+    } else if (Extensions::StringExtension::EqualsIgnoreCase(data.mode, "old")) {
         if (pooledChatView) pooledChatView->PrependData(messages);
     } else {
         StartPolling();

@@ -1,22 +1,10 @@
 // The transaction filter popup's tabs and choices.
 #include "client/wallet/ui_transaction_filter_popup.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "client/ui_toolkit/string_extension.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::UI {
-
-namespace {
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-}  // namespace
 
 bool UITransactionFilterPopup::Select(const std::vector<Engine::Ref<Engine::Toggle>>& toggles,
                                       Engine::ToggleGroup* group, const std::string& type) {
@@ -71,7 +59,7 @@ void UITransactionFilterPopup::OnTimeToggleChange(const std::string& type) {
     if (!IsFirstActive(timeToggleGroup.get(), type)) return;
     for (const auto& toggle : timeToggleButtons)
         if (toggle && toggle->gameObject()->name == type) toggle->gameObject()->SetAsFirstSibling();
-    dateType = EqualsNoCase(type, "ALL") ? std::string() : type;
+    dateType = Extensions::StringExtension::EqualsIgnoreCase(type, "ALL") ? std::string() : type;
 }
 
 void UITransactionFilterPopup::OnCloseButton() {

@@ -12,6 +12,7 @@
 #include "client/match/ludo_data_manager.h"
 #include "client/shell/generic_popup.h"
 #include "client/ui_toolkit/network_indicator.h"
+#include "client/ui_toolkit/tick_clock.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
@@ -301,7 +302,7 @@ TEST_F(OnlineGameControllerTest, LatencyReadsMinusOneWithinAFrameOfLosingTheNetw
     EXPECT_EQ(Kelmir::GamePlay::Utilities::NetworkIndicator::Latency, -1);
 
     Device::SetNetworkOverride(true);
-    const auto sent = OnlineGameController::NowTicks() - 150 * 10000;  // 150 ms ago
+    const auto sent = Kelmir::Extensions::TickClock::Now() - 150 * 10000;  // 150 ms ago
     server.Send(0, Frame("Pong", R"({"sTime":)" + std::to_string(sent) + "}"));
     ASSERT_TRUE(WaitFor([&] { return OnlineGameController::latency != -1; }));
     EXPECT_GE(OnlineGameController::latency, 150.0);

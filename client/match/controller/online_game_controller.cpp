@@ -1,7 +1,6 @@
 // The match controller's joining, registration task, ping loop, cool-down and handlers.
 #include "client/match/controller/online_game_controller.h"
 
-#include <chrono>
 #include <utility>
 
 #include "client/match/available.h"
@@ -18,6 +17,7 @@
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/generic_popup.h"
 #include "client/ui_toolkit/network_indicator.h"
+#include "client/ui_toolkit/tick_clock.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 
@@ -27,6 +27,7 @@ using Data::Constants;
 using Data::FairDiceRecorder;
 using Data::LudoDataManager;
 using Engine::Log;
+using Extensions::TickClock;
 
 namespace {
 
@@ -51,13 +52,6 @@ OnlineGameController::OnlineGameController(const OnlineGameController& other)
       RoomId(other.RoomId),
       initData(other.initData),
       isCooldownTime(true) {}
-
-std::int64_t OnlineGameController::NowTicks() {
-    // Ticks between 1 January of year 1 and the Unix epoch.
-    constexpr std::int64_t EpochTicks = 621355968000000000LL;
-    auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return EpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
-}
 
 void OnlineGameController::SetLatency(double milliseconds) {
     latency = milliseconds;
@@ -171,7 +165,7 @@ void OnlineGameController::RegisterEvents() {
         });
     });
     socket->RegisterEvent<Data::PingPong>(Name(B::Pong), [](const Data::PingPong& pong) {
-        SetLatency(static_cast<double>(NowTicks() - pong.sTime) / 10000.0);
+        SetLatency(static_cast<double>(TickClock::Now() - pong.sTime) / TickClock::TicksPerMillisecond);
     });
     socket->RegisterEvent<Data::Chat>(Name(B::Chat), [this](const Data::Chat& chat) {
         invokePostCoolDown([chat] { LudoDataManager::SetChatData(chat); });
@@ -185,7 +179,7 @@ Engine::Routine OnlineGameController::sendPing() {
         Log::Info("sendPing : " + LatencyText());
         co_await Engine::WaitForSeconds(5);
         if (networkManager)
-            networkManager->EmitEvent(Name(Constants::Events::Ping), Data::PingPong(NowTicks()));
+            networkManager->EmitEvent(Name(Constants::Events::Ping), Data::PingPong(TickClock::Now()));
     }
 }
 

@@ -56,8 +56,6 @@ public:
     void OnLeaveRoom() override;
     void SetRoomId(const std::string& roomId) { RoomId = roomId; }
 
-    // The local clock in 100 ns ticks from 1 January of year 1, as pings carry it.
-    static std::int64_t NowTicks();
     // Writes the latency here and in the network indicator.
     static void SetLatency(double milliseconds);
 
