@@ -423,16 +423,20 @@ void RestService::VerifyOtp(Call& call) {
     if (token.empty()) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
     call.user = user;
 
+    call.Ok(LoginAnswer(*user, token), "Logged in successfully");
+}
+
+RestJson RestService::LoginAnswer(const UserRecord& user, const std::string& token) {
     Json data =
-        ProfileJson(*user, config_.publicUrl, referrals_.TotalEarningPaise(user->id), KycJson(*user, true));
-    bool restricted = Restricted(user->state);
+        ProfileJson(user, config_.publicUrl, referrals_.TotalEarningPaise(user.id), KycJson(user, true));
+    bool restricted = Restricted(user.state);
     data["auth_token"] = token;
     data["session_id"] = Digest::Sha256Hex(token).substr(0, 16);
-    data["state_info"] = {{"state", user->state},
+    data["state_info"] = {{"state", user.state},
                           {"restricted", restricted},
-                          {"msg", restricted ? "Paid games are not available in " + user->state + "." : ""}};
+                          {"msg", restricted ? "Paid games are not available in " + user.state + "." : ""}};
     data["enable_rmg"] = config_.enableRmg && !restricted;
-    call.Ok(std::move(data), "Logged in successfully");
+    return data;
 }
 
 void RestService::ValidateLogin(Call& call) {
@@ -444,16 +448,7 @@ void RestService::ValidateLogin(Call& call) {
     std::string token = IssueSession(user->id);
     if (token.empty()) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
     store_.RevokeSession(call.tokenHash);
-    Json data =
-        ProfileJson(*user, config_.publicUrl, referrals_.TotalEarningPaise(user->id), KycJson(*user, true));
-    bool restricted = Restricted(user->state);
-    data["auth_token"] = token;
-    data["session_id"] = Digest::Sha256Hex(token).substr(0, 16);
-    data["state_info"] = {{"state", user->state},
-                          {"restricted", restricted},
-                          {"msg", restricted ? "Paid games are not available in " + user->state + "." : ""}};
-    data["enable_rmg"] = config_.enableRmg && !restricted;
-    call.Ok(std::move(data));
+    call.Ok(LoginAnswer(*user, token));
 }
 
 void RestService::Logout(Call& call) {

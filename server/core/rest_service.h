@@ -133,6 +133,9 @@ private:
     std::optional<std::string> DepositSessionHash(int64_t ledgerId, int64_t userId, int64_t* orderId);
 
     std::string IssueSession(int64_t userId);
+    // What a sign-in (the code's check, or a stored login's renewal) answers: the profile, the new
+    // token and what the user's state allows.
+    nlohmann::ordered_json LoginAnswer(const UserRecord& user, const std::string& token);
     std::string WsUrl(const std::string& path) const;
     bool Restricted(const std::string& state) const;
     std::optional<std::string> SavePicture(const std::string& bytes, std::string* error);
