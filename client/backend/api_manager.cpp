@@ -10,6 +10,7 @@
 #include "client/backend/data_models/base_request.h"
 #include "client/backend/data_models/root_response.h"
 #include "client/backend/session_manager.h"
+#include "client/ui_toolkit/scene_instance.h"
 #include "client/ui_toolkit/tick_clock.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
@@ -59,17 +60,13 @@ bool FirstSceneIsActive() {
 }  // namespace
 
 void APIManager::Awake() {
-    if (Instance && Instance != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!Extensions::ClaimSceneInstance(Instance, this)) return;
     Engine::DontDestroyOnLoad(gameObject());
     appversion = "App Version: " + Engine::Device::AppVersion();
 }
 
 void APIManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Extensions::ReleaseSceneInstance(Instance, this);
 }
 
 void APIManager::SetBaseConfig() {

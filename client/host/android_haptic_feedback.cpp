@@ -2,6 +2,7 @@
 #include "client/host/android_haptic_feedback.h"
 
 #include "client/backend/session_manager.h"
+#include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 
@@ -16,19 +17,14 @@ AndroidHapticFeedback* AndroidHapticFeedback::Instance() {
 }
 
 void AndroidHapticFeedback::Awake() {
-    if (instance && instance != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    registered = true;
+    if (!Extensions::ClaimSceneInstance(instance, this)) return;
     if (!gameObject()->Parent()) Engine::DontDestroyOnLoad(gameObject());
     auto* channel = HostChannel::Current();
     vibrator = channel ? channel->GetSystemService("vibrator") : nullptr;
 }
 
 void AndroidHapticFeedback::OnDestroy() {
-    if (registered && instance == this) instance = nullptr;
+    Extensions::ReleaseSceneInstance(instance, this);
 }
 
 void AndroidHapticFeedback::Vibrate(std::int64_t milliseconds) {

@@ -34,7 +34,6 @@ protected:
 private:
     inline static AndroidHapticFeedback* instance = nullptr;
     HostService* vibrator = nullptr;
-    bool registered = false;
 };
 
 }  // namespace Kelmir::Native

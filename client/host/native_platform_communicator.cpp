@@ -1,6 +1,7 @@
 // The host bridge: outgoing calls by method name, incoming answers by message name.
 #include "client/host/native_platform_communicator.h"
 
+#include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -47,12 +48,8 @@ void NativePlatformCommunicator::ResetSlots() {
 }
 
 void NativePlatformCommunicator::Awake() {
-    if (Instance && Instance != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    registered = true;
+    registered = Extensions::ClaimSceneInstance(Instance, this);
+    if (!registered) return;
     if (!gameObject()->Parent()) Engine::DontDestroyOnLoad(gameObject());
     HostMessages::Register(gameObject()->name, this);
 }
@@ -60,7 +57,7 @@ void NativePlatformCommunicator::Awake() {
 void NativePlatformCommunicator::OnDestroy() {
     if (!registered) return;
     HostMessages::Unregister(this);
-    if (Instance == this) Instance = nullptr;
+    Extensions::ReleaseSceneInstance(Instance, this);
 }
 
 void NativePlatformCommunicator::CallHost(std::string_view method, const HostArguments& args) {

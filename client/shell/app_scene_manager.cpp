@@ -2,6 +2,7 @@
 #include "client/shell/app_scene_manager.h"
 
 #include "client/shell/main_view_controller.h"
+#include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -12,17 +13,12 @@ using Engine::Log;
 using Engine::SceneManager;
 
 void AppSceneManager::Awake() {
-    if (Instance && Instance != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    registered = true;
+    if (!Extensions::ClaimSceneInstance(Instance, this)) return;
     if (!gameObject()->Parent()) Engine::DontDestroyOnLoad(gameObject());
 }
 
 void AppSceneManager::OnDestroy() {
-    if (registered && Instance == this) Instance = nullptr;
+    Extensions::ReleaseSceneInstance(Instance, this);
 }
 
 void AppSceneManager::SetRootObjectsActive(const char* sceneName, bool active) {

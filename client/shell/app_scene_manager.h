@@ -46,7 +46,6 @@ private:
     static void OnLudoSceneLoaded(Engine::Scene& scene, Engine::LoadSceneMode mode);
     inline static Engine::ListenerId mainHandler = 0;
     inline static Engine::ListenerId ludoHandler = 0;
-    bool registered = false;
 };
 
 }  // namespace Kelmir::SceneManagement

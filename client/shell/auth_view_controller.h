@@ -20,7 +20,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    bool registered = false;
 };
 
 }  // namespace Kelmir::UI

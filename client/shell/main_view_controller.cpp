@@ -13,6 +13,7 @@
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
+#include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -38,12 +39,7 @@ void HideLoading() {
 }  // namespace
 
 void MainViewController::Awake() {
-    if (Instance && Instance != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    registered = true;
+    if (!Extensions::ClaimSceneInstance(Instance, this)) return;
     UIViewController::Awake();
     Engine::Application::SetTargetFrameRate(120);
 }
@@ -54,7 +50,7 @@ void MainViewController::OnEnable() {
 }
 
 void MainViewController::OnDestroy() {
-    if (registered && Instance == this) Instance = nullptr;
+    Extensions::ReleaseSceneInstance(Instance, this);
 }
 
 int MainViewController::TabIndexOf(UIPageType pageType) {

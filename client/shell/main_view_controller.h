@@ -44,7 +44,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    bool registered = false;
 };
 
 }  // namespace Kelmir::UI

@@ -1,6 +1,7 @@
 // The shared loading screen.
 #include "client/shell/ui_loading_screen.h"
 
+#include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
@@ -10,17 +11,12 @@ namespace Kelmir::UI {
 using Engine::Log;
 
 void UILoadingScreen::Awake() {
-    if (Instance && Instance != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    registered = true;
+    if (!Extensions::ClaimSceneInstance(Instance, this)) return;
     if (hideOnAwake) gameObject()->SetActive(false);
 }
 
 void UILoadingScreen::OnDestroy() {
-    if (registered && Instance == this) Instance = nullptr;
+    Extensions::ReleaseSceneInstance(Instance, this);
 }
 
 bool UILoadingScreen::IsVisible() {

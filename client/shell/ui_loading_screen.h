@@ -33,7 +33,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    bool registered = false;
 };
 
 }  // namespace Kelmir::UI

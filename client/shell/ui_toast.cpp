@@ -1,6 +1,7 @@
 // The shared toast.
 #include "client/shell/ui_toast.h"
 
+#include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -9,16 +10,11 @@ namespace Kelmir::UI {
 using Engine::Log;
 
 void UIToast::Awake() {
-    if (self && self != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    self = this;
-    registered = true;
+    if (!Extensions::ClaimSceneInstance(self, this)) return;
 }
 
 void UIToast::OnDestroy() {
-    if (registered && self == this) self = nullptr;
+    Extensions::ReleaseSceneInstance(self, this);
 }
 
 void UIToast::Start() {

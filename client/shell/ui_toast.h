@@ -46,7 +46,6 @@ private:
     Engine::Routine HideTimer();
 
     Engine::RoutineHandle hideRoutine;
-    bool registered = false;
     bool shownOnce = false;
 };
 

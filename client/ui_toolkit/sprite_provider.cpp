@@ -1,6 +1,7 @@
 // SpriteProvider: single instance and the placeholder fallbacks.
 #include "client/ui_toolkit/sprite_provider.h"
 
+#include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
@@ -12,16 +13,12 @@ namespace Kelmir::UI {
 using Engine::Log;
 
 void SpriteProvider::Awake() {
-    if (Instance && Instance != this) {
-        Engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!Extensions::ClaimSceneInstance(Instance, this)) return;
     if (!gameObject()->Parent()) Engine::SceneManager::DontDestroyOnLoad(gameObject());
 }
 
 void SpriteProvider::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Extensions::ReleaseSceneInstance(Instance, this);
 }
 
 SpriteProvider* SpriteProvider::EnsureInstance() {
