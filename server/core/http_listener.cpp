@@ -269,18 +269,20 @@ public:
         });
     }
 
-    void Send(std::string text) override {
-        asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
+    void Send(std::string text) override { SendShared(std::make_shared<const std::string>(std::move(text))); }
+
+    void SendShared(std::shared_ptr<const std::string> frame) override {
+        asio::post(ws_.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
             if (!self->open_ || self->finished_ || self->closing_) return;  // no write beside the close
             // A peer that reads nothing must not make the service hold its frames without end.
-            if (self->queuedBytes_ + text.size() > self->maxQueuedBytes_) {
+            if (self->queuedBytes_ + frame->size() > self->maxQueuedBytes_) {
                 Log::Warning("Service: socket " + std::to_string(self->id_) + " reads too slowly (" +
                              std::to_string(self->queuedBytes_) + " bytes waiting), dropped");
                 self->Drop();
                 return;
             }
-            self->queuedBytes_ += text.size();
-            self->outbox_.push_back(std::move(text));
+            self->queuedBytes_ += frame->size();
+            self->outbox_.push_back(std::move(frame));
             if (self->outbox_.size() == 1) self->Write();
         });
     }
@@ -331,7 +333,7 @@ private:
             Log::Warning("Service: socket " + std::to_string(self->id_) + " write timed out, dropped");
             self->Drop();
         });
-        ws_.async_write(asio::buffer(outbox_.front()),
+        ws_.async_write(asio::buffer(*outbox_.front()),
                         [self = shared_from_this()](beast::error_code ec, size_t) {
                             self->writeTimer_.cancel();
                             if (ec) {
@@ -339,7 +341,7 @@ private:
                                 self->Drop();  // the read side sees the failure and finishes
                                 return;
                             }
-                            self->queuedBytes_ -= self->outbox_.front().size();
+                            self->queuedBytes_ -= self->outbox_.front()->size();
                             self->outbox_.pop_front();
                             if (!self->open_)
                                 self->ClearOutbox();
@@ -394,7 +396,7 @@ private:
     ServiceStrand& service_;
     RateWindow rate_;
     beast::flat_buffer buffer_;
-    std::deque<std::string> outbox_;
+    std::deque<std::shared_ptr<const std::string>> outbox_;  // frames may be shared among sockets
     size_t queuedBytes_ = 0;
     asio::steady_timer writeTimer_;
     size_t maxQueuedBytes_;

@@ -1,6 +1,8 @@
 // Frame parsing and writing for the service's WebSocket endpoints.
 #include "server/core/socket_envelope.h"
 
+#include "server/core/frame_writer.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -18,11 +20,17 @@ std::optional<InboundEvent> ParseInboundFrame(std::string_view text) {
 }
 
 std::string OutboundFrame(std::string_view name, const nlohmann::json& record) {
-    nlohmann::json frame = nlohmann::json::array();
-    frame.push_back(std::string(name));
     // Replacement keeps a stray invalid UTF-8 byte in a user name from aborting the whole frame.
-    frame.push_back(record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    return frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // The record's text goes into the frame's string as it is, quotes and backslashes escaped: the
+    // same text as dumping a [name, text] array, without building one.
+    std::string frame =
+        "[" +
+        nlohmann::json(std::string(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    frame += ",\"";
+    AppendEscapedJson(frame, text);
+    frame += "\"]";
+    return frame;
 }
 
 nlohmann::json ErrorRecord(std::string_view message, std::string_view code) {

@@ -17,6 +17,9 @@ public:
     virtual ~WsConnection() = default;
     // Queues one text frame; frames go out in call order. Ignored once the connection is closed.
     virtual void Send(std::string text) = 0;
+    // The same, for a frame several sockets get: the text is shared among them, never copied or
+    // changed.
+    virtual void SendShared(std::shared_ptr<const std::string> frame) { Send(*frame); }
     // Starts a normal close; OnClose follows.
     virtual void Close() = 0;
     virtual uint64_t Id() const = 0;

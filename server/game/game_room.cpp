@@ -6,6 +6,7 @@
 
 #include "common/amount_text.h"
 #include "engine/core/log.h"
+#include "server/core/frame_writer.h"
 #include "server/core/log_value.h"
 #include "server/game/bot_player.h"
 
@@ -138,9 +139,9 @@ int GameRoom::Rejoin(const std::shared_ptr<WsConnection>& connection, int64_t us
         Log::Info("Room " + id + ": user " + seat.userId + " is back in seat " + std::to_string(s));
         SendTo(s, "RoomUpdated", Snapshot(s));
         if (state == RoomState::Started && match && !match->IsOver()) {
-            if (!lastTurn.is_null()) SendTo(s, "PlayerTurn", lastTurn);
-            if (match->CurrentPhase() == Rules::Phase::WaitingForMove && !lastInput.is_null())
-                SendTo(s, "PlayerInput", lastInput);
+            if (lastTurn && seat.connection) seat.connection->SendShared(lastTurn);
+            if (match->CurrentPhase() == Rules::Phase::WaitingForMove && lastInput && seat.connection)
+                seat.connection->SendShared(lastInput);
         } else if (state == RoomState::Completed && !lastGameOver.is_null()) {
             SendTo(s, "GameOver", lastGameOver);
         }
@@ -334,18 +335,26 @@ void GameRoom::BeginTurn() {
     CancelTurnTimers();
     const int seat = match->CurrentSeat();
     const int64_t now = scheduler.NowMs();
-    lastInput = json();
-    lastTurn = {{"gameStatus", static_cast<int>(GameStatus::PlayerTurn)},
-                {"currentPlayerId", seat},
-                {"endTime", now + config.rollTimeMs},
-                {"startTime", now},
-                {"players", PlayersJson(false)},
-                {"gameTimer", GameTimerMs()},
-                {"message", pendingMessage}};
-    AddTopScore(lastTurn, "topScoreUserImage");
+    lastInput.reset();
+    // Written straight into the frame (keys in the order a tree would hold them): this goes out on
+    // every turn of every room.
+    FrameWriter turn("PlayerTurn");
+    turn.BeginObject();
+    turn.Key("currentPlayerId").Int(seat);
+    turn.Key("endTime").Int(now + config.rollTimeMs);
+    turn.Key("gameStatus").Int(static_cast<int>(GameStatus::PlayerTurn));
+    turn.Key("gameTimer").Int(GameTimerMs());
+    turn.Key("message").String(pendingMessage);
+    turn.Key("players").BeginArray();
+    for (const auto& view : match->AllSeats()) WritePlayer(turn, view);
+    turn.EndArray();
+    turn.Key("startTime").Int(now);
+    WriteTopScore(turn, "topScoreUserImage");
+    turn.EndObject();
+    lastTurn = std::make_shared<const std::string>(turn.Finish());
     RefreshTopScore();
     pendingMessage.clear();
-    Broadcast("PlayerTurn", lastTurn);
+    BroadcastFrame(lastTurn);
     if (match->ServerRolls()) {
         if (DoRoll(seat) == Rules::Error::None) return;
         Log::Warning("Room " + id + ": the server roll for seat " + std::to_string(seat) + " was refused");
@@ -396,11 +405,7 @@ void GameRoom::OnTurnTimeout() {
     seats[seat].lastTurnEndMs = scheduler.NowMs();
     Log::Info("Room " + id + ": seat " + std::to_string(seat) + " ran out of time; lives left " +
               std::to_string(result.livesLeft) + (result.disqualified ? ", disqualified" : ""));
-    if (result.rolled) {
-        json input = RollRecord(result.roll);
-        RecordRoll(result.roll, input);
-        Broadcast("PlayerInput", input);
-    }
+    if (result.rolled) BroadcastFrame(InputFrame(result.roll, RecordRoll(result.roll)));
     if (result.moved) BroadcastMove(result.move);
     if (result.disqualified)
         pendingMessage = seats[seat].name + " is disqualified";
@@ -430,11 +435,8 @@ Rules::Error GameRoom::DoRoll(int seat) {
     if (roll.error != Rules::Error::None) return roll.error;
     CancelTurnTimers();
     const int64_t now = scheduler.NowMs();
-    lastInput = RollRecord(roll);
-    RecordRoll(roll, lastInput);
-    lastInput["startTime"] = now;
-    lastInput["endTime"] = now + config.moveTimeMs;
-    Broadcast("PlayerInput", lastInput);
+    lastInput = InputFrame(roll, RecordRoll(roll));
+    BroadcastFrame(lastInput);
     if (roll.turnPassed) {
         seats[seat].lastTurnEndMs = now;
         Continue();
@@ -762,29 +764,73 @@ json GameRoom::PlayersJson(bool) const {
     return players;
 }
 
-json GameRoom::RollRecord(const Rules::RollResult& roll) const {
-    json pawns = json::array();
-    const auto all = match->Pawns(roll.seat);
-    for (int pawnId : roll.movablePawns)
-        if (pawnId >= 0 && pawnId < static_cast<int>(all.size()))
-            pawns.push_back(PawnJson(all[pawnId], all[pawnId].currentIndex));
-    const int64_t now = scheduler.NowMs();
-    return {{"dice", roll.dice},
-            {"currentPlayerId", roll.seat},
-            {"pawns", std::move(pawns)},
-            {"endTime", now + config.moveTimeMs},
-            {"startTime", now},
-            {"gameStatus", static_cast<int>(GameStatus::PawnInput)},
-            {"diceStack", match->DiceStack(roll.seat)}};
+void GameRoom::WritePawn(FrameWriter& out, const Rules::PawnView& pawn, int targetIndex) {
+    out.BeginObject();
+    out.Key("currentIndex").Int(pawn.currentIndex);
+    out.Key("pawnId").Int(pawn.pawnId);
+    out.Key("playerId").Int(pawn.playerId);
+    out.Key("score").Int(pawn.score);
+    out.Key("targetIndex").Int(targetIndex);
+    out.EndObject();
 }
 
-void GameRoom::RecordRoll(const Rules::RollResult& roll, json& input) {
+void GameRoom::WritePlayer(FrameWriter& out, const Rules::SeatView& view) const {
+    const Seat& seat = seats[view.playerId];
+    out.BeginObject();
+    out.Key("lives").Int(view.lives);
+    out.Key("pawns").BeginArray();
+    for (const auto& pawn : view.pawns) WritePawn(out, pawn, pawn.currentIndex);
+    out.EndArray();
+    out.Key("playerId").Int(view.playerId);
+    out.Key("score").Int(view.score);
+    out.Key("state").Int(static_cast<int>(StateOf(view.playerId)));
+    out.Key("userId").String(seat.taken ? seat.userId : "");
+    out.Key("winAmount").Double(0.0);
+    out.Key("winIndex").Int(0);
+    out.EndObject();
+}
+
+void GameRoom::WriteTopScore(FrameWriter& out, const char* pictureKey) const {
+    const std::optional<TournamentTopScore>& top = topScore;
+    // Keys in order: the picture's name sorts between "topScoreMessage" and "topScoreUsername".
+    out.Key("topScore").Int(top ? top->score : 0);
+    out.Key("topScoreMessage")
+        .String(top || !battle.tournament ? "" : "Be the first to set the score to beat");
+    out.Key(pictureKey).String(top ? top->picture : "");
+    out.Key("topScoreUsername").String(top ? top->username : "");
+}
+
+std::shared_ptr<const std::string> GameRoom::InputFrame(const Rules::RollResult& roll,
+                                                        std::optional<int> rollNumber) const {
+    const int64_t now = scheduler.NowMs();
+    const auto all = match->Pawns(roll.seat);
+    FrameWriter out("PlayerInput");
+    out.BeginObject();
+    out.Key("currentPlayerId").Int(roll.seat);
+    out.Key("dice").Int(roll.dice);
+    out.Key("diceStack").BeginArray();
+    for (int value : match->DiceStack(roll.seat)) out.Int(value);
+    out.EndArray();
+    out.Key("endTime").Int(now + config.moveTimeMs);
+    out.Key("gameStatus").Int(static_cast<int>(GameStatus::PawnInput));
+    out.Key("pawns").BeginArray();
+    for (int pawnId : roll.movablePawns)
+        if (pawnId >= 0 && pawnId < static_cast<int>(all.size()))
+            WritePawn(out, all[pawnId], all[pawnId].currentIndex);
+    out.EndArray();
+    if (rollNumber) out.Key("rollNumber").Int(*rollNumber);
+    out.Key("startTime").Int(now);
+    out.EndObject();
+    return std::make_shared<const std::string>(out.Finish());
+}
+
+std::optional<int> GameRoom::RecordRoll(const Rules::RollResult& roll) {
     // Move and tournament modes play a dealt stack, not a die per roll.
     const Rules::Mode mode = match->GameMode();
-    if (!fairDice || (mode != Rules::Mode::Classic && mode != Rules::Mode::ClassicQuick)) return;
+    if (!fairDice || (mode != Rules::Mode::Classic && mode != Rules::Mode::ClassicQuick)) return std::nullopt;
     const int number = static_cast<int>(fairDice->Draws());
     rolls.push_back({number, roll.seat, roll.dice});
-    input["rollNumber"] = number;
+    return number;
 }
 
 DiceRecord GameRoom::FinalDiceRecord() const {
@@ -798,29 +844,38 @@ DiceRecord GameRoom::FinalDiceRecord() const {
 }
 
 void GameRoom::BroadcastMove(const Rules::MoveResult& move) {
-    Broadcast("PawnMove", MoveRecord(move, 0));
+    BroadcastFrame(MoveFrame(move, 0));
     // A record names one captured pawn. Every further pawn of a captured stack follows in a record
     // of its own whose mover stands still on the cell, so each victim walks back to its yard.
-    for (size_t i = 1; i < move.captures.size(); ++i) Broadcast("PawnMove", MoveRecord(move, i));
+    for (size_t i = 1; i < move.captures.size(); ++i) BroadcastFrame(MoveFrame(move, i));
 }
 
-json GameRoom::MoveRecord(const Rules::MoveResult& move, size_t captureIndex) const {
+std::shared_ptr<const std::string> GameRoom::MoveFrame(const Rules::MoveResult& move,
+                                                       size_t captureIndex) const {
     const auto pawns = match->Pawns(move.seat);
     Rules::PawnView moved{move.seat, move.pawnId, move.fromCell, 0};
     if (move.pawnId >= 0 && move.pawnId < static_cast<int>(pawns.size()))
         moved.score = pawns[move.pawnId].score;
     moved.currentIndex = captureIndex == 0 ? move.fromCell : move.toCell;
-    json killed = nullptr;
+    FrameWriter out("PawnMove");
+    out.BeginObject();
+    out.Key("currentPlayerId").Int(move.seat);
+    out.Key("dice").Int(move.dice);
+    out.Key("diceStack").BeginArray();
+    for (int value : match->DiceStack(move.seat)) out.Int(value);
+    out.EndArray();
+    out.Key("killed");
     if (captureIndex < move.captures.size()) {
         const Rules::Capture& capture = move.captures[captureIndex];
-        killed = PawnJson(Rules::PawnView{capture.seat, capture.pawnId, capture.fromCell, 0},
-                          Rules::BoardPath::YardCell);
+        WritePawn(out, Rules::PawnView{capture.seat, capture.pawnId, capture.fromCell, 0},
+                  Rules::BoardPath::YardCell);
+    } else {
+        out.Null();
     }
-    return {{"currentPlayerId", move.seat},
-            {"dice", move.dice},
-            {"pawn", PawnJson(moved, move.toCell)},
-            {"killed", std::move(killed)},
-            {"diceStack", match->DiceStack(move.seat)}};
+    out.Key("pawn");
+    WritePawn(out, moved, move.toCell);
+    out.EndObject();
+    return std::make_shared<const std::string>(out.Finish());
 }
 
 int64_t GameRoom::GameTimerMs() const {
@@ -899,10 +954,14 @@ void GameRoom::SendTo(int seat, std::string_view name, const json& record) {
 // Every broadcast is a new version of the room, so a client holding an older snapshot id knows it
 // missed something and can ask with "Available".
 void GameRoom::Broadcast(std::string_view name, const json& record) {
+    BroadcastFrame(std::make_shared<const std::string>(OutboundFrame(name, record)));
+}
+
+// One text for every seat: written once per event, shared by the sockets' queues.
+void GameRoom::BroadcastFrame(const std::shared_ptr<const std::string>& frame) {
     ++updateId;
-    const std::string frame = OutboundFrame(name, record);
     for (auto& seat : seats)
-        if (seat.connection && !seat.bot) seat.connection->Send(frame);
+        if (seat.connection && !seat.bot) seat.connection->SendShared(frame);
 }
 
 void GameRoom::BroadcastSnapshot() {

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/core/frame_writer.h"
 #include "server/core/game_backend.h"
 #include "server/core/scheduler.h"
 #include "server/core/socket_envelope.h"
@@ -154,19 +155,25 @@ private:
     nlohmann::json PlayersJson(bool withResults) const;
     nlohmann::json PlayerJson(const Rules::SeatView& seat) const;
     nlohmann::json PawnJson(const Rules::PawnView& pawn, int targetIndex) const;
-    nlohmann::json RollRecord(const Rules::RollResult& roll) const;
-    // Keeps a classic roll for the dice record and numbers it in its PlayerInput record.
-    void RecordRoll(const Rules::RollResult& roll, nlohmann::json& input);
+    // The records of every turn, written straight into their frames (FrameWriter).
+    static void WritePawn(FrameWriter& out, const Rules::PawnView& pawn, int targetIndex);
+    void WritePlayer(FrameWriter& out, const Rules::SeatView& view) const;
+    void WriteTopScore(FrameWriter& out, const char* pictureKey) const;
+    std::shared_ptr<const std::string> InputFrame(const Rules::RollResult& roll,
+                                                  std::optional<int> rollNumber) const;
+    // Keeps a classic roll for the dice record; its number for the PlayerInput record.
+    std::optional<int> RecordRoll(const Rules::RollResult& roll);
     // The dice record of the match, server seed included: only for after the match.
     DiceRecord FinalDiceRecord() const;
     // captureIndex > 0: the record of a further pawn of a captured stack.
-    nlohmann::json MoveRecord(const Rules::MoveResult& move, size_t captureIndex) const;
+    std::shared_ptr<const std::string> MoveFrame(const Rules::MoveResult& move, size_t captureIndex) const;
     void BroadcastMove(const Rules::MoveResult& move);
     int64_t GameTimerMs() const;
     PlayerState StateOf(int seat) const;
 
     void SendTo(int seat, std::string_view name, const nlohmann::json& record);
     void Broadcast(std::string_view name, const nlohmann::json& record);
+    void BroadcastFrame(const std::shared_ptr<const std::string>& frame);
     void BroadcastSnapshot();
     void CloseAll();
     void Changed();
@@ -198,9 +205,9 @@ private:
     std::vector<DiceRoll> rolls;
     int64_t startedAtMs = 0;
     std::string pendingMessage;
-    nlohmann::json lastTurn;      // resent to a returning user
-    nlohmann::json lastInput;     // resent while a pawn must be chosen
-    nlohmann::json lastGameOver;  // set once the match is settled
+    std::shared_ptr<const std::string> lastTurn;   // frame resent to a returning user
+    std::shared_ptr<const std::string> lastInput;  // frame resent while a pawn must be chosen
+    nlohmann::json lastGameOver;                   // set once the match is settled
     std::optional<TournamentTopScore> topScore;
 
     Scheduler::TimerId botFillTimer = 0;

@@ -430,6 +430,9 @@ int main(int argc, char** argv) {
     };
 
     if (options.matches == 0) return options.auditDb.empty() || AuditBooks(options.auditDb) ? 0 : 1;
+    // Scripts that measure the service (tools/load/compare-threads) start their clock here.
+    std::fprintf(stderr, "ludo-load: %d players ready, playing\n", players);
+    std::fflush(stderr);
     Totals totals;
     const auto started = Clock::now();
     const auto deadline = started + std::chrono::seconds(options.timeLimitSeconds);
