@@ -24,6 +24,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_renderer.h"
@@ -340,6 +341,17 @@ struct DriverCommands::Impl {
                 ShownSelectables(c->gameObject(), std::nullopt, 1, host.Events(), buttons);
             return {{"ok", true}, {"canvas", CanvasJson()}, {"buttons", buttons}};
         }
+        if (name == "keyboard") {
+            // The height a phone's host would report for its on-screen keyboard.
+            if (cmd.contains("height")) {
+                int height = cmd["height"].get<int>();
+                if (height < 0 || height > 10000) return Fail("height out of range");
+                TouchScreenKeyboard::ReportHeight(height);
+            }
+            return {{"ok", true},
+                    {"visible", TouchScreenKeyboard::IsVisible()},
+                    {"height", TouchScreenKeyboard::ReportedHeight()}};
+        }
         if (name == "quit") {
             host.GetApp()->Quit();
             return {{"ok", true}};
@@ -394,6 +406,11 @@ struct DriverCommands::Impl {
             if (!t) t = o->GetComponentInChildren<Text>(true);
             if (!t) return Fail("no label on " + o->Path());
             return {{"ok", true}, {"text", t->text}};
+        }
+        if (name == "focused") {
+            auto* input = o->GetComponent<InputField>();
+            if (!input) return Fail("no input on " + o->Path());
+            return {{"ok", true}, {"focused", input->isFocused()}};
         }
         if (name == "active")
             return {{"ok", true}, {"active", o->ActiveInHierarchy()}, {"activeSelf", o->ActiveSelf()}};

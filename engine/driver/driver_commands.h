@@ -11,11 +11,14 @@
 //                             ("path", "active") and its holder ("owner")
 //   text      <target>        the label's text (an input's text, else the first label below it)
 //   active    <target>        active in the hierarchy (and "activeSelf")
+//   focused   <target>        whether the input has focus
 //   interactable <target>     the Selectable's state
 //   tap       <target>        press and release at its centre through the event system
 //   type      <target> text   focus the input (a tap), then type; "clear": true empties it first
 //   toggle    <target>        a tap on the toggle; answers "isOn"
 //   key       key             "back"/"escape" (the back key), "backspace", "return"
+//   keyboard  height          the on-screen keyboard's height in screen pixels the host reports
+//                             (absent: unchanged); answers "visible" and "height"
 //   drag      <target>|from dx dy frames   press, move over N frames (each stepped), release
 //   step      frames delta    manual clock only
 //   wait      seconds         frames until the time has passed (real or manual clock)

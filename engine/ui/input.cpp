@@ -15,6 +15,7 @@ constexpr size_t KeyCount = static_cast<size_t>(KeyCode::Count);
 std::array<int64_t, KeyCount> downFrame{};
 std::array<int64_t, KeyCount> upFrame{};
 int focusCount = 0;
+int reportedHeight = 0;
 std::vector<std::weak_ptr<TouchScreenKeyboard>> keyboards;
 
 // A key reported now belongs to the next frame to start.
@@ -70,6 +71,14 @@ TouchScreenKeyboard* TouchScreenKeyboard::Current() {
 
 bool TouchScreenKeyboard::IsVisible() {
     return focusCount > 0 || Current() != nullptr;
+}
+
+int TouchScreenKeyboard::ReportedHeight() {
+    return reportedHeight;
+}
+
+void TouchScreenKeyboard::ReportHeight(int pixels) {
+    reportedHeight = pixels > 0 ? pixels : 0;
 }
 
 bool TouchScreenKeyboard::Type(const std::string& utf8) {

@@ -35,6 +35,11 @@ public:
                                                      bool multiline = false, int characterLimit = 0);
     // True while an input has focus or a hand-opened keyboard is active.
     static bool IsVisible();
+    // How much of the screen's bottom the keyboard covers while visible, in screen pixels, as
+    // the host reports it. The desktop has no keyboard of its own: 0 unless a setting or the
+    // automation driver gives a phone's height to try pages with.
+    static int ReportedHeight();
+    static void ReportHeight(int pixels);
     // Hides the keyboard's own edit line (phones); remembered, no effect on the desktop.
     inline static bool hideInput = false;
 

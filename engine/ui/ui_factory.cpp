@@ -107,7 +107,7 @@ Slider* UiFactory::CreateSlider(GameObject* parent, std::string name) {
     return slider;
 }
 
-InputField* UiFactory::CreateInputField(GameObject* parent, std::string name, std::string placeholder) {
+GameObject* UiFactory::CreateInputBox(GameObject* parent, std::string name, std::string placeholder) {
     Image* bg = CreateImage(parent, std::move(name), Gfx::Color::White());
     if (!bg) return nullptr;
     bg->cornerRadius = 16;
@@ -120,12 +120,16 @@ InputField* UiFactory::CreateInputField(GameObject* parent, std::string name, st
         CreateText(bg->gameObject(), "Placeholder", std::move(placeholder), 32, Gfx::Color::Rgb(0x999EA3));
     ph->alignment = TextAnchor::MiddleLeft;
     Rect(ph->gameObject())->Stretch(20, 0, 20, 0);
-    auto* input = bg->gameObject()->AddComponent<InputField>();
-    input->targetGraphic = bg;
-    input->textComponent = text;
-    input->placeholder = ph;
+    return bg->gameObject();
+}
+
+void UiFactory::WireInputField(InputField* input) {
+    if (!input) return;
+    GameObject* box = input->gameObject();
+    input->targetGraphic = box->GetComponent<Image>();
+    if (GameObject* text = box->Child(0)) input->textComponent = text->GetComponent<Text>();
+    if (GameObject* ph = box->Child(1)) input->placeholder = ph->GetComponent<Text>();
     input->caretColor = Gfx::Color::Rgb(0x4624A1);
-    return input;
 }
 
 ScrollRect* UiFactory::CreateScrollView(GameObject* parent, std::string name) {

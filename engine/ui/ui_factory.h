@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "engine/gfx/color.h"
 #include "engine/ui/button.h"
@@ -38,12 +39,24 @@ public:
     // A box with a check mark child "Checkmark" and a label child "Label".
     static Toggle* CreateToggle(GameObject* parent, std::string name, std::string label, bool isOn = false);
     static Slider* CreateSlider(GameObject* parent, std::string name);
-    // A box with "Text" and "Placeholder" children.
-    static InputField* CreateInputField(GameObject* parent, std::string name, std::string placeholder);
+    // A box with "Text" and "Placeholder" children; T is the input's class (an InputField).
+    template <class T = InputField>
+    static T* CreateInputField(GameObject* parent, std::string name, std::string placeholder) {
+        static_assert(std::is_base_of_v<InputField, T>, "T is a kind of InputField");
+        GameObject* box = CreateInputBox(parent, std::move(name), std::move(placeholder));
+        if (!box) return nullptr;
+        T* input = box->AddComponent<T>();
+        WireInputField(input);
+        return input;
+    }
     // "Viewport" (clipped) with "Content" (top-anchored, full width, vertical layout and fitter).
     static ScrollRect* CreateScrollView(GameObject* parent, std::string name);
 
     static RectTransform* Rect(GameObject* object);
+
+private:
+    static GameObject* CreateInputBox(GameObject* parent, std::string name, std::string placeholder);
+    static void WireInputField(InputField* input);
 };
 
 }  // namespace Kelmir::Engine

@@ -7,6 +7,7 @@
 #include "engine/gfx/asset_paths.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/transform.h"
@@ -67,6 +68,7 @@ void UiPainter::DrawFrame() {
     renderer.BeginFrame(clearColor);
     DrawWorld();
     DrawCanvases();
+    DrawKeyboard();
     renderer.Flush();
 }
 
@@ -92,6 +94,33 @@ void UiPainter::DrawWorld() {
 
 void UiPainter::DrawCanvases() {
     for (Canvas* c : Canvas::AllInDrawOrder()) DrawNode(c->gameObject(), 1);
+}
+
+void UiPainter::DrawKeyboard() {
+    // The desktop has no keyboard of its own; with a reported height the screen shows where a
+    // phone's would cover the page: a panel with four rows of keys.
+    const auto& transform = renderer.Transform();
+    float height = static_cast<float>(TouchScreenKeyboard::ReportedHeight()) / transform.Scale();
+    if (height <= 0 || !TouchScreenKeyboard::IsVisible()) return;
+    const Gfx::Vec2 canvas = transform.CanvasSize();
+    Gfx::Rect panel{0, canvas.y - height, canvas.x, height};
+    renderer.FillRect(panel, Gfx::Color::Rgb(0xD1D4DB));
+    constexpr int Rows = 4, Keys = 10;
+    const float gap = 10, rowHeight = (height - gap * (Rows + 1)) / Rows;
+    const float keyWidth = (canvas.x - gap * (Keys + 1)) / Keys;
+    if (rowHeight <= 0 || keyWidth <= 0) return;
+    for (int row = 0; row < Rows; ++row) {
+        float y = panel.y + gap + row * (rowHeight + gap);
+        if (row == Rows - 1) {
+            // The space bar row.
+            renderer.FillRoundedRect({canvas.x * 0.25f, y, canvas.x * 0.5f, rowHeight}, 8,
+                                     Gfx::Color::White());
+            continue;
+        }
+        for (int key = 0; key < Keys; ++key)
+            renderer.FillRoundedRect({gap + key * (keyWidth + gap), y, keyWidth, rowHeight}, 8,
+                                     Gfx::Color::White());
+    }
 }
 
 void UiPainter::DrawNode(GameObject* object, float alpha) {

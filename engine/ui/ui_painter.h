@@ -29,8 +29,9 @@ public:
     // The colour behind everything.
     Gfx::Color clearColor = Gfx::Color::Rgb(0x2B1A5E);
 
-    // One whole frame: BeginFrame, world pass, canvases, and the flush that draws what changed into
-    // the kept frame. Does not present (see EndFrame).
+    // One whole frame: BeginFrame, world pass, canvases, the stand-in for a phone's keyboard while
+    // one is up with a reported height, and the flush that draws what changed into the kept frame.
+    // Does not present (see EndFrame).
     void DrawFrame();
     void EndFrame() { renderer.EndFrame(); }
 
@@ -47,6 +48,7 @@ public:
 private:
     void DrawWorld();
     void DrawCanvases();
+    void DrawKeyboard();
     void DrawNode(GameObject* object, float alpha);
     const Gfx::Texture* PictureTexture(const std::shared_ptr<const Gfx::Image>& picture);
 
