@@ -10,11 +10,13 @@
 #include "client/backend/session_manager.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/shell/app_scene_manager.h"
+#include "client/shell/page_text_entry.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
 #include "client/style/onboarding_style.h"
 #include "client/ui_toolkit/image_downloader.h"
 #include "client/ui_toolkit/input_field_extra_ui.h"
+#include "client/ui_toolkit/kelmir_input_field.h"
 #include "client/ui_toolkit/keyboard_input_field_manager.h"
 #include "client/ui_toolkit/sprite_provider.h"
 #include "engine/core/log.h"
@@ -202,16 +204,16 @@ CompleteProfilePage* CompleteProfilePage::Create(Engine::GameObject* parent) {
     UiFactory::Rect(avatar->gameObject())->Place({0.5f, 1}, {150, -248}, {280, 80});
 
     Label(card, "UserNameLabel", "User name", 360, 28, Ink);
-    auto* user = Input(card, "UserName", "A unique user name", 410);
+    auto* user = Input<Utilities::KelmirInputField>(card, "UserName", "A unique user name", 410);
     user->characterLimit = 20;
     user->contentType = Engine::InputField::ContentType::Alphanumeric;
     user->gameObject()->AddComponent<Utilities::InputFieldExtraUI>();
     Label(card, "FullNameLabel", "Full name", 530, 28, Ink);
-    auto* full = Input(card, "FullName", "Your full name", 580);
+    auto* full = Input<Utilities::KelmirInputField>(card, "FullName", "Your full name", 580);
     full->characterLimit = 60;
     full->contentType = Engine::InputField::ContentType::Name;
     Label(card, "ReferralLabel", "Referral code (optional)", 700, 28, Ink);
-    auto* referral = Input(card, "ReferralCode", "Have a friend's code?", 750);
+    auto* referral = Input<Utilities::KelmirInputField>(card, "ReferralCode", "Have a friend's code?", 750);
     referral->characterLimit = 20;
 
     auto* submit = PrimaryButton(card, "SubmitButton", "Let's Play", 900);
@@ -241,6 +243,7 @@ CompleteProfilePage* CompleteProfilePage::Create(Engine::GameObject* parent) {
     bind(avatar, &CompleteProfilePage::OnChooseAvatarButtonClick,
          "CompleteProfilePage.OnChooseAvatarButtonClick");
     bind(submit, &CompleteProfilePage::OnSubmitButtonClick, "CompleteProfilePage.OnSubmitButtonClick");
+    EquipTextEntry(page);
     return page;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "client/ui_toolkit/keyboard_listener.h"
+#include "engine/gfx/canvas_transform.h"
+#include "engine/ui/input.h"
 
 namespace Kelmir::UI {
 
@@ -16,7 +18,7 @@ DeviceKeyboardHeightSource& DeviceKeyboardHeightSource::Install() {
         char* end = nullptr;
         long height = std::strtol(setting, &end, 10);
         if (end && *end == '\0' && height >= 0 && height <= 2000)
-            KeyboardListener::DesktopKeyboardHeight = static_cast<int>(height);
+            Engine::TouchScreenKeyboard::ReportHeight(static_cast<int>(height));
     }
     UIPageBase::keyboardSource = &source;
     return source;
@@ -35,6 +37,11 @@ int DeviceKeyboardHeightSource::AddListener(std::function<void(float pixels)> li
         added(static_cast<float>(KeyboardListener::getKeyboardHeight()));
     }
     return id;
+}
+
+float DeviceKeyboardHeightSource::ScreenHeight() const {
+    const auto& canvas = Engine::Gfx::CanvasTransform::Current();
+    return canvas.CanvasHeightUnits() * canvas.Scale() + 2 * canvas.Offset().y;
 }
 
 void DeviceKeyboardHeightSource::RemoveListener(int id) {

@@ -1,8 +1,9 @@
 // DeviceKeyboardHeightSource: hands the device's keyboard height (KeyboardListener) to the page
 // base, which moves page content above the keyboard. Several pages may listen at once; the one
 // device listener is registered while any of them does. On the desktop the keyboard height is
-// the setting KeyboardListener::DesktopKeyboardHeight in canvas units (the environment variable
-// KELMIR_KEYBOARD_HEIGHT sets it at start; 0 by default).
+// the one the host reports (TouchScreenKeyboard::ReportedHeight, screen pixels): the environment
+// variable KELMIR_KEYBOARD_HEIGHT sets it at start, the automation driver's "keyboard" command at
+// any time; 0 by default.
 // Thread safety: main thread only.
 #pragma once
 
@@ -10,7 +11,6 @@
 #include <map>
 
 #include "client/shell/ui_page_base.h"
-#include "engine/gfx/canvas_transform.h"
 
 namespace Kelmir::UI {
 
@@ -21,10 +21,8 @@ public:
 
     int AddListener(std::function<void(float pixels)> listener) override;
     void RemoveListener(int id) override;
-    // The desktop reports heights in canvas units, so the screen is the canvas.
-    float ScreenHeight() const override {
-        return Engine::Gfx::CanvasTransform::Current().CanvasHeightUnits();
-    }
+    // The output's height in pixels, bars included.
+    float ScreenHeight() const override;
 
 private:
     std::map<int, std::function<void(float)>> listeners;

@@ -6,10 +6,12 @@
 #include "client/backend/session_manager.h"
 #include "client/host/host_channel.h"
 #include "client/shell/auth_view_controller.h"
+#include "client/shell/page_text_entry.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
 #include "client/style/onboarding_style.h"
 #include "client/ui_toolkit/input_field_extra_ui.h"
+#include "client/ui_toolkit/kelmir_input_field.h"
 #include "client/ui_toolkit/status_bar_manager.h"
 #include "engine/core/log.h"
 #include "engine/ui/event_system.h"
@@ -137,7 +139,7 @@ LoginPage* LoginPage::Create(Engine::GameObject* parent) {
     auto* prefix = UiFactory::CreateText(card, "CountryCode", "+91", 34, Ink);
     prefix->alignment = Engine::TextAnchor::MiddleCenter;
     prefix->rectTransform()->Place({0, 1}, {32, -160}, {100, 96});
-    auto* mobile = Input(card, "MobileNumber", "Mobile number", 160);
+    auto* mobile = Input<Utilities::KelmirInputField>(card, "MobileNumber", "Mobile number", 160);
     UiFactory::Rect(mobile->gameObject())->Place({1, 1}, {-32, -160}, {496, 96});
     mobile->contentType = Engine::InputField::ContentType::IntegerNumber;
     mobile->keyboardType = Engine::KeyboardType::PhonePad;
@@ -174,6 +176,7 @@ LoginPage* LoginPage::Create(Engine::GameObject* parent) {
     page->acceptToggle = accept;
     page->tncToggle = tnc;
     Engine::BindClick(*send, page, &LoginPage::OnOTPSignInButtonClick, "LoginPage.OnOTPSignInButtonClick");
+    EquipTextEntry(page);
     return page;
 }
 

@@ -10,9 +10,11 @@
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/auth_view_controller.h"
 #include "client/shell/generic_popup.h"
+#include "client/shell/page_text_entry.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
 #include "client/style/onboarding_style.h"
+#include "client/ui_toolkit/kelmir_input_field.h"
 #include "engine/core/log.h"
 
 namespace Kelmir::UI {
@@ -179,7 +181,7 @@ VerifyOTPPage* VerifyOTPPage::Create(Engine::GameObject* parent) {
     line->raycastTarget = false;
     line->rectTransform()->Place({0.5f, 1}, {0, -104}, {608, 96});
 
-    auto* otp = Input(card, "OtpInput", "4 digit code", 220);
+    auto* otp = Input<Utilities::KelmirInputField>(card, "OtpInput", "4 digit code", 220);
     otp->contentType = Engine::InputField::ContentType::IntegerNumber;
     otp->keyboardType = Engine::KeyboardType::NumberPad;
     otp->characterLimit = 4;
@@ -210,6 +212,7 @@ VerifyOTPPage* VerifyOTPPage::Create(Engine::GameObject* parent) {
             if (AuthViewController::Instance) AuthViewController::Instance->HideTopPage();
         },
         "VerifyOTPPage.OnBackButton");
+    EquipTextEntry(page);
     return page;
 }
 

@@ -3,8 +3,10 @@
 #include "client/profile/ui_edit_profile_page_layout.h"
 
 #include "client/profile/ui_update_avatar_popup_layout.h"
+#include "client/shell/page_text_entry.h"
 #include "client/style/lobby_style.h"
 #include "client/style/onboarding_style.h"
+#include "client/ui_toolkit/kelmir_input_field.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_factory.h"
 
@@ -52,7 +54,8 @@ UIEditProfilePage* BuildUIEditProfilePage(Engine::GameObject* parent) {
                       "UIEditProfilePage.OnChooseAvatarButtonClick");
 
     Label(card, "NameLabel", "Your name", {0, 1}, {Metrics::Margin, -376}, {400, 36}, TextSize::Small, Muted);
-    auto* name = OnboardingStyle::Input(card, "NameInputText", "Your full name", 420);
+    auto* name =
+        OnboardingStyle::Input<Utilities::KelmirInputField>(card, "NameInputText", "Your full name", 420);
     name->characterLimit = 60;
     name->contentType = Engine::InputField::ContentType::Name;
     page->nameInputText = name;
@@ -63,6 +66,7 @@ UIEditProfilePage* BuildUIEditProfilePage(Engine::GameObject* parent) {
     page->avatarPopup = BuildUIUpdateAvatarPopup(root);
     page->galleryPicker = GalleryPicker::Create(root);
     page->imageCropper = ImageCropper::Create(root);
+    EquipTextEntry(page);
     return page;
 }
 

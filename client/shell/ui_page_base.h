@@ -1,6 +1,8 @@
 // UIPageBase: the base of every page. A page is shown by switching its object on and hidden by
 // switching it off; its controller keeps the stack. The base also keeps an optional content
-// rectangle clear of the on-screen keyboard by moving its margins while the keyboard shows.
+// rectangle clear of the on-screen keyboard by moving its margins while the keyboard shows: its
+// bottom rises by the keyboard's height, and when the focused input would still sit under the
+// keyboard its top rises too, so content placed from the top slides up until the input shows.
 // Pages that override Awake, Update or OnDisable call the base first.
 // Thread safety: main thread only.
 #pragma once
@@ -65,7 +67,13 @@ protected:
 
 private:
     void ApplyMargins(float keyboardHeight);
+    // How far the container's top must rise for the focused input to clear the keyboard.
+    float RaiseForFocusedInput(float bottom, float top);
+    Engine::GameObject* FocusedInput() const;
     int keyboardListener = 0;
+    // The keyboard's height in canvas units while it shows, and the input last brought into view.
+    float keyboardCanvasHeight = 0;
+    Engine::Ref<Engine::GameObject> revealedInput;
 };
 
 }  // namespace Kelmir::UI

@@ -48,9 +48,8 @@ Engine::Text* Label(Engine::GameObject* card, const std::string& name, const std
     return label;
 }
 
-Engine::InputField* Input(Engine::GameObject* card, const std::string& name, const std::string& placeholder,
-                          float y) {
-    auto* input = UiFactory::CreateInputField(card, name, placeholder);
+void DressInput(Engine::InputField* input, float y) {
+    if (!input) return;
     UiFactory::Rect(input->gameObject())->Place({0.5f, 1}, {0, -y}, {608, 96});
     if (auto* box = input->GetComponent<Engine::Image>()) {
         box->color = Field;
@@ -62,7 +61,6 @@ Engine::InputField* Input(Engine::GameObject* card, const std::string& name, con
         text->fontSize = 34;
     }
     input->caretColor = Purple;
-    return input;
 }
 
 Engine::Button* PrimaryButton(Engine::GameObject* card, const std::string& name, const std::string& label,

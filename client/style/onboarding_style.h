@@ -29,9 +29,15 @@ Engine::GameObject* CardPanel(Engine::GameObject* parent, const std::string& nam
 // A label in the card at `y` (from the card's top).
 Engine::Text* Label(Engine::GameObject* card, const std::string& name, const std::string& text, float y,
                     float size = 28, Engine::Gfx::Color color = Muted);
-// A 96-unit input across the card at `y`.
-Engine::InputField* Input(Engine::GameObject* card, const std::string& name, const std::string& placeholder,
-                          float y);
+// Gives an input the look of these pages: a 96-unit field across the card at `y`.
+void DressInput(Engine::InputField* input, float y);
+// A 96-unit input across the card at `y`; T is the input's class.
+template <class T = Engine::InputField>
+T* Input(Engine::GameObject* card, const std::string& name, const std::string& placeholder, float y) {
+    auto* input = Engine::UiFactory::CreateInputField<T>(card, name, placeholder);
+    DressInput(input, y);
+    return input;
+}
 // A gold 96-unit button across the card at `y`, bound to `handler` by the caller.
 Engine::Button* PrimaryButton(Engine::GameObject* card, const std::string& name, const std::string& label,
                               float y);

@@ -67,6 +67,7 @@ constexpr float CardRadius = 24;
 constexpr float ButtonRadius = 44;  // fully rounded 88-unit buttons
 constexpr float HeaderHeight = 120;
 constexpr float TabBarHeight = 120;
+constexpr float StatusBarHeight = 24;  // the in-app clock and battery strip, above a header's buttons
 }  // namespace Metrics
 
 }  // namespace Kelmir::Style

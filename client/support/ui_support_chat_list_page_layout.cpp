@@ -1,8 +1,10 @@
 // Layout of the support chat page.
 #include "client/support/ui_support_chat_list_page_layout.h"
 
+#include "client/shell/page_text_entry.h"
 #include "client/style/lobby_style.h"
 #include "client/support/ui_chat_item_layout.h"
+#include "client/ui_toolkit/kelmir_input_field.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -90,7 +92,8 @@ UISupportChatListPage* BuildUISupportChatListPage(Engine::GameObject* parent) {
     BindClick(*attach, page, &Page::OnAttachImageButtonClick,
               "UISupportChatListPage.OnAttachImageButtonClick");
     page->attachmentButton = attach->gameObject();
-    auto* input = UiFactory::CreateInputField(bar->gameObject(), "MessageInput", "Type your message");
+    auto* input = UiFactory::CreateInputField<Utilities::KelmirInputField>(bar->gameObject(), "MessageInput",
+                                                                           "Type your message");
     if (auto* field = input->gameObject()->GetComponent<Engine::Image>()) field->color = Palette::Field;
     // A long message scrolls inside the field instead of running over the send button.
     input->gameObject()->AddComponent<Engine::RectMask>();
@@ -104,6 +107,7 @@ UISupportChatListPage* BuildUISupportChatListPage(Engine::GameObject* parent) {
     BindClick(*send, page, &Page::OnSendButton, "UISupportChatListPage.OnSendButton");
 
     page->galleryPicker = GalleryPicker::Create(root);
+    EquipTextEntry(page);
     return page;
 }
 

@@ -52,7 +52,8 @@ void KeyboardListener::RemoveListener() {
 
 int KeyboardListener::getKeyboardHeight() {
     // Desktop: the visible frame is the screen less the keyboard while it is up.
-    int keyboard = Engine::TouchScreenKeyboard::IsVisible() ? DesktopKeyboardHeight : 0;
+    int keyboard =
+        Engine::TouchScreenKeyboard::IsVisible() ? Engine::TouchScreenKeyboard::ReportedHeight() : 0;
     return (NavigationBarHeight > 0 ? NavigationBarHeight : 0) + (keyboard > 0 ? keyboard : 0);
 }
 

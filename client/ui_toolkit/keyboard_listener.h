@@ -1,9 +1,9 @@
 // KeyboardListener: reports the on-screen keyboard's height in screen pixels to one listener on
 // every layout pass. AndroidKeyboardListener stands for the host's view-tree layout listener.
 // On the desktop the keyboard is "up" while a text input has focus (or a keyboard was opened by
-// hand) and its height is the setting DesktopKeyboardHeight (0 by default, so pages can be tried
-// with a phone-like keyboard by raising it); a layout pass is a frame in which the keyboard's
-// height changed.
+// hand) and its height is what the host reports (TouchScreenKeyboard::ReportedHeight: 0 by
+// default, so pages can be tried with a phone-like keyboard by raising it); a layout pass is a
+// frame in which the keyboard's height changed.
 // Callers pair every SetListener with a RemoveListener: SetListener does not drop a listener that
 // is already registered. Thread safety: main thread only.
 #pragma once
@@ -26,9 +26,7 @@ class KeyboardListener {
 public:
     inline static std::shared_ptr<AndroidKeyboardListener> keyboardListener;
 
-    // Desktop settings: the keyboard's height while it is up, and the height of a navigation bar
-    // under the content (both screen pixels).
-    inline static int DesktopKeyboardHeight = 0;
+    // Desktop setting: the height of a navigation bar under the content (screen pixels).
     inline static int NavigationBarHeight = 0;
 
     static void SetListener(std::function<void(int)> callback);

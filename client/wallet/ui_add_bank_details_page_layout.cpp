@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "client/shell/page_text_entry.h"
 #include "client/style/lobby_style.h"
+#include "client/ui_toolkit/kelmir_input_field.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input.h"
@@ -30,7 +32,8 @@ InputField* FieldAt(GameObject* card, const std::string& name, const char* capti
     box->type = Engine::ImageType::Rounded;
     box->cornerRadius = 20;
     box->rectTransform()->Place({0.5f, 1}, {0, -top - 44}, {608, 84});
-    auto* input = UiFactory::CreateInputField(box->gameObject(), name, placeholder);
+    auto* input =
+        UiFactory::CreateInputField<Utilities::KelmirInputField>(box->gameObject(), name, placeholder);
     UiFactory::Rect(input->gameObject())->Place({0.5f, 0.5f}, {0, 0}, {568, 76});
     if (auto* image = input->GetComponent<Engine::Image>()) image->color = Palette::Field;
     if (auto* text = input->textComponent.get()) {
@@ -84,6 +87,7 @@ UIAddBankDetailsPage* BuildUIAddBankDetailsPage(GameObject* parent) {
                             {672, 100});
     Engine::BindClick(*submit, page, &UIAddBankDetailsPage::OnSubmitButtonClick,
                       "UIAddBankDetailsPage.OnSubmitButtonClick");
+    EquipTextEntry(page);
     return page;
 }
 

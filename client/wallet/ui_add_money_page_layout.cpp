@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "client/shell/page_text_entry.h"
 #include "client/style/lobby_style.h"
+#include "client/ui_toolkit/kelmir_input_field.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input.h"
@@ -50,7 +52,8 @@ UIAddMoneyPage* BuildUIAddMoneyPage(GameObject* parent) {
     field->rectTransform()->Place({0.5f, 1}, {0, -80}, {608, 104});
     Label(field->gameObject(), "Rupee", Rupee, {0, 0.5f}, {24, 0}, {40, 72}, TextSize::Heading, Ink)->bold =
         true;
-    auto* input = UiFactory::CreateInputField(field->gameObject(), "AmountInput", "Amount");
+    auto* input = UiFactory::CreateInputField<Utilities::KelmirInputField>(field->gameObject(), "AmountInput",
+                                                                           "Amount");
     UiFactory::Rect(input->gameObject())->Place({0, 0.5f}, {72, 0}, {520, 96});
     if (auto* box = input->GetComponent<Engine::Image>()) box->color = Palette::Field;
     if (auto* text = input->textComponent.get()) {
@@ -88,6 +91,7 @@ UIAddMoneyPage* BuildUIAddMoneyPage(GameObject* parent) {
                            {0, 0}, {600, 48}, TextSize::Small, Purple);
     helpText->alignment = Engine::TextAnchor::MiddleCenter;
     Engine::BindClick(*help, page, &UIAddMoneyPage::OnSupportButton, "UIAddMoneyPage.OnSupportButton");
+    EquipTextEntry(page);
     return page;
 }
 

@@ -1,7 +1,9 @@
 // Layout of the KYC page.
 #include "client/wallet/ui_kyc_detail_page_layout.h"
 
+#include "client/shell/page_text_entry.h"
 #include "client/style/lobby_style.h"
+#include "client/ui_toolkit/kelmir_input_field.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input.h"
@@ -41,7 +43,8 @@ UIKycDetailPage* BuildUIKycDetailPage(GameObject* parent) {
     field->type = Engine::ImageType::Rounded;
     field->cornerRadius = 20;
     field->rectTransform()->Place({0.5f, 1}, {0, -112}, {608, 84});
-    auto* input = UiFactory::CreateInputField(field->gameObject(), "PanNumberInput", "ABCDE1234F");
+    auto* input = UiFactory::CreateInputField<Utilities::KelmirInputField>(field->gameObject(),
+                                                                           "PanNumberInput", "ABCDE1234F");
     UiFactory::Rect(input->gameObject())->Place({0.5f, 0.5f}, {0, 0}, {568, 76});
     if (auto* image = input->GetComponent<Engine::Image>()) image->color = Palette::Field;
     if (auto* text = input->textComponent.get()) {
@@ -79,6 +82,7 @@ UIKycDetailPage* BuildUIKycDetailPage(GameObject* parent) {
                            {0.5f, 0.5f}, {0, 0}, {600, 48}, TextSize::Small, Purple);
     helpText->alignment = Engine::TextAnchor::MiddleCenter;
     Engine::BindClick(*help, page, &UIKycDetailPage::OnHelpButton, "UIKycDetailPage.OnHelpButton");
+    EquipTextEntry(page);
     return page;
 }
 

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "client/shell/page_text_entry.h"
 #include "client/style/lobby_style.h"
+#include "client/ui_toolkit/kelmir_input_field.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input.h"
@@ -87,7 +89,8 @@ UIWithdrawMoneyPage* BuildUIWithdrawMoneyPage(GameObject* parent) {
     field->rectTransform()->Place({0.5f, 1}, {0, -68}, {608, 88});
     Label(field->gameObject(), "Rupee", Rupee, {0, 0.5f}, {24, 0}, {40, 64}, TextSize::Heading, Ink)->bold =
         true;
-    auto* input = UiFactory::CreateInputField(field->gameObject(), "WithdrawMoney", "Amount");
+    auto* input = UiFactory::CreateInputField<Utilities::KelmirInputField>(field->gameObject(),
+                                                                           "WithdrawMoney", "Amount");
     UiFactory::Rect(input->gameObject())->Place({0, 0.5f}, {72, 0}, {520, 80});
     if (auto* box = input->GetComponent<Engine::Image>()) box->color = Palette::Field;
     if (auto* text = input->textComponent.get()) {
@@ -159,6 +162,7 @@ UIWithdrawMoneyPage* BuildUIWithdrawMoneyPage(GameObject* parent) {
     page->withdrawBtn = withdraw;
     Engine::BindClick(*withdraw, page, &UIWithdrawMoneyPage::OnSubmitButtonClick,
                       "UIWithdrawMoneyPage.OnSubmitButtonClick");
+    EquipTextEntry(page);
     return page;
 }
 

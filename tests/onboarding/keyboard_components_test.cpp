@@ -107,7 +107,7 @@ TEST_F(KeyboardComponentsTest, HandDrivenKeyboardIsReusedForTheNextInput) {
 
 TEST_F(KeyboardComponentsTest, KeyboardHeightFollowsFocusAndTheSettings) {
     KeyboardListener::NavigationBarHeight = 48;
-    KeyboardListener::DesktopKeyboardHeight = 600;
+    TouchScreenKeyboard::ReportHeight(600);
     auto* input = UiFactory::CreateObject(canvas, "Field")->AddComponent<InputField>();
     app.StepFrames(1);
     std::vector<int> heights;
@@ -123,7 +123,7 @@ TEST_F(KeyboardComponentsTest, KeyboardHeightFollowsFocusAndTheSettings) {
     app.StepFrames(1);
     EXPECT_EQ(heights.size(), 3u);
     KeyboardListener::NavigationBarHeight = 0;
-    KeyboardListener::DesktopKeyboardHeight = 0;
+    TouchScreenKeyboard::ReportHeight(0);
 }
 
 TEST_F(KeyboardComponentsTest, DecorationsShowWhileTheInputIsInUse) {

@@ -104,7 +104,7 @@ TEST(ImageCropperTest, SquareCropIsResizedOverBlack) {
 TEST(DeviceKeyboardHeightSourceTest, FansOutAndUnregistersWithTheLastListener) {
     using Kelmir::UI::Utilities::KeyboardListener;
     Kelmir::Testing::TestApp app;
-    KeyboardListener::DesktopKeyboardHeight = 500;
+    Kelmir::Engine::TouchScreenKeyboard::ReportHeight(500);
     auto& source = DeviceKeyboardHeightSource::Install();
     EXPECT_EQ(UIPageBase::keyboardSource, &source);
     std::vector<float> a, b;
@@ -122,7 +122,7 @@ TEST(DeviceKeyboardHeightSourceTest, FansOutAndUnregistersWithTheLastListener) {
     EXPECT_TRUE(KeyboardListener::keyboardListener);
     source.RemoveListener(second);
     EXPECT_FALSE(KeyboardListener::keyboardListener);
-    KeyboardListener::DesktopKeyboardHeight = 0;
+    Kelmir::Engine::TouchScreenKeyboard::ReportHeight(0);
     UIPageBase::keyboardSource = nullptr;
 }
 

@@ -245,8 +245,25 @@ TEST_F(SignInE2E, PagesOfTheSignInPathAsTheyLook) {
     Call(client, {{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnChooseAvatarButtonClick"}});
     Call(client, {{"cmd", "tap"}, {"handler", "UIAvatarChooser.OnAvatar4"}});
     Shot(client, "onboarding_complete_profile.png");
+
+    // A phone's keyboard (two fifths of the screen) while the lowest field has focus: the page
+    // rises until the field shows above it; a tap beside the field ends the editing.
+    constexpr float Keyboard = 540;
+    Call(client, {{"cmd", "keyboard"}, {"height", Keyboard}});
+    Call(client, {{"cmd", "type"}, {"ref", "CompleteProfilePage.referralCode"}, {"text", "FRIEND1"}});
+    Shot(client, "onboarding_complete_profile_keyboard.png");
+    json rect = Call(client, {{"cmd", "find"}, {"ref", "CompleteProfilePage.referralCode"}})["rect"];
+    EXPECT_LE(rect[1].get<float>() + rect[3].get<float>(), 1280 - Keyboard) << rect.dump();
+    EXPECT_TRUE(Active(client, {{"path", "Init/AuthCanvas/Pages/CompleteProfilePage/SystemStatusBar"}}));
+    Call(client,
+         {{"cmd", "tap"}, {"path", "Init/AuthCanvas/Pages/CompleteProfilePage/ProfileCard/ReferralLabel"}});
+    Call(client, {{"cmd", "step"}, {"frames", 3}});
+    EXPECT_FALSE(Call(client, {{"cmd", "focused"}, {"ref", "CompleteProfilePage.referralCode"}})
+                     .value("focused", true));
+    EXPECT_FALSE(Call(client, {{"cmd", "keyboard"}}).value("visible", true));
+    EXPECT_EQ(Text(client, {{"ref", "CompleteProfilePage.referralCode"}}), "FRIEND1");
     for (const char* name : {"onboarding_splash.png", "onboarding_login.png", "onboarding_code.png",
-                             "onboarding_complete_profile.png"})
+                             "onboarding_complete_profile.png", "onboarding_complete_profile_keyboard.png"})
         EXPECT_TRUE(std::filesystem::exists(Shots / name)) << name;
     ExpectCleanExit(client);
 }
