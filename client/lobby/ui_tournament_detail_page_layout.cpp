@@ -6,6 +6,7 @@
 #include "client/lobby/ui_tournament_winning_item_layout.h"
 #include "client/style/lobby_style.h"
 #include "client/ui_toolkit/height_adjuster.h"
+#include "engine/gfx/canvas_transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 
@@ -26,6 +27,8 @@ constexpr float SummaryHeight = 250;
 constexpr float TabsTop = SummaryTop + SummaryHeight + Metrics::Gap;
 constexpr float ContentTop = TabsTop + 72 + Metrics::Gap;
 constexpr float ConfirmSpace = 150;
+// Half the content column: the reference width less a margin on each side.
+constexpr float ContentHalfWidth = Engine::Gfx::CanvasTransform::CanvasWidth / 2 - Metrics::Margin;
 
 Engine::Text* DateColumn(GameObject* card, const char* name, const char* caption, float x) {
     Label(card, std::string(name) + "Caption", caption, {0, 1}, {x, -20}, {200, 32}, TextSize::Caption,
@@ -162,12 +165,15 @@ UITournamentDetailPage* BuildUITournamentDetailPage(GameObject* parent) {
                       "UITournamentDetailPage.OnSupportButton");
 
     SummaryCard(root, page);
-    auto* details = ButtonAt(root, "DetailsTabButton", "Details", {0, 1}, {Metrics::Margin, -TabsTop},
-                             {328, 72}, Palette::Primary, Palette::TextOnPrimary);
+    // The two tabs halve the content column, from its middle: on a wider screen they stay with it.
+    constexpr float TabWidth = 328;
+    constexpr float TabCentre = ContentHalfWidth - TabWidth / 2;
+    auto* details = ButtonAt(root, "DetailsTabButton", "Details", {0.5f, 1}, {-TabCentre, -TabsTop},
+                             {TabWidth, 72}, Palette::Primary, Palette::TextOnPrimary);
     Engine::BindClick(*details, page, &UITournamentDetailPage::OnDetailsTabButton,
                       "UITournamentDetailPage.OnDetailsTabButton");
-    auto* board = ButtonAt(root, "LeaderboardTabButton", "Leaderboard", {1, 1}, {-Metrics::Margin, -TabsTop},
-                           {328, 72}, Palette::Card, Purple);
+    auto* board = ButtonAt(root, "LeaderboardTabButton", "Leaderboard", {0.5f, 1}, {TabCentre, -TabsTop},
+                           {TabWidth, 72}, Palette::Card, Purple);
     Engine::BindClick(*board, page, &UITournamentDetailPage::OnLeaderboardTabButton,
                       "UITournamentDetailPage.OnLeaderboardTabButton");
 

@@ -97,10 +97,12 @@ UISupportChatListPage* BuildUISupportChatListPage(Engine::GameObject* parent) {
     if (auto* field = input->gameObject()->GetComponent<Engine::Image>()) field->color = Palette::Field;
     // A long message scrolls inside the field instead of running over the send button.
     input->gameObject()->AddComponent<Engine::RectMask>();
-    UiFactory::Rect(input->gameObject())
-        ->Place({0, 0.5f}, {Metrics::Margin + Metrics::TouchTarget + Metrics::Gap, 0},
-                {720 - 2 * Metrics::Margin - 2 * (Metrics::TouchTarget + Metrics::Gap) - 56,
-                 Metrics::TouchTarget});
+    // The field takes the bar's width between the two buttons, however wide the screen.
+    const float fieldLeft = Metrics::Margin + Metrics::TouchTarget + Metrics::Gap;
+    const float fieldRight = Metrics::Margin + Metrics::TouchTarget + 56 + Metrics::Gap;
+    auto* fieldRect = UiFactory::Rect(input->gameObject());
+    fieldRect->Place({0, 0.5f}, {fieldLeft, 0}, {-(fieldLeft + fieldRight), Metrics::TouchTarget});
+    fieldRect->anchorMax.x = 1;
     page->messageInput = input;
     auto* send = ButtonAt(bar->gameObject(), "SendButton", "Send", {1, 0.5f}, {-Metrics::Margin, 0},
                           {Metrics::TouchTarget + 56, Metrics::TouchTarget});
