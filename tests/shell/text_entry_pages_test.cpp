@@ -17,6 +17,7 @@
 #include "client/ui_toolkit/kelmir_input_field.h"
 #include "client/ui_toolkit/system_status_bar.h"
 #include "client/wallet/wallet_pages.h"
+#include "engine/gfx/canvas_transform.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
 #include "tests/support/pages/main_scene_test.h"
@@ -72,6 +73,7 @@ protected:
     }
     void TearDown() override {
         TouchScreenKeyboard::ReportHeight(0);
+        Engine::Gfx::CanvasTransform::SetCurrent(Engine::Gfx::CanvasTransform());
         MainSceneTest::TearDown();
     }
 
@@ -97,39 +99,10 @@ protected:
     static Engine::Gfx::Rect RectOf(GameObject* o) {
         return o->GetComponent<Engine::RectTransform>()->WorldRect();
     }
-};
 
-TEST_F(TextEntryPagesTest, TheLowestInputOfEveryPageStaysAboveAPhonesKeyboard) {
-    const PageCase cases[] = {
-        {"sign-in", true, UIPageType::LOGIN, "LoginPage", "MobileNumber", nullptr},
-        {"one-time code", true, UIPageType::VERIFYOTP, "VerifyOTPPage", "OtpInput", nullptr},
-        {"profile completion", true, UIPageType::COMPLETEPROFILE, "CompleteProfilePage", "ReferralCode",
-         nullptr},
-        {"edit profile", false, UIPageType::EDITPROFILE, "EditProfilePage", "NameInputText", nullptr},
-        {"add money", false, UIPageType::ADDMONEY, "AddMoneyPage", "AmountInput", nullptr},
-        {"withdraw", false, UIPageType::WITHDRAWMONEY, "WithdrawMoneyPage", "WithdrawMoney", nullptr},
-        {"PAN", false, UIPageType::KYCDETAILS, "KycDetailPage", "PanNumberInput", nullptr},
-        {"bank account", false, UIPageType::ADDBANKDETAILS, "AddBankDetailsPage", "IfscCode", Intent(true)},
-        {"UPI ID", false, UIPageType::ADDBANKDETAILS, "AddBankDetailsPage", "UpiAddress", Intent(false)},
-        {"support chat", false, UIPageType::SUPPORT, "SupportChatPage", "MessageInput", nullptr},
-    };
-    Route("profile/bank-details", Ok("{}"));
-    Route("support/tickets", Ok("[]"));
-    bool signInScene = false;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.signIn && !signInScene) {
-            OpenSignInScene();
-            signInScene = true;
-        }
-        if (!c.signIn && signInScene) {
-            // Back to the main scene for the pages after sign-in.
-            Engine::PlayerPrefs::SetString(Networking::Session::SessionManager::AuthTokenKey, "token");
-            SceneManagement::AppSceneManager::LoadMainUIScene();
-            app.StepFrames(3);
-            Settle();
-            signInScene = false;
-        }
+    // Shows the page, checks its inputs and status bar, focuses its lowest input under a phone's
+    // keyboard (two fifths of the screen), taps beside it, and leaves the page.
+    void CheckLowestInput(const PageCase& c, float screenHeight) {
         ShowPage(c);
         GameObject* page = FindObject(c.page);
         ASSERT_NE(page, nullptr);
@@ -156,18 +129,20 @@ TEST_F(TextEntryPagesTest, TheLowestInputOfEveryPageStaysAboveAPhonesKeyboard) {
         EXPECT_EQ(status->timeText->text.size(), 5u) << status->timeText->text;
         EXPECT_LE(RectOf(bar).Bottom(), Kelmir::Style::Metrics::StatusBarHeight + 0.5f);
 
+        const float keyboard = screenHeight * 42 / 100;
+        const float keyboardTop = screenHeight - keyboard;
         Engine::Gfx::Rect resting = RectOf(field);
-        TouchScreenKeyboard::ReportHeight(PhoneKeyboard);
+        TouchScreenKeyboard::ReportHeight(static_cast<int>(keyboard));
         events.Tap(resting.Centre());
         app.StepFrames(3);
         ASSERT_TRUE(input->isFocused());
         ASSERT_TRUE(TouchScreenKeyboard::IsVisible());
         Engine::Gfx::Rect raised = RectOf(field);
-        EXPECT_LE(raised.Bottom(), 1280 - PhoneKeyboard) << "field bottom " << raised.Bottom();
+        EXPECT_LE(raised.Bottom(), keyboardTop + 1) << "field bottom " << raised.Bottom();
         EXPECT_GE(raised.y, 0);
 
         // A tap beside the field, just above the keyboard, ends the editing; the page settles.
-        events.Tap({6, 1280 - PhoneKeyboard - 8.0f});
+        events.Tap({6, keyboardTop - 8});
         app.StepFrames(3);
         EXPECT_FALSE(input->isFocused());
         EXPECT_FALSE(TouchScreenKeyboard::IsVisible());
@@ -180,6 +155,49 @@ TEST_F(TextEntryPagesTest, TheLowestInputOfEveryPageStaysAboveAPhonesKeyboard) {
             Controller()->HideTopPage();
         }
         Settle(5);
+    }
+};
+
+TEST_F(TextEntryPagesTest, TheLowestInputOfEveryPageStaysAboveAPhonesKeyboard) {
+    const PageCase cases[] = {
+        {"sign-in", true, UIPageType::LOGIN, "LoginPage", "MobileNumber", nullptr},
+        {"one-time code", true, UIPageType::VERIFYOTP, "VerifyOTPPage", "OtpInput", nullptr},
+        {"profile completion", true, UIPageType::COMPLETEPROFILE, "CompleteProfilePage", "ReferralCode",
+         nullptr},
+        {"edit profile", false, UIPageType::EDITPROFILE, "EditProfilePage", "NameInputText", nullptr},
+        {"add money", false, UIPageType::ADDMONEY, "AddMoneyPage", "AmountInput", nullptr},
+        {"withdraw", false, UIPageType::WITHDRAWMONEY, "WithdrawMoneyPage", "WithdrawMoney", nullptr},
+        {"PAN", false, UIPageType::KYCDETAILS, "KycDetailPage", "PanNumberInput", nullptr},
+        {"bank account", false, UIPageType::ADDBANKDETAILS, "AddBankDetailsPage", "IfscCode", Intent(true)},
+        {"UPI ID", false, UIPageType::ADDBANKDETAILS, "AddBankDetailsPage", "UpiAddress", Intent(false)},
+        {"support chat", false, UIPageType::SUPPORT, "SupportChatPage", "MessageInput", nullptr},
+    };
+    Route("profile/bank-details", Ok("{}"));
+    Route("support/tickets", Ok("[]"));
+    // The reference phone, a 20:9 one and a 4:3 tablet, one pixel per canvas unit.
+    const Engine::Gfx::Vec2 screens[] = {{720, 1280}, {720, 1600}, {960, 1280}};
+    for (Engine::Gfx::Vec2 screen : screens) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" +
+                     std::to_string(static_cast<int>(screen.y)));
+        Engine::Gfx::CanvasTransform::SetCurrent(
+            Engine::Gfx::CanvasTransform(screen.x, screen.y, screen.x, screen.y));
+        bool signInScene = false;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.signIn && !signInScene) {
+                OpenSignInScene();
+                signInScene = true;
+            }
+            if (!c.signIn && signInScene) {
+                // Back to the main scene for the pages after sign-in.
+                Engine::PlayerPrefs::SetString(Networking::Session::SessionManager::AuthTokenKey, "token");
+                SceneManagement::AppSceneManager::LoadMainUIScene();
+                app.StepFrames(3);
+                Settle();
+                signInScene = false;
+            }
+            CheckLowestInput(c, screen.y);
+        }
     }
 }
 
