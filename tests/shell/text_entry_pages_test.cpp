@@ -11,15 +11,18 @@
 #include "client/onboarding/onboarding_pages.h"
 #include "client/profile/profile_pages.h"
 #include "client/shell/auth_view_controller.h"
+#include "client/shell/page_text_entry.h"
 #include "client/style/style.h"
 #include "client/support/support_pages.h"
 #include "client/ui_toolkit/input_field_deselector.h"
+#include "client/ui_toolkit/input_field_scroll_fixer.h"
 #include "client/ui_toolkit/kelmir_input_field.h"
 #include "client/ui_toolkit/system_status_bar.h"
 #include "client/wallet/wallet_pages.h"
 #include "engine/gfx/canvas_transform.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
+#include "tests/engine/ui/ui_fixture.h"
 #include "tests/support/pages/main_scene_test.h"
 
 namespace Kelmir::Testing {
@@ -252,6 +255,62 @@ TEST_F(TextEntryPagesTest, ExactlyThePagesWithInputsAreEquipped) {
     check(SceneManagement::AppSceneManager::MainScene);
     OpenSignInScene();
     check(SceneManagement::AppSceneManager::AuthScene);
+}
+
+// The helper on a page of its own: inputs in a scroll area also get the drag-or-tap fixer, and it
+// works though the input came first on the object; a second call adds nothing.
+class EquipTextEntryTest : public Engine::UiTest {};
+
+TEST_F(EquipTextEntryTest, InputsInAScrollAreaLeaveDragsToIt) {
+    using UI::Utilities::InputFieldDeselector;
+    using UI::Utilities::InputFieldScrollFixer;
+    using UI::Utilities::KelmirInputField;
+    auto* root = Engine::UiFactory::CreateObject(canvas, "FormPage");
+    Engine::UiFactory::Rect(root)->Stretch();
+    auto* page = root->AddComponent<UI::UIPageBase>();
+    auto* name = Engine::UiFactory::CreateInputField<KelmirInputField>(root, "Name", "Name");
+    PlaceAt(name->gameObject(), {0, 40}, {720, 100});
+    auto* scroll = Engine::UiFactory::CreateScrollView(root, "Rows");
+    PlaceAt(scroll->gameObject(), {0, 200}, {720, 400});
+    std::vector<KelmirInputField*> rows;
+    for (int i = 0; i < 10; ++i) {
+        auto* row = Engine::UiFactory::CreateInputField<KelmirInputField>(scroll->content->gameObject(),
+                                                                          "Row" + std::to_string(i), "Row");
+        Engine::UiFactory::Rect(row->gameObject())->sizeDelta = {0, 100};
+        rows.push_back(row);
+    }
+    UI::EquipTextEntry(page);
+    UI::EquipTextEntry(page);
+    Engine::Canvas::ForceUpdateCanvases();
+    app.StepFrames(1);
+
+    EXPECT_EQ(name->gameObject()->GetComponents<InputFieldDeselector>().size(), 1u);
+    EXPECT_TRUE(name->gameObject()->GetComponents<InputFieldScrollFixer>().empty());
+    for (auto* row : rows) {
+        ASSERT_EQ(row->gameObject()->GetComponents<InputFieldScrollFixer>().size(), 1u);
+        EXPECT_EQ(row->GetComponent<InputFieldScrollFixer>()->_scrollRect.get(), scroll);
+    }
+    int bars = 0;
+    for (int i = 0; i < root->ChildCount(); ++i)
+        bars += root->Child(i)->GetComponent<UI::SystemStatusBar>() ? 1 : 0;
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(page->containerRect.get(), root->GetComponent<Engine::RectTransform>());
+
+    // A drag that starts on the second row scrolls the list and focuses nothing.
+    events.PointerDown({360, 350});
+    for (int i = 1; i <= 5; ++i) {
+        events.PointerMove({360, 350.0f - 20.0f * i});
+        app.StepFrames(1);
+    }
+    events.PointerUp({360, 250});
+    EXPECT_GT(scroll->content->anchoredPosition.y, 50);
+    EXPECT_FALSE(rows[1]->isFocused());
+    // A tap focuses the row under it.
+    scroll->StopMovement();
+    scroll->content->anchoredPosition = {0, 0};
+    app.StepFrames(1);
+    events.Tap({360, 350});
+    EXPECT_TRUE(rows[1]->isFocused());
 }
 
 }  // namespace
