@@ -16,11 +16,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "client/backend/api_endpoints.h"
 #include "client/backend/data_models/add_bank_request.h"
 #include "client/backend/data_models/add_money_request.h"
 #include "client/backend/data_models/add_upi_request.h"
+#include "client/backend/data_models/base_request.h"
 #include "client/backend/data_models/battle_list_request.h"
 #include "client/backend/data_models/get_battle_history_request.h"
 #include "client/backend/data_models/get_transactions_request.h"
@@ -74,53 +77,60 @@ public:
     void PostJson(std::string postData, std::string endPoint, SuccessCallback onSuccess,
                   FailureCallback onFailed, int trying);
 
+    // One JSON operation: `api->GetBattles(request, onSuccess, onFailed)` posts the request record
+    // to the operation's path with up to `attempts` attempts. An operation whose record is the bare
+    // BaseRequest takes the callbacks alone: `api->GetHomeData(onSuccess, onFailed)`.
+    template <class Request>
+    class Operation {
+    public:
+        Operation(APIManager* owner, const char* path, int attempts = DefaultAttempts)
+            : owner(owner), path(path), attempts(attempts) {}
+        void operator()(const Request& request, SuccessCallback onSuccess, FailureCallback onFailed) const {
+            owner->PostJson(request.ToJson(), path, std::move(onSuccess), std::move(onFailed), attempts);
+        }
+        void operator()(SuccessCallback onSuccess, FailureCallback onFailed) const {
+            static_assert(std::is_same_v<Request, DataModels::BaseRequest>, "this operation takes a request");
+            (*this)(Request(), std::move(onSuccess), std::move(onFailed));
+        }
+
+    private:
+        APIManager* owner;
+        const char* path;
+        int attempts;
+    };
+
+    // The Play-store build asks its own init path.
     void GetInit(SuccessCallback onSuccess, FailureCallback onFailed);
-    void ValidateLogin(const DataModels::ValidateLoginRequest& request, SuccessCallback onSuccess,
-                       FailureCallback onFailed);
-    void OTPLogin(const DataModels::OTPLogin& otpLogin, SuccessCallback onSuccess, FailureCallback onFailed);
-    void VerifyOTP(const DataModels::VerifyOTP& verifyOtp, SuccessCallback onSuccess,
-                   FailureCallback onFailed);
-    void Logout(SuccessCallback onSuccess, FailureCallback onFailed);
-    void GetHomeData(SuccessCallback onSuccess, FailureCallback onFailed);
-    void GetNotifications(SuccessCallback onSuccess, FailureCallback onFailed);
-    void GetLeaderboard(const DataModels::LeaderboardRequest& request, SuccessCallback onSuccess,
-                        FailureCallback onFailed);
-    void GetProfileDetails(SuccessCallback onSuccess, FailureCallback onFailed);
-    void GetMyReferrals(SuccessCallback onSuccess, FailureCallback onFailed);
-    void GetWalletDetails(SuccessCallback onSuccess, FailureCallback onFailed);
-    void GetTransactions(const DataModels::GetTransactionsRequest& request, SuccessCallback onSuccess,
-                         FailureCallback onFailed);
-    void AddMoneyRequest(const DataModels::AddMoneyRequest& request, SuccessCallback onSuccess,
-                         FailureCallback onFailed);
-    void VerifyPAN(const DataModels::PANVerifyRequest& request, SuccessCallback onSuccess,
-                   FailureCallback onFailed);
-    void GetBankDetails(SuccessCallback onSuccess, FailureCallback onFailed);
-    void WithdrawMoney(const DataModels::WithdrawMoneyRequest& request, SuccessCallback onSuccess,
-                       FailureCallback onFailed);
-    void WithdrawSummary(const DataModels::WithdrawMoneyRequest& request, SuccessCallback onSuccess,
-                         FailureCallback onFailed);
-    void AddBankRequest(const DataModels::AddBankRequest& request, SuccessCallback onSuccess,
-                        FailureCallback onFailed);
-    void AddUPIRequest(const DataModels::AddUpiRequest& request, SuccessCallback onSuccess,
-                       FailureCallback onFailed);
-    void GetBattles(const DataModels::BattleListRequest& request, SuccessCallback onSuccess,
-                    FailureCallback onFailed);
-    void GetStartGameData(const DataModels::StartGameRequest& request, SuccessCallback onSuccess,
-                          FailureCallback onFailed);
-    void GetBattleHistories(const DataModels::GetBattleHistoryRequest& request, SuccessCallback onSuccess,
-                            FailureCallback onFailed);
-    void GetTournaments(const DataModels::TournamentListRequest& request, SuccessCallback onSuccess,
-                        FailureCallback onFailed);
-    void GetTournamentHistory(const DataModels::TournamentListRequest& request, SuccessCallback onSuccess,
-                              FailureCallback onFailed);
-    void GetStartTournamentData(const DataModels::StartTournamentRequest& request, SuccessCallback onSuccess,
-                                FailureCallback onFailed);
-    void GetTournamentLeaderboard(const DataModels::TournamentLeaderboardRequest& request,
-                                  SuccessCallback onSuccess, FailureCallback onFailed);
-    void GetSupportMessages(const DataModels::SupportMessagesRequest& request, SuccessCallback onSuccess,
-                            FailureCallback onFailed);
-    void GetNotificationStatus(const DataModels::NotificationStatusRequest& request,
-                               SuccessCallback onSuccess, FailureCallback onFailed);
+    // clang-format off
+    Operation<DataModels::ValidateLoginRequest> ValidateLogin{this, ApiEndpoints::ValidateLogin};
+    Operation<DataModels::OTPLogin> OTPLogin{this, ApiEndpoints::Login};
+    Operation<DataModels::VerifyOTP> VerifyOTP{this, ApiEndpoints::VerifyOtp};
+    Operation<DataModels::BaseRequest> Logout{this, ApiEndpoints::Logout};
+    Operation<DataModels::BaseRequest> GetHomeData{this, ApiEndpoints::Home};
+    Operation<DataModels::BaseRequest> GetNotifications{this, ApiEndpoints::Notifications};
+    Operation<DataModels::LeaderboardRequest> GetLeaderboard{this, ApiEndpoints::Leaderboard};
+    Operation<DataModels::BaseRequest> GetProfileDetails{this, ApiEndpoints::ProfileDetails};
+    Operation<DataModels::BaseRequest> GetMyReferrals{this, ApiEndpoints::MyReferrals};
+    Operation<DataModels::BaseRequest> GetWalletDetails{this, ApiEndpoints::WalletDetails};
+    Operation<DataModels::GetTransactionsRequest> GetTransactions{this, ApiEndpoints::Transactions};
+    Operation<DataModels::AddMoneyRequest> AddMoneyRequest{this, ApiEndpoints::AddMoney};
+    Operation<DataModels::PANVerifyRequest> VerifyPAN{this, ApiEndpoints::PanValidate};
+    Operation<DataModels::BaseRequest> GetBankDetails{this, ApiEndpoints::BankDetails};
+    // One attempt only: a repeat after a lost answer would take the winnings a second time.
+    Operation<DataModels::WithdrawMoneyRequest> WithdrawMoney{this, ApiEndpoints::WithdrawMoney, 1};
+    Operation<DataModels::WithdrawMoneyRequest> WithdrawSummary{this, ApiEndpoints::WithdrawSummary};
+    Operation<DataModels::AddBankRequest> AddBankRequest{this, ApiEndpoints::UpdateBankInfo};
+    Operation<DataModels::AddUpiRequest> AddUPIRequest{this, ApiEndpoints::UpdateUpiInfo};
+    Operation<DataModels::BattleListRequest> GetBattles{this, ApiEndpoints::Battles};
+    Operation<DataModels::StartGameRequest> GetStartGameData{this, ApiEndpoints::StartGame};
+    Operation<DataModels::GetBattleHistoryRequest> GetBattleHistories{this, ApiEndpoints::GameHistory};
+    Operation<DataModels::TournamentListRequest> GetTournaments{this, ApiEndpoints::TournamentList};
+    Operation<DataModels::TournamentListRequest> GetTournamentHistory{this, ApiEndpoints::TournamentHistory};
+    Operation<DataModels::StartTournamentRequest> GetStartTournamentData{this, ApiEndpoints::TournamentJoin};
+    Operation<DataModels::TournamentLeaderboardRequest> GetTournamentLeaderboard{this, ApiEndpoints::TournamentLeaderboard};
+    Operation<DataModels::SupportMessagesRequest> GetSupportMessages{this, ApiEndpoints::SupportDefaultMessages};
+    Operation<DataModels::NotificationStatusRequest> GetNotificationStatus{this, ApiEndpoints::NotificationStatus};
+    // clang-format on
 
     // Multipart uploads to "profile/edit" and "support/ticket/send-message"; no repeats. A stock
     // avatar (`avatarId` 0 or more) is sent only when no picture is given.
@@ -141,11 +151,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    template <class Request>
-    void Send(const char* endPoint, const Request& request, SuccessCallback onSuccess,
-              FailureCallback onFailed) {
-        PostJson(request.ToJson(), endPoint, std::move(onSuccess), std::move(onFailed), DefaultAttempts);
-    }
     struct Completion {
         bool done = false;
         std::chrono::steady_clock::time_point started;
