@@ -34,7 +34,8 @@ function(ludo_library name)
 endfunction()
 
 # ludo_test(NAME LABEL label SOURCES ... DEPS ...): a GoogleTest program whose tests are registered
-# with CTest under the folder's label (ctest -L engine).
+# with CTest under the folder's label (ctest -L engine), and under "sanitize" when NAME is one of
+# LUDO_SANITIZE_TESTS (tests/CMakeLists.txt).
 function(ludo_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -44,6 +45,9 @@ function(ludo_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
   # Labels go on after discovery: a list passed through PROPERTIES loses all but its first item.
   set(labels ${T_LABEL} ${T_LABELS})
+  if(name IN_LIST LUDO_SANITIZE_TESTS)
+    list(APPEND labels sanitize)
+  endif()
   set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
   file(WRITE "${labels_file}"
        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
