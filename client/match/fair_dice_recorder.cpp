@@ -3,6 +3,7 @@
 
 #include <openssl/rand.h>
 
+#include "common/digest.h"
 #include "engine/core/log.h"
 
 namespace Kelmir::Ludo::Data {
@@ -12,13 +13,7 @@ using Engine::Log;
 std::string FairDiceRecorder::NewClientSeed() {
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1) return "";
-    static const char* digits = "0123456789abcdef";
-    std::string seed;
-    for (unsigned char byte : bytes) {
-        seed.push_back(digits[byte >> 4]);
-        seed.push_back(digits[byte & 0xF]);
-    }
-    return seed;
+    return Digest::HexText(bytes, sizeof bytes);
 }
 
 void FairDiceRecorder::Begin(std::string seed) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/ui_toolkit/sprite_provider.h"
+#include "common/digest.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -91,14 +92,7 @@ std::string ImageDownloader::GenerateFileNameFromURL(const std::string& url) {
         Log::Error("GenerateFileNameFromURL: cannot hash " + url);
         return "";
     }
-    static const char* hex = "0123456789abcdef";
-    std::string name;
-    name.reserve(44);
-    for (unsigned int i = 0; i < length; ++i) {
-        name += hex[digest[i] >> 4];
-        name += hex[digest[i] & 15];
-    }
-    return name + ".png";
+    return Digest::HexText(digest, length) + ".png";
 }
 
 std::filesystem::path ImageDownloader::SaveTextureToFile(const std::string& url,
