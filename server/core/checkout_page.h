@@ -32,6 +32,8 @@ public:
     // The Content-Security-Policy for a page made with `nonce`.
     static std::string SecurityPolicy(const std::string& nonce);
 
+    // Text safe inside HTML elements and quoted attributes: every HTML page of the service (the
+    // checkout, the invoices) escapes with it.
     static std::string Escape(std::string_view text);
     // "₹500" or "₹250.50".
     static std::string Rupees(int64_t paise);

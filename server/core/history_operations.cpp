@@ -8,6 +8,7 @@
 
 #include "common/amount_text.h"
 #include "common/digest.h"
+#include "server/core/checkout_page.h"
 #include "server/core/rest_call.h"
 #include "server/core/secrets.h"
 
@@ -106,29 +107,6 @@ std::string Capitalised(std::string text) {
 // which only the service holds, so an invoice address cannot be guessed from a row id.
 std::string InvoiceKey(int64_t ledgerId, const std::string& sessionHash) {
     return Digest::Sha256Hex("invoice:" + std::to_string(ledgerId) + ":" + sessionHash).substr(0, 32);
-}
-
-std::string HtmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 Json DetailRow(const std::string& title, const std::string& value, bool bold = false) {
@@ -264,9 +242,10 @@ HttpResponse RestService::ServeInvoice(const std::string& path) {
         "<h1>Ludo Velmora</h1><h2>Deposit invoice #" +
         idText + "</h2><table><tr><td>Order</td><td>#" + std::to_string(orderId) +
         "</td></tr><tr><td>Date (UTC)</td><td>" + DateText(row->Int(1)) +
-        "</td></tr><tr><td>Player</td><td>" + HtmlEscaped(row->Text(2)) + " (" + HtmlEscaped(row->Text(3)) +
-        ")</td></tr><tr><td>Mobile</td><td>" + HtmlEscaped(mobile) +
-        "</td></tr><tr><td>Amount</td><td><b>\xE2\x82\xB9" + Amount::WireText(row->Int(0)) +
+        "</td></tr><tr><td>Player</td><td>" + CheckoutPage::Escape(row->Text(2)) + " (" +
+        CheckoutPage::Escape(row->Text(3)) + ")</td></tr><tr><td>Mobile</td><td>" +
+        CheckoutPage::Escape(mobile) + "</td></tr><tr><td>Amount</td><td><b>\xE2\x82\xB9" +
+        Amount::WireText(row->Int(0)) +
         "</b></td></tr><tr><td>Credited to</td><td>Deposit balance</td></tr></table></body></html>";
     return {200, "text/html; charset=utf-8", std::move(html)};
 }

@@ -667,6 +667,20 @@ void RestService::Battles(Call& call) {
     call.Ok(Json{{"battles", battles}});
 }
 
+bool RestService::RefusesEntry(Call& call, const BattleRecord& battle) {
+    if (call.user->status != "ACTIVE") {
+        call.Fail(call.user->status == "BLOCKED" ? "This account is blocked."
+                                                 : "Please complete your profile first",
+                  "ACCOUNT_NOT_ACTIVE");
+        return true;
+    }
+    if (battle.entryFeePaise > 0 && (Restricted(call.user->state) || !config_.enableRmg)) {
+        call.Fail("Paid games are not available in your state", "LOCATION_RESTRICTED");
+        return true;
+    }
+    return false;
+}
+
 void RestService::StartGame(Call& call) {
     int64_t battleId = IntField(call.body, "battle_id");
     auto battle = battleId > 0 && battleId < 1'000'000'000 ? store_.FindBattle(static_cast<int>(battleId))
@@ -674,12 +688,7 @@ void RestService::StartGame(Call& call) {
     // A tournament's entries are bought through "tournaments/join", which checks its limits.
     if (battle && TournamentStore::IsEntryBattle(battle->id)) battle.reset();
     if (!battle) return call.Fail("This battle is not available", "BATTLE_NOT_FOUND");
-    if (call.user->status != "ACTIVE")
-        return call.Fail(call.user->status == "BLOCKED" ? "This account is blocked."
-                                                        : "Please complete your profile first",
-                         "ACCOUNT_NOT_ACTIVE");
-    if (battle->entryFeePaise > 0 && (Restricted(call.user->state) || !config_.enableRmg))
-        return call.Fail("Paid games are not available in your state", "LOCATION_RESTRICTED");
+    if (RefusesEntry(call, *battle)) return;
     int64_t now = clock_();
     // The fee is quoted here and taken when the game socket redeems the token, so fetching the
     // start data to show the deduction costs the player nothing.

@@ -138,6 +138,10 @@ private:
     nlohmann::ordered_json LoginAnswer(const UserRecord& user, const std::string& token);
     std::string WsUrl(const std::string& path) const;
     bool Restricted(const std::string& state) const;
+    // Answers the call with the reason and returns true when its user may not buy a seat in
+    // `battle` (a battle's or a tournament's): an account that is not active, or a paid seat where
+    // paid games are off.
+    bool RefusesEntry(Call& call, const BattleRecord& battle);
     std::optional<std::string> SavePicture(const std::string& bytes, std::string* error);
     // Deletes an uploaded picture by its address (only names this service generates).
     void RemoveUpload(const std::string& url);

@@ -116,12 +116,7 @@ void RestService::TournamentJoin(Call& call) {
     auto t = id > 0 && id < 1'000'000'000 ? tournaments_.Find(static_cast<int>(id)) : std::nullopt;
     auto battle = t ? store_.FindBattle(t->battleId) : std::nullopt;
     if (!battle) return call.Fail("This tournament is not available", "TOURNAMENT_NOT_FOUND");
-    if (call.user->status != "ACTIVE")
-        return call.Fail(call.user->status == "BLOCKED" ? "This account is blocked."
-                                                        : "Please complete your profile first",
-                         "ACCOUNT_NOT_ACTIVE");
-    if (battle->entryFeePaise > 0 && (Restricted(call.user->state) || !config_.enableRmg))
-        return call.Fail("Paid games are not available in your state", "LOCATION_RESTRICTED");
+    if (RefusesEntry(call, *battle)) return;
     const int64_t now = clock_();
     Json data{{"socket_url", WsUrl("/game")},
               {"token", ""},
