@@ -100,9 +100,13 @@ UIBattleHistoryItem* BuildUIBattleHistoryItem(Engine::GameObject* parent, float 
     auto* line = UiFactory::CreateImage(body, "Divider", Palette::CardBorder);
     line->raycastTarget = false;
     line->rectTransform()->Place({0.5f, 0}, {0, 52}, {width - 40, 2});
-    item->gameName = Label(body, "GameName", "", {0, 0}, {20, 12}, {220, 32}, TextSize::Caption, Ink);
+    item->gameName = Label(body, "GameName", "", {0, 0}, {20, 12}, {180, 32}, TextSize::Caption, Ink);
+    item->gameName->wordWrap = false;
     item->gameName->bold = true;
-    item->roomCode = Label(body, "RoomCode", "", {0, 0}, {240, 12}, {160, 32}, TextSize::Caption, Muted);
+    // A room code is thirteen digits: one line, in the room the date leaves.
+    item->roomCode = Label(body, "RoomCode", "", {0, 0}, {200, 12}, {200, 32}, TextSize::Caption, Muted);
+    item->roomCode->wordWrap = false;
+    item->roomCode->alignment = Engine::TextAnchor::MiddleCenter;
     item->date = Label(body, "Date", "", {1, 0}, {-20, 12}, {260, 32}, TextSize::Caption, Muted);
     item->date->alignment = Engine::TextAnchor::MiddleRight;
     return item;

@@ -14,13 +14,14 @@ namespace Palette = Style::Palette;
 
 namespace {
 
-// A caption over a value, with the pending dot beside the value when there is one.
+// A caption over a value, with the pending dot beside the value when there is one. Three columns of
+// full dates fit inside the card's padding only at a size below the caption's.
 Engine::Text* Column(Engine::GameObject* row, const std::string& caption, float x,
                      Engine::Ref<Engine::GameObject>* pending) {
     Label(row, caption + "Caption", caption, {0, 0}, {x, 52}, {200, 30}, Style::TextSize::Caption, Muted);
     // Dates stay on one line under their caption.
-    auto* value = Label(row, caption + "Value", "", {0, 0}, {x + (pending ? 20 : 0), 16},
-                        {200 - (pending ? 20.0f : 0.0f), 34}, Style::TextSize::Caption - 1, Ink);
+    auto* value = Label(row, caption + "Value", "", {0, 0}, {x + (pending ? 18 : 0), 16},
+                        {200 - (pending ? 18.0f : 0.0f), 34}, Style::TextSize::Caption - 2, Ink);
     value->wordWrap = false;
     if (pending) {
         auto* dot = UiFactory::CreateImage(row, caption + "Pending", Gold);
@@ -41,14 +42,14 @@ UIReferredUserItem* BuildUIReferredUserItem(Engine::GameObject* parent, float wi
     card->cornerRadius = Style::Metrics::CardRadius;
     auto* rect = card->rectTransform();
     rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
-    rect->sizeDelta = {width, 150};
+    rect->sizeDelta = {width, 164};  // the captions start below the picture
     auto* item = card->gameObject()->AddComponent<UIReferredUserItem>();
     auto* picture = UiFactory::CreateImage(card->gameObject(), "ProfilePic", Palette::PicturePlaceholder);
     picture->type = Engine::ImageType::Rounded;
-    picture->cornerRadius = 32;
+    picture->cornerRadius = 30;
     picture->preserveAspect = true;
     picture->raycastTarget = false;
-    picture->rectTransform()->Place({0, 1}, {20, -16}, {64, 64});
+    picture->rectTransform()->Place({0, 1}, {20, -14}, {60, 60});
     item->profilePic = picture;
     item->nameText = Label(card->gameObject(), "Name", "", {0, 1}, {100, -18}, {360, 40}, 28, Ink);
     item->nameText->bold = true;
@@ -57,8 +58,8 @@ UIReferredUserItem* BuildUIReferredUserItem(Engine::GameObject* parent, float wi
     item->amount->alignment = Engine::TextAnchor::MiddleRight;
     item->amount->bold = true;
     item->onboardedDate = Column(card->gameObject(), "Joined", 20, nullptr);
-    item->depositDate = Column(card->gameObject(), "Deposit", 240, &item->depositPending);
-    item->rewardDate = Column(card->gameObject(), "Reward", 460, &item->rewardPending);
+    item->depositDate = Column(card->gameObject(), "Deposit", 228, &item->depositPending);
+    item->rewardDate = Column(card->gameObject(), "Reward", 436, &item->rewardPending);
     return item;
 }
 
