@@ -35,14 +35,15 @@ UIKycDetailPage* BuildUIKycDetailPage(GameObject* parent) {
         ->alignment = Engine::TextAnchor::MiddleCenter;
 
     // Not verified yet: the PAN to send.
-    auto* verify = CardPanel(root, "VerifyPANSection", 400, 300);
+    // The hint fits one line at the caption size; the field and the button keep apart below it.
+    auto* verify = CardPanel(root, "VerifyPANSection", 400, 360);
     Label(verify, "Title", "Verify your PAN", {0, 1}, {32, -24}, {600, 44}, TextSize::Body, Ink)->bold = true;
-    Label(verify, "Hint", "The name on your PAN must be the full name of your profile.", {0, 1}, {32, -68},
-          {608, 32}, TextSize::Small, Muted);
+    Label(verify, "Hint", "The name on your PAN must be the full name of your profile.", {0, 1}, {32, -72},
+          {608, 60}, TextSize::Caption, Muted);
     auto* field = UiFactory::CreateImage(verify, "PanField", Palette::Field);
     field->type = Engine::ImageType::Rounded;
     field->cornerRadius = 20;
-    field->rectTransform()->Place({0.5f, 1}, {0, -112}, {608, 84});
+    field->rectTransform()->Place({0.5f, 1}, {0, -140}, {608, 84});
     auto* input = UiFactory::CreateInputField<Utilities::KelmirInputField>(field->gameObject(),
                                                                            "PanNumberInput", "ABCDE1234F");
     UiFactory::Rect(input->gameObject())->Place({0.5f, 0.5f}, {0, 0}, {568, 76});
@@ -77,7 +78,7 @@ UIKycDetailPage* BuildUIKycDetailPage(GameObject* parent) {
     page->verifiedPANSection = verified;
 
     auto* help = UiFactory::CreateButton(root, "HelpButton", "", Palette::PageBackground);
-    UiFactory::Rect(help->gameObject())->Place({0.5f, 1}, {0, -724}, {672, Metrics::TouchTarget});
+    UiFactory::Rect(help->gameObject())->Place({0.5f, 1}, {0, -780}, {672, Metrics::TouchTarget});
     auto* helpText = Label(help->gameObject(), "Caption", "Trouble verifying? Chat with support",
                            {0.5f, 0.5f}, {0, 0}, {600, 48}, TextSize::Small, Purple);
     helpText->alignment = Engine::TextAnchor::MiddleCenter;

@@ -65,11 +65,11 @@ UIWalletPage* BuildUIWalletPage(GameObject* parent) {
     auto* total = CardPanel(root, "TotalCard", 144, 250);
     Label(total, "TotalCaption", "Total balance", {0.5f, 1}, {0, -24}, {400, 40}, TextSize::Small, Muted)
         ->alignment = Engine::TextAnchor::MiddleCenter;
-    auto* rupee =
-        Label(total, "TotalRupee", Rupee, {0.5f, 1}, {-150, -70}, {60, 72}, TextSize::Title, Purple);
+    // The sign and a four-digit total sit as one group on the card's middle, clear of the button.
+    auto* rupee = Label(total, "TotalRupee", Rupee, {0.5f, 1}, {-94, -60}, {60, 72}, TextSize::Title, Purple);
     rupee->alignment = Engine::TextAnchor::MiddleRight;
     rupee->bold = true;
-    page->totalAmount = Label(total, "TotalAmount", "", {0.5f, 1}, {40, -70}, {320, 72}, 56, Purple);
+    page->totalAmount = Label(total, "TotalAmount", "", {0.5f, 1}, {104, -60}, {320, 72}, 56, Purple);
     page->totalAmount->bold = true;
     auto* add =
         ButtonAt(total, "AddMoneyButton", "Add Money", {0.5f, 0}, {0, 24}, {608, Metrics::TouchTarget});
