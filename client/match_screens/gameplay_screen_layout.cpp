@@ -359,8 +359,9 @@ GameplayScreen* BuildGameplayScreen(GameObject* canvas, SettingsPopupUI* setting
 
     // Tournament: the score to beat under the bar.
     auto* tournament = Card(root, "Tournament", Palette::Gold, 20);
-    tournament->rectTransform()->Place({0.5f, 1}, {0, -104}, {520, 56});
-    auto* scoreToBeat = Label(tournament->gameObject(), "ScoreToBeat", "", Style::TextSize::Body,
+    // Wide enough, at the small size, for the service's "be the first" line on one line.
+    tournament->rectTransform()->Place({0.5f, 1}, {0, -104}, {620, 56});
+    auto* scoreToBeat = Label(tournament->gameObject(), "ScoreToBeat", "", Style::TextSize::Small,
                               Palette::TextOnCard, TextAnchor::MiddleCenter, true);
     scoreToBeat->rectTransform()->Stretch(12, 0, 12, 0);
     tournament->gameObject()->SetActive(false);

@@ -73,13 +73,13 @@ PlayerUI* BuildPlainPanel(GameObject* parent, const std::string& name, Vec2 anch
         Avatar(card->gameObject(), {0.5f, 1}, {0, compact ? -22.0f : -30.0f}, compact ? 108 : 160, seat);
     auto* label = Label(card->gameObject(), "Username", placeholderName, Style::TextSize::Heading,
                         Palette::TextOnPrimary, TextAnchor::MiddleCenter, true);
-    label->rectTransform()->Place({0.5f, 1}, {0, compact ? -150.0f : -220.0f}, {280, 50});
+    label->rectTransform()->Place({0.5f, 1}, {0, compact ? -150.0f : -200.0f}, {280, 50});
     auto* fee = Label(card->gameObject(), "BetAmount", "", Style::TextSize::Amount, Palette::Gold,
                       TextAnchor::MiddleCenter, true);
     fee->rectTransform()->Place({0.5f, 0}, {0, compact ? 24.0f : 36.0f}, {280, 56});
     auto* feeCaption = Label(card->gameObject(), "FeeCaption", "Entry", Style::TextSize::Caption,
                              Palette::TextMuted, TextAnchor::MiddleCenter);
-    feeCaption->rectTransform()->Place({0.5f, 0}, {0, compact ? 78.0f : 92.0f}, {200, 30});
+    feeCaption->rectTransform()->Place({0.5f, 0}, {0, compact ? 78.0f : 86.0f}, {200, 30});
     auto* panel = card->gameObject()->AddComponent<PlayerUI>();
     panel->username = label;
     panel->betAmount = fee;
@@ -98,8 +98,9 @@ MatchMakingScreen* BuildMatchMakingScreen() {
     auto* title = Label(root, "Title", "Finding a Match", Style::TextSize::Title, Palette::TextOnPrimary,
                         TextAnchor::MiddleCenter, true);
     title->rectTransform()->Place({0.5f, 1}, {0, -90}, {640, 70});
-    auto* walletCard = Card(root, "Wallet", Palette::Primary, 30);
-    walletCard->rectTransform()->Place({1, 1}, {-24, -24}, {220, 60});
+    // Tall enough for the balance's big raised rupee sign.
+    auto* walletCard = Card(root, "Wallet", Palette::Primary, 36);
+    walletCard->rectTransform()->Place({1, 1}, {-24, -24}, {220, 72});
     auto* wallet = Label(walletCard->gameObject(), "WalletAmount", "", Style::TextSize::Body, Palette::Gold,
                          TextAnchor::MiddleCenter, true);
     wallet->rectTransform()->Stretch();
