@@ -40,10 +40,6 @@ using Testing::TestHttpResponse;
 namespace Models = Networking::DataModels;
 using namespace std::chrono_literals;
 
-std::string Ok(const std::string& data) {
-    return R"({"success":true,"msg":"","err_code":"","data":)" + data + "}";
-}
-
 class EditProfilePageTest : public Testing::SignedInPageTest {};
 
 TEST_F(EditProfilePageTest, NamesTooShortAreRefusedAndNeverSent) {

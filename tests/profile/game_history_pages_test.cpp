@@ -4,12 +4,9 @@
 // Frames run on the manual clock; real time only waits for loopback I/O.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "client/backend/api_manager.h"
 #include "client/backend/session_manager.h"
 #include "client/profile/ui_battle_history_detail_page.h"
 #include "client/profile/ui_battle_history_item.h"
@@ -17,21 +14,10 @@
 #include "client/profile/ui_game_history_page.h"
 #include "client/profile/ui_tournament_history_item.h"
 #include "client/profile/ui_tournament_history_list.h"
-#include "client/shell/app_scene_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/ui_loading_screen.h"
-#include "desktop/scenes.h"
 #include "engine/core/game_object.h"
 #include "engine/core/instantiate.h"
-#include "engine/core/player_prefs.h"
-#include "engine/core/scene_manager.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/input.h"
-#include "tests/host/fake_host_channel.h"
-#include "tests/support/core/log_recorder.h"
-#include "tests/support/core/test_app.h"
-#include "tests/support/net/test_http_server.h"
-#include "tests/support/net/wait_for.h"
 #include "tests/support/pages/signed_in_page_test.h"
 
 namespace Kelmir::UI {
@@ -39,10 +25,7 @@ namespace {
 
 using Json = nlohmann::json;
 using Networking::Session::SessionManager;
-using SceneManagement::AppSceneManager;
-using Testing::TestHttpResponse;
 namespace Models = Networking::DataModels;
-using namespace std::chrono_literals;
 
 // A battle of `mode` between the player (id 7) and an opponent; `won` says who ranked first.
 Json Battle(int id, int mode, bool won) {
@@ -62,10 +45,6 @@ Json Battle(int id, int mode, bool won) {
                                          {"rank", won ? 2 : 1},
                                          {"score", 37},
                                          {"win_amount", won ? 0 : 18}}})}};
-}
-
-std::string Ok(const std::string& data) {
-    return R"({"success":true,"msg":"","err_code":"","data":)" + data + "}";
 }
 
 class GameHistoryPagesTest : public Testing::SignedInPageTest {};

@@ -4,12 +4,9 @@
 // Frames run on the manual clock; real time only waits for loopback I/O.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "client/backend/api_manager.h"
 #include "client/backend/session_manager.h"
 #include "client/profile/ui_cms_page.h"
 #include "client/profile/ui_faqs_page.h"
@@ -18,18 +15,10 @@
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/ui_loading_screen.h"
-#include "desktop/scenes.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/button.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/input.h"
-#include "tests/host/fake_host_channel.h"
-#include "tests/support/core/log_recorder.h"
-#include "tests/support/core/test_app.h"
-#include "tests/support/net/test_http_server.h"
-#include "tests/support/net/wait_for.h"
 #include "tests/support/pages/signed_in_page_test.h"
 
 namespace Kelmir::UI {
@@ -38,13 +27,7 @@ namespace {
 using Json = nlohmann::json;
 using Networking::Session::SessionManager;
 using SceneManagement::AppSceneManager;
-using Testing::TestHttpResponse;
 namespace Models = Networking::DataModels;
-using namespace std::chrono_literals;
-
-std::string Ok(const std::string& data) {
-    return R"({"success":true,"msg":"","err_code":"","data":)" + data + "}";
-}
 
 class SettingsPagesTest : public Testing::SignedInPageTest {};
 

@@ -51,13 +51,18 @@ protected:
         Engine::SceneManager::LoadScene(SceneManagement::AppSceneManager::AuthScene);
         app.StepFrames(2);
         Networking::APIManager::Instance->SetBaseConfig();
-        Route("profile/details", Answered("{}"));
-        Route("menu/home", Answered("{}"));
-        Route("wallet/details", Answered(R"({"total_balance":1162.5,"main_balance":150,"win_balance":12.5,)"
-                                         R"("cashback_balance":0,"bonus_balance":1000})"));
+        Route("profile/details", Ok("{}"));
+        Route("menu/home", Ok("{}"));
+        Route("wallet/details", Ok(R"({"total_balance":1162.5,"main_balance":150,"win_balance":12.5,)"
+                                   R"("cashback_balance":0,"bonus_balance":1000})"));
         SceneManagement::AppSceneManager::LoadMainUIScene();
         app.StepFrames(3);
         Settle();
+    }
+
+    // A successful answer's envelope around `data`.
+    static std::string Ok(const std::string& data) {
+        return R"({"success":true,"msg":"","err_code":"","data":)" + data + "}";
     }
 
     // The build the client believes it is: its app type and whether real-money games are on.
@@ -129,11 +134,6 @@ protected:
     std::map<std::string, TestHttpResponse> routes;
     Special special;
     TestHttpServer http;
-
-private:
-    static std::string Answered(const std::string& data) {
-        return R"({"success":true,"msg":"","err_code":"","data":)" + data + "}";
-    }
 };
 
 }  // namespace Kelmir::Testing
