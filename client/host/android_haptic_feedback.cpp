@@ -9,11 +9,7 @@
 namespace Kelmir::Native {
 
 AndroidHapticFeedback* AndroidHapticFeedback::Instance() {
-    if (instance) return instance;
-    auto* object = Engine::GameObject::Create(ObjectName);
-    if (!object) return nullptr;
-    object->AddComponent<AndroidHapticFeedback>();
-    return instance;
+    return Extensions::EnsureSceneInstance(instance, ObjectName);
 }
 
 void AndroidHapticFeedback::Awake() {

@@ -31,11 +31,7 @@ std::shared_ptr<Record> Read(const std::string& text, const char* what) {
 }  // namespace
 
 NativePlatformCommunicator* NativePlatformCommunicator::EnsureInstance() {
-    if (Instance) return Instance;
-    auto* object = Engine::GameObject::Create(ObjectName);
-    if (!object) return nullptr;
-    object->AddComponent<NativePlatformCommunicator>();
-    return Instance;
+    return Extensions::EnsureSceneInstance(Instance, ObjectName);
 }
 
 void NativePlatformCommunicator::ResetSlots() {

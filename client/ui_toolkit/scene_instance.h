@@ -30,6 +30,17 @@ bool ClaimSceneInstance(T*& slot, T* self, DyingHolder dying = DyingHolder::Keep
     return true;
 }
 
+// The instance in `slot`, or a new one on a root object of its own named `objectName` (its Awake
+// claims the slot); null when no object can be made, outside a running app.
+template <class T>
+T* EnsureSceneInstance(T*& slot, const char* objectName) {
+    if (slot) return slot;
+    auto* object = Engine::GameObject::Create(objectName);
+    if (!object) return nullptr;
+    object->AddComponent<T>();
+    return slot;
+}
+
 // Empties `slot` if `self` holds it (a destroyed newcomer leaves the holder's claim alone).
 template <class T>
 void ReleaseSceneInstance(T*& slot, const T* self) {
