@@ -55,6 +55,7 @@ struct Options {
     bool paid = false;                  // ₹10 battles, each account given the fee in that database
     int rounds = 1;
     long serverPid = 0;
+    int thinkMs = 0;  // a player's pause before each tap (0: answers at once)
 };
 
 struct Seat {
@@ -72,7 +73,7 @@ struct Totals {
 };
 
 // One scripted player over its own blocking socket: rolls on its turn, moves the first offered pawn.
-void PlayOne(uint16_t port, int64_t userId, const std::string& token, Clock::time_point deadline,
+void PlayOne(uint16_t port, int64_t userId, const std::string& token, Clock::time_point deadline, int thinkMs,
              Totals& totals) {
     std::vector<double> samples;
     bool finished = false;
@@ -115,10 +116,13 @@ void PlayOne(uint16_t port, int64_t userId, const std::string& token, Clock::tim
                 awaiting.clear();
             }
             if (name == "PlayerTurn") {
+                // A person looks at the board before tapping; the clock starts at the tap.
+                if (thinkMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(thinkMs));
                 sentAt = Clock::now();
                 awaiting = "PlayerInput";
                 emit("RollDice", json::object());
             } else if (name == "PlayerInput" && !data["pawns"].empty()) {
+                if (thinkMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(thinkMs));
                 sentAt = Clock::now();
                 awaiting = "PawnMove";
                 emit("MovePawn", {{"pawnId", data["pawns"][0]["pawnId"]}});
@@ -298,15 +302,20 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.rounds = std::max(1, std::atoi(v6));
         else if (const char* v7 = value("--server-pid"))
             o.serverPid = std::atol(v7);
+        else if (const char* v9 = value("--think-ms"))
+            o.thinkMs = std::clamp(std::atoi(v9), 0, 10000);
         else {
             std::fprintf(
                 stderr,
                 "usage: ludo-load [--matches N (200)] [--mode 1|2 (2)] [--time-limit SECONDS (600)] "
-                "[--seed N] [--remote PORT[,PORT2]] [--rounds R (1)] [--server-pid PID] [--audit DB]\n"
+                "[--seed N] [--remote PORT[,PORT2]] [--rounds R (1)] [--server-pid PID] [--audit DB] "
+                "[--think-ms MS (0)]\n"
                 "  --remote PORT: play against a running `ludo-server --dev --bot-wait-ms 0` on 127.0.0.1;\n"
                 "    PORT,PORT2: against two instances on one database, the matches spread over both\n"
                 "  --audit DB: afterwards read the books of that database (with --matches 0: only that)\n"
-                "  --paid: with --audit, play the ₹10 battles; each account gets ₹10 deposited in DB\n");
+                "  --paid: with --audit, play the ₹10 battles; each account gets ₹10 deposited in DB\n"
+                "  --think-ms MS: each player waits MS before every roll and move, as a person would;\n"
+                "    0 answers at once, so the matches queue on the service\n");
             return false;
         }
     }
@@ -447,7 +456,8 @@ int main(int argc, char** argv) {
         threads.reserve(players);
         // Users arrive in pairs, so each pair fills one room.
         for (const Seat& seat : seats)
-            threads.emplace_back(PlayOne, seat.gamePort, seat.userId, seat.token, deadline, std::ref(totals));
+            threads.emplace_back(PlayOne, seat.gamePort, seat.userId, seat.token, deadline, options.thinkMs,
+                                 std::ref(totals));
         for (auto& thread : threads) thread.join();
         if (options.serverPid > 0)
             std::printf("round %d: service resident memory %ld KiB\n", round, ResidentKiB(options.serverPid));
