@@ -287,6 +287,12 @@ public:
         });
     }
 
+    void RouteFrames(FrameRoute route) override {
+        asio::post(ws_.get_executor(), [self = shared_from_this(), route = std::move(route)]() mutable {
+            if (!self->finished_) self->route_ = std::move(route);
+        });
+    }
+
     void Close() override {
         asio::post(ws_.get_executor(),
                    [self = shared_from_this()] { self->CloseNow(websocket::close_code::normal); });
@@ -317,10 +323,15 @@ private:
             }
             std::string text = beast::buffers_to_string(self->buffer_.data());
             self->buffer_.consume(self->buffer_.size());
-            // Frames of one socket reach the service strand in the order they came.
-            asio::post(self->service_, [self, text = std::move(text)] {
-                Guarded("endpoint message", [&] { self->endpoint_.OnText(self, text); });
-            });
+            if (self->route_) {
+                // The endpoint sends this socket's frames on itself (to a game room's strand).
+                Guarded("routed message", [&] { self->route_(self, std::move(text)); });
+            } else {
+                // Frames of one socket reach the service strand in the order they came.
+                asio::post(self->service_, [self, text = std::move(text)] {
+                    Guarded("endpoint message", [&] { self->endpoint_.OnText(self, text); });
+                });
+            }
             self->Read();
         });
     }
@@ -383,6 +394,7 @@ private:
     void Finish() {
         if (finished_) return;
         finished_ = true;
+        route_ = nullptr;  // what it holds (a room) is not kept by a closed socket
         // The outbox is left to the write in flight, whose buffer it still holds.
         bool wasOpen = open_.exchange(false);
         if (wasOpen)
@@ -405,6 +417,7 @@ private:
     std::string remote_;
     std::unique_ptr<ConnectionSlot> slot_;
     std::atomic<bool> open_{false};
+    FrameRoute route_;  // on this connection's strand
     bool closing_ = false;
     bool finished_ = false;
     bool closeAfterWrites_ = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ public:
     // The same, for a frame several sockets get: the text is shared among them, never copied or
     // changed.
     virtual void SendShared(std::shared_ptr<const std::string> frame) { Send(*frame); }
+    // From now on this connection's frames go to `route`, called on the connection's own strand in
+    // the order they come, instead of to the endpoint's OnText on the service strand; an empty
+    // function sends them back to OnText. Frames already on their way to OnText still get there.
+    // A connection that cannot route (a test double) keeps calling OnText.
+    using FrameRoute = std::function<void(const std::shared_ptr<WsConnection>& self, std::string text)>;
+    virtual void RouteFrames(FrameRoute route) { (void)route; }
     // Starts a normal close; OnClose follows.
     virtual void Close() = 0;
     virtual uint64_t Id() const = 0;

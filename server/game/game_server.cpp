@@ -172,7 +172,10 @@ void GameServer::Seat(Arrival arrival) {
     backend.BindTokenToRoom(arrival.token, roomId);
     const uint64_t connectionId = arrival.connection->Id();
     auto session = sessions.find(connectionId);
-    if (session != sessions.end()) session->second.roomId = roomId;
+    if (session != sessions.end()) {
+        session->second.roomId = roomId;
+        RouteToRoom(session->second, roomId);
+    }
     auto top = TopScoreFor(arrival.ticket);
     OnRoom(roomId,
            [this, roomId, top = std::move(top), arrival = std::move(arrival)](GameRoom& room) mutable {
@@ -194,7 +197,10 @@ void GameServer::Seated(Arrival arrival, const std::string& roomId, int seat) {
         // The room filled or started before the user got there: the next one.
         Log::Info("Game: room " + roomId + " was full for user " + std::to_string(arrival.ticket.userId));
         arrival.refusedBy.insert(roomId);
-        if (stillHere) session->second.roomId.clear();
+        if (stillHere) {
+            session->second.roomId.clear();
+            Unroute(session->second);
+        }
         Seat(std::move(arrival));
         return;
     }
@@ -211,6 +217,7 @@ void GameServer::RejoinRoom(Session& session, const GameTicket& ticket, const st
     }
     SendVerified(session, ticket, token);
     session.roomId = roomId;
+    RouteToRoom(session, roomId);
     auto top = TopScoreFor(ticket);
     OnRoom(roomId, [this, roomId, top = std::move(top), connection = session.connection,
                     userId = ticket.userId](GameRoom& room) mutable {
@@ -230,13 +237,17 @@ void GameServer::Rejoined(uint64_t connectionId, const std::string& roomId, int 
     if (seat < 0) {
         if (!stillHere) return;
         session->second.roomId.clear();
+        Unroute(session->second);
         Refuse(session->second, "You are no longer in this match.", "NOT_IN_ROOM");
         return;
     }
     if (!stillHere) OnRoom(roomId, [connectionId](GameRoom& room) { room.Detach(connectionId); });
     if (previous && previous->Id() != connectionId) {
         auto old = sessions.find(previous->Id());
-        if (old != sessions.end() && old->second.roomId == roomId) old->second.roomId.clear();
+        if (old != sessions.end() && old->second.roomId == roomId) {
+            old->second.roomId.clear();
+            Unroute(old->second);
+        }
         previous->Close();
     }
 }
@@ -330,7 +341,10 @@ GameServer::RoomSlot& GameServer::OpenRoom(std::optional<std::string> sharedId, 
     hooks.released = [this, id](uint64_t connectionId) {
         scheduler.Post([this, id, connectionId] {
             auto it = sessions.find(connectionId);
-            if (it != sessions.end() && it->second.roomId == id) it->second.roomId.clear();
+            if (it != sessions.end() && it->second.roomId == id) {
+                it->second.roomId.clear();
+                Unroute(it->second);
+            }
         });
     };
     std::weak_ptr<RoomSlot> weak = slot;
@@ -359,6 +373,34 @@ void GameServer::OnRoom(const std::string& roomId, std::function<void(GameRoom&)
     strand->Post([held = it->second, work = std::move(work)] { work(*held->room); });
 }
 
+void GameServer::RouteToRoom(Session& session, const std::string& roomId) {
+    auto it = rooms.find(roomId);
+    if (it == rooms.end()) return;
+    std::weak_ptr<RoomSlot> weak = it->second;
+    // The socket's strand keeps counting the frames against the limit, from where the session was.
+    auto flood = std::make_shared<FloodGuard>(session.flood);
+    Scheduler* clock = &scheduler;  // NowMs reads the clock, from any thread
+    session.connection->RouteFrames(
+        [weak, flood, clock](const std::shared_ptr<WsConnection>& connection, std::string text) {
+            if (!flood->Allow(clock->NowMs())) {
+                Log::Warning("Game: connection " + std::to_string(connection->Id()) + " floods; closing");
+                connection->Close();
+                return;
+            }
+            auto held = weak.lock();
+            if (!held) return;  // the room is over; its sockets close
+            // The reference ends on the room's strand, like every other.
+            Scheduler* strand = held->strand.get();
+            strand->Post([held = std::move(held), connection, text = std::move(text)] {
+                held->room->OnFrame(connection, text);
+            });
+        });
+}
+
+void GameServer::Unroute(Session& session) {
+    session.connection->RouteFrames({});
+}
+
 void GameServer::RoomFinished(const std::string& roomId) {
     auto it = rooms.find(roomId);
     if (it == rooms.end()) return;
@@ -366,7 +408,10 @@ void GameServer::RoomFinished(const std::string& roomId) {
     rooms.erase(it);
     backend.RoomClosed(roomId);
     for (auto& [id, session] : sessions)
-        if (session.roomId == roomId) session.roomId.clear();
+        if (session.roomId == roomId) {
+            session.roomId.clear();
+            Unroute(session);
+        }
     // The room is destroyed on its own strand, after whatever it still has queued there.
     Scheduler* strand = slot->strand.get();
     strand->Post([slot = std::move(slot)]() mutable { slot.reset(); });

@@ -90,6 +90,10 @@ private:
     RoomSlot& OpenRoom(std::optional<std::string> sharedId, const GameTicket& ticket);
     // Runs `work` on the room's strand.
     void OnRoom(const std::string& roomId, std::function<void(GameRoom&)> work);
+    // The session's frames go from its socket's strand straight to the room's (the flood limit
+    // checked there), no longer through the service strand; Unroute sends them back.
+    void RouteToRoom(Session& session, const std::string& roomId);
+    static void Unroute(Session& session);
     std::optional<TournamentTopScore> TopScoreFor(const GameTicket& ticket);
     void SendVerified(Session& session, const GameTicket& ticket, const std::string& token);
     void RoomFinished(const std::string& roomId);
