@@ -99,11 +99,22 @@ protected:
     // Signed in with the funded test account, home with its balance and the lobby's counts.
     static void GoHome(DriverSession& d) {
         d.SignIn("9999999999");
+        if (::testing::Test::HasFatalFailure()) return;
+        AtHome(d, "123456789");
+    }
+
+    // Home with a balance of the given digits (a new account has none) and the lobby's counts.
+    static void AtHome(DriverSession& d, const char* balanceDigits) {
         ASSERT_TRUE(d.StepUntil([&] {
-            const std::string amount = d.Text({{"ref", "HomePage.amountLbl"}});
+            // The label's markup (a size tag) holds digits of its own.
+            std::string amount = d.Text({{"ref", "HomePage.amountLbl"}});
+            for (size_t open, close; (open = amount.find('<')) != std::string::npos &&
+                                     (close = amount.find('>', open)) != std::string::npos;)
+                amount.erase(open, close - open + 1);
             return d.Active({{"ref", "HomePage.amountLbl"}}) &&
-                   amount.find_first_of("123456789") != std::string::npos;
-        })) << "the home page never showed a balance";
+                   amount.find_first_of(balanceDigits) != std::string::npos;
+        })) << "the home page never showed a balance; the program's log ends:\n"
+            << d.OutputTail();
         ASSERT_TRUE(d.StepUntil([&] {
             for (const auto& line : d.Call({{"cmd", "log"}}).value("lines", json::array()))
                 if (line.value("text", "").find("OnMessageReceived : [\"Data\"") != std::string::npos)
@@ -173,6 +184,36 @@ TEST_P(EveryScreen, HomeBattleDetailAndTheMatchFit) {
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 
+// A number the service has never seen signs up on each shape: code, profile and then home.
+TEST_P(EveryScreen, ANewNumberSignsUpAndReachesHome) {
+    const Size size = GetParam();
+    const std::string mobile = size.width == 960     ? "9876511960"
+                               : size.height == 1600 ? "9876511600"
+                                                     : "9876511280";
+    DriverSession d;
+    Launch(d, size.flag, "fresh");
+    if (HasFatalFailure()) return;
+    d.SignIn(mobile);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Active({{"ref", "CompleteProfilePage.userName"}});
+    })) << "the profile form never showed; the program's log ends:\n"
+        << d.OutputTail();
+    d.Call({{"cmd", "type"}, {"ref", "CompleteProfilePage.userName"}, {"text", "new" + mobile.substr(6)}});
+    d.Call({{"cmd", "type"}, {"ref", "CompleteProfilePage.fullName"}, {"text", "New Player"}});
+    d.Call({{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnChooseAvatarButtonClick"}});
+    d.Call({{"cmd", "tap"}, {"handler", "UIAvatarChooser.OnAvatar2"}});
+    auto form = CheckButtons(d, "profile form", size.width, size.height);
+    EXPECT_TRUE(Has(form, "CompleteProfilePage.OnSubmitButtonClick"));
+    d.Call({{"cmd", "tap"}, {"handler", "CompleteProfilePage.OnSubmitButtonClick"}});
+    AtHome(d, "0123456789");
+    if (HasFatalFailure()) return;
+    auto home = CheckButtons(d, "new number's home", size.width, size.height);
+    EXPECT_TRUE(Has(home, "HomePage.LoadBattles.1") && Has(home, "HomePage.OnSupportButton"));
+    d.Screenshot("home_new" + std::string("_") + size.flag + ".png");
+    EXPECT_EQ(d.client.Shutdown(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, EveryScreen,
                          ::testing::Values(Size{"720x1600", 720, 1600}, Size{"720x1280", 720, 1280},
                                            Size{"960x1280", 960, 1280}),
@@ -188,7 +229,7 @@ TEST_F(ScreenSizes, AResizedScreenLaysTheHomePageOutAgainWithoutARestart) {
         json found = d.Call({{"cmd", "find"}, {"handler", "HomePage.OnSupportButton"}});
         return found["rect"][1].get<float>() + found["rect"][3].get<float>();
     };
-    const float bottomGap = 1280 - supportTop();
+    const float bottomGap = d.Call({{"cmd", "buttons"}})["canvas"][1].get<float>() - supportTop();
     for (auto [w, h] : {std::pair{720.0f, 1600.0f}, {960.0f, 1280.0f}, {720.0f, 1280.0f}}) {
         const std::string name = std::to_string(int(w)) + "x" + std::to_string(int(h));
         json resized = d.Call({{"cmd", "resize"}, {"width", int(w)}, {"height", int(h)}});

@@ -253,7 +253,8 @@ TEST_F(SignInE2E, PagesOfTheSignInPathAsTheyLook) {
     Call(client, {{"cmd", "type"}, {"ref", "CompleteProfilePage.referralCode"}, {"text", "FRIEND1"}});
     Shot(client, "onboarding_complete_profile_keyboard.png");
     json rect = Call(client, {{"cmd", "find"}, {"ref", "CompleteProfilePage.referralCode"}})["rect"];
-    EXPECT_LE(rect[1].get<float>() + rect[3].get<float>(), 1280 - Keyboard) << rect.dump();
+    const float screenHeight = Call(client, {{"cmd", "buttons"}})["canvas"][1].get<float>();
+    EXPECT_LE(rect[1].get<float>() + rect[3].get<float>(), screenHeight - Keyboard) << rect.dump();
     EXPECT_TRUE(Active(client, {{"path", "Init/AuthCanvas/Pages/CompleteProfilePage/SystemStatusBar"}}));
     Call(client,
          {{"cmd", "tap"}, {"path", "Init/AuthCanvas/Pages/CompleteProfilePage/ProfileCard/ReferralLabel"}});
