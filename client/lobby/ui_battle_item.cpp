@@ -22,7 +22,9 @@ void UIBattleItem::OnDisable() {
 
 void UIBattleItem::SetData(const Networking::DataModels::BattleInfo& battle) {
     _battleInfo = battle;
-    if (entryFee) entryFee->text = battle.entry_fee > 0 ? " " + LobbyStyle::Amount(battle.entry_fee) : "FREE";
+    bool paid = battle.entry_fee > 0;
+    if (entryFee) entryFee->text = paid ? " " + LobbyStyle::Amount(battle.entry_fee) : "FREE";
+    if (entryRupee) entryRupee->gameObject()->SetActive(paid);
     if (reward)
         reward->text = " " + (battle.win_amounts.empty() ? std::string("0") : battle.win_amounts[0].amount);
     if (!button) button = GetComponent<Engine::Button>();

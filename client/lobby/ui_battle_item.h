@@ -14,11 +14,13 @@
 namespace Kelmir::UI {
 
 class UIBattleItem : public Engine::Component, public Networking::ILobbyData {
-    ENGINE_REFS(UIBattleItem, entryFee, reward, onlinePlayers, button)
+    ENGINE_REFS(UIBattleItem, entryFee, entryRupee, reward, onlinePlayers, button)
 
 public:
     Networking::DataModels::BattleInfo _battleInfo;
     Engine::Ref<Engine::Text> entryFee;
+    // The rupee glyph beside the fee; hidden for a free battle so it does not read "₹FREE".
+    Engine::Ref<Engine::Text> entryRupee;
     Engine::Ref<Engine::Text> reward;
     Engine::Ref<Engine::Text> onlinePlayers;
     Engine::Ref<Engine::Button> button;

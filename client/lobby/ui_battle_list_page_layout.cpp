@@ -34,7 +34,7 @@ UIBattleItem* BattleRow(GameObject* content) {
     auto* rowButton = row->AddComponent<Engine::Button>();
     item->button = rowButton;
     Label(row, "EntryCaption", "Entry", {0, 1}, {28, -20}, {180, 34}, 22, Muted);
-    Label(row, "EntryRupee", "\xE2\x82\xB9", {0, 1}, {28, -62}, {24, 50}, 34, Ink);
+    item->entryRupee = Label(row, "EntryRupee", "\xE2\x82\xB9", {0, 1}, {28, -62}, {24, 50}, 34, Ink);
     item->entryFee = Label(row, "EntryFee", "", {0, 1}, {44, -62}, {180, 50}, TextSize::Heading, Ink);
     item->entryFee->bold = true;
     Label(row, "RewardCaption", "Prize", {0, 1}, {250, -20}, {180, 34}, 22, Muted);

@@ -280,6 +280,7 @@ TEST_F(LobbyPagesTest, BattleRowsFollowServerOrderFreeLabelsRealMoneyAndOnlineCo
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i]->_battleInfo.id, expected[i].id);
         EXPECT_EQ(rows[i]->entryFee->text, expected[i].fee);
+        EXPECT_EQ(rows[i]->entryRupee->gameObject()->ActiveSelf(), expected[i].fee != std::string("FREE"));
         EXPECT_EQ(rows[i]->reward->text, expected[i].reward);
         EXPECT_EQ(rows[i]->onlinePlayers->text,
                   std::string("<font=\"Outfit/Outfit-Regular SDF\"></font>") + expected[i].online);
