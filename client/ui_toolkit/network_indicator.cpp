@@ -25,7 +25,8 @@ void NetworkIndicator::FixedUpdate() {
             if (images[i]) images[i]->gameObject()->SetActive(static_cast<int>(i) == level);
         if (noInternet) noInternet->gameObject()->SetActive(level == -1);
     }
-    if (ms) ms->text = std::to_string(static_cast<long long>(Latency)) + "ms";
+    // -1 means no reply is known yet (or the link is gone): no number rather than "-1ms".
+    if (ms) ms->text = Latency == -1 ? std::string() : std::to_string(static_cast<long long>(Latency)) + "ms";
 }
 
 }  // namespace Kelmir::GamePlay::Utilities

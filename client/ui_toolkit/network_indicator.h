@@ -1,7 +1,7 @@
 // NetworkIndicator: the match screen's signal bars. Each physics step it maps the last ping time
 // (`Latency`, milliseconds, written by the match controller; -1 = no connection) to a level
-// through `latencySteps`, shows the image of that level (or `noInternet`) and the time in ms.
-// Thread safety: main thread only.
+// through `latencySteps`, shows the image of that level (or `noInternet`) and the time in ms (empty while it
+// is -1). Thread safety: main thread only.
 #pragma once
 
 #include <vector>

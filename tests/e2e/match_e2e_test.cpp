@@ -235,7 +235,7 @@ TEST_F(MatchE2E, MoveModeBattleSurvivesANetworkDrop) {
             },
             20s));
         EXPECT_TRUE(d.Active({{"path", Signal + "/NoInternet"}}));
-        EXPECT_EQ(d.Text({{"path", Signal + "/Ms"}}), "-1ms");
+        EXPECT_EQ(d.Text({{"path", Signal + "/Ms"}}), "") << "no number while no ping is known";
         d.Call({{"cmd", "tap"}, {"handler", "NoInternetUI.OnRetryButton"}});
         EXPECT_TRUE(d.Active({{"path", "Ludo/NoInternetCanvas/NoInternetUI/ReconnectingPopup"}}));
         d.Screenshot("no_internet.png");

@@ -19,6 +19,7 @@
 #include "client/shell/generic_popup.h"
 #include "client/shell/ludo_audio_manager.h"
 #include "client/style/style.h"
+#include "client/ui_toolkit/network_indicator.h"
 #include "client/ui_toolkit/oscillate.h"
 #include "common/digest.h"
 #include "engine/core/game_object.h"
@@ -903,6 +904,19 @@ TEST_F(MatchScreensTest, NoInternetOverlayOffersWaitingAndQuitsWhileDisconnected
     overlay.gameObject()->SetActive(false);
     overlay.gameObject()->SetActive(true);
     EXPECT_TRUE(overlay.AlertPopup->ActiveSelf());
+
+    // No ping answered while reconnecting: the indicator shows no number rather than "-1ms".
+    auto* indicator =
+        screens.gameplay->gameObject()->GetComponentInChildren<GamePlay::Utilities::NetworkIndicator>(true);
+    ASSERT_NE(indicator, nullptr);
+    GamePlay::Utilities::NetworkIndicator::Latency = -1;
+    app->StepSeconds(0.1);
+    EXPECT_EQ(indicator->ms->text, "");
+    EXPECT_TRUE(indicator->noInternet->gameObject()->ActiveSelf());
+    GamePlay::Utilities::NetworkIndicator::Latency = 42.9;
+    app->StepSeconds(0.1);
+    EXPECT_EQ(indicator->ms->text, "42ms");
+    GamePlay::Utilities::NetworkIndicator::Latency = 0;
 
     overlay.OnQuitButton();
     app->StepFrames(2);
