@@ -169,6 +169,12 @@ void APIManager::GetInit(SuccessCallback onSuccess, FailureCallback onFailed) {
              DefaultAttempts);
 }
 
+void APIManager::WithdrawMoney(const DataModels::WithdrawMoneyRequest& request, SuccessCallback onSuccess,
+                               FailureCallback onFailed) {
+    PostJson(request.ToJson(), ApiEndpoints::WithdrawMoney, std::move(onSuccess), std::move(onFailed),
+             request.request_id.empty() ? 1 : DefaultAttempts);
+}
+
 std::string APIManager::AttachmentFileName() {
     return std::to_string(TickClock::Now() - TickClock::FileTimeEpoch) + ".jpg";
 }

@@ -101,6 +101,10 @@ public:
 
     // The Play-store build asks its own init path.
     void GetInit(SuccessCallback onSuccess, FailureCallback onFailed);
+    // Retried only under a request id, which makes a repeat after a lost answer find the first
+    // withdrawal; without one a repeat would take the winnings a second time.
+    void WithdrawMoney(const DataModels::WithdrawMoneyRequest& request, SuccessCallback onSuccess,
+                       FailureCallback onFailed);
     // clang-format off
     Operation<DataModels::ValidateLoginRequest> ValidateLogin{this, ApiEndpoints::ValidateLogin};
     Operation<DataModels::OTPLogin> OTPLogin{this, ApiEndpoints::Login};
@@ -116,8 +120,6 @@ public:
     Operation<DataModels::AddMoneyRequest> AddMoneyRequest{this, ApiEndpoints::AddMoney};
     Operation<DataModels::PANVerifyRequest> VerifyPAN{this, ApiEndpoints::PanValidate};
     Operation<DataModels::BaseRequest> GetBankDetails{this, ApiEndpoints::BankDetails};
-    // One attempt only: a repeat after a lost answer would take the winnings a second time.
-    Operation<DataModels::WithdrawMoneyRequest> WithdrawMoney{this, ApiEndpoints::WithdrawMoney, 1};
     Operation<DataModels::WithdrawMoneyRequest> WithdrawSummary{this, ApiEndpoints::WithdrawSummary};
     Operation<DataModels::AddBankRequest> AddBankRequest{this, ApiEndpoints::UpdateBankInfo};
     Operation<DataModels::AddUpiRequest> AddUPIRequest{this, ApiEndpoints::UpdateUpiInfo};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "client/backend/api_manager.h"
 #include "client/backend/data_models/root_response.h"
@@ -14,6 +15,7 @@
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
 #include "client/style/lobby_style.h"
+#include "common/digest.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -42,6 +44,14 @@ void SetActive(Engine::GameObject* object, bool active) {
 template <class T>
 void SetActive(Engine::Ref<T>& component, bool active) {
     if (component) component->gameObject()->SetActive(active);
+}
+
+// 128 random bits as hex: a withdrawal's request id.
+std::string NewRequestId() {
+    std::random_device random;
+    unsigned char bytes[16];
+    for (auto& b : bytes) b = static_cast<unsigned char>(random());
+    return Digest::HexText(bytes, sizeof bytes);
 }
 
 bool Visible(const Engine::Ref<Engine::Toggle>& toggle) {
@@ -286,12 +296,22 @@ void UIWithdrawMoneyPage::ExecuteWithdraw(float amount) {
     Models::WithdrawMoneyRequest request;
     request.amount = amount;
     request.to = usable(bankToggle) ? "BANK" : usable(upiToggle) ? "UPI" : "NONE";
+    if (unsettledRequestId.empty() || unsettledAmount != amount || unsettledTo != request.to) {
+        unsettledRequestId = NewRequestId();
+        unsettledAmount = amount;
+        unsettledTo = request.to;
+    }
+    request.request_id = unsettledRequestId;
     withdrawing = true;
     Engine::Ref<UIWithdrawMoneyPage> self(this);
     api->WithdrawMoney(
         request,
         [self](const std::string& body) {
-            if (self) self->withdrawing = false;
+            if (self) {
+                self->withdrawing = false;
+                // The service answered: whatever it said, the next tap is a new withdrawal.
+                self->unsettledRequestId.clear();
+            }
             HideLoading();
             auto answer = Models::RootResponse<>::FromJson(body);
             if (answer && answer->success) {

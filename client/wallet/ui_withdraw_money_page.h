@@ -85,6 +85,11 @@ private:
     int summaryRequest = 0;
     // A withdrawal is out: a second tap sends no second one.
     bool withdrawing = false;
+    // The request id of the last withdrawal whose outcome is unknown (its answer never came), with
+    // what it asked for: tapping again for the same withdrawal sends it again under that id.
+    std::string unsettledRequestId;
+    float unsettledAmount = 0;
+    std::string unsettledTo;
 };
 
 }  // namespace Kelmir::UI

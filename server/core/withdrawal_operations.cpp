@@ -113,6 +113,19 @@ Json QuoteJson(const WithdrawalQuote& q) {
                 {"balance", Rupees(q.balancePaise)}};
 }
 
+// The id a client gives one withdrawal request, kept through its retries; empty for none.
+std::optional<std::string> RequestId(const Json& body) {
+    auto it = body.find("request_id");
+    if (it == body.end() || it->is_null()) return std::string();
+    if (!it->is_string()) return std::nullopt;
+    const std::string id = it->get<std::string>();
+    const bool plain = std::all_of(id.begin(), id.end(), [](unsigned char c) {
+        return IsUpperOrDigit(c) || (c >= 'a' && c <= 'z') || c == '-' || c == '_';
+    });
+    if (!plain || id.size() > 64 || (!id.empty() && id.size() < 8)) return std::nullopt;
+    return id;
+}
+
 HttpResponse JsonAnswer(int status, bool success, const std::string& msg, const std::string& errCode,
                         const Json& data = nullptr) {
     Json out{{"success", success}, {"msg", msg}, {"err_code", errCode}};
@@ -239,6 +252,29 @@ void RestService::WithdrawSummary(Call& call) {
 void RestService::WithdrawMoney(Call& call) {
     const int64_t userId = call.user->id;
     const WithdrawalConfig& terms = config_.withdrawals;
+    const auto requestId = RequestId(call.body);
+    if (!requestId) return call.Fail("Invalid request id", "INVALID_REQUEST_ID");
+    auto answer = [&call](const WithdrawalRecord& w, const WithdrawalQuote& quote) {
+        Json data = QuoteJson(quote);
+        data["id"] = w.id;
+        data["status"] = w.status;
+        call.Ok(std::move(data), "Your withdrawal of " + RupeesText(w.amountPaise) +
+                                     " is on its way: " + RupeesText(w.netPaise) + " will reach your " +
+                                     (w.route == "BANK" ? "bank account." : "UPI ID."));
+    };
+    // A request seen before is answered as it was the first time, before anything that may have
+    // changed since (the winnings it took) is checked again.
+    auto replay = [&](const WithdrawalRecord& first) {
+        std::string unused;
+        const auto amount = Amount(call.body, false, &unused);
+        if (!amount || *amount != first.amountPaise || TextField(call.body, "to") != first.route)
+            return call.Fail("This request id was already used for another withdrawal", "INVALID_REQUEST_ID");
+        Log::Info("Payouts: user " + std::to_string(userId) + " repeated the request of withdrawal " +
+                  std::to_string(first.id));
+        answer(first, PayoutStore::QuoteOf(first));
+    };
+    if (!requestId->empty())
+        if (auto first = payouts_.FindWithdrawal(userId, *requestId)) return replay(*first);
     if (!payouts_.Kyc(userId).Verified())
         return call.Fail("Please verify your PAN to withdraw your winnings.", "KYC_REQUIRED");
     const PayoutAccounts accounts = payouts_.Accounts(userId);
@@ -260,8 +296,9 @@ void RestService::WithdrawMoney(Call& call) {
                                         : "UPI " + accounts.upi;
     PayoutStore::WithdrawRefusal refusal = PayoutStore::WithdrawRefusal::None;
     WithdrawalQuote quote;
+    bool replayed = false;
     auto withdrawal = payouts_.Withdraw(userId, *amount, *route, destination, terms.tax, terms.chargesPaise,
-                                        clock_(), &refusal, &quote);
+                                        clock_(), &refusal, &quote, *requestId, &replayed);
     if (!withdrawal) {
         switch (refusal) {
             case PayoutStore::WithdrawRefusal::NothingLeft:
@@ -276,12 +313,8 @@ void RestService::WithdrawMoney(Call& call) {
                     "INSUFFICIENT_WINNINGS");
         }
     }
-    Json data = QuoteJson(quote);
-    data["id"] = withdrawal->id;
-    data["status"] = withdrawal->status;
-    call.Ok(std::move(data), "Your withdrawal of " + RupeesText(withdrawal->amountPaise) +
-                                 " is on its way: " + RupeesText(withdrawal->netPaise) + " will reach your " +
-                                 (*route == PayoutRoute::Bank ? "bank account." : "UPI ID."));
+    if (replayed) return replay(*withdrawal);
+    answer(*withdrawal, quote);
 }
 
 HttpResponse RestService::HandleDevPayouts(const HttpRequest& request, const std::string& path) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* WithdrawalColumns =
     "id, user_id, amount_paise, tax_paise, charges_paise, net_paise, route, destination, status, created_at, "
-    "settled_at";
+    "settled_at, COALESCE(request_id, ''), taxable_paise, balance_paise";
 
 WithdrawalRecord ReadWithdrawal(const DbRow& r) {
     WithdrawalRecord w;
@@ -26,6 +26,9 @@ WithdrawalRecord ReadWithdrawal(const DbRow& r) {
     w.status = r.Text(8);
     w.createdAtMs = r.Int(9);
     w.settledAtMs = r.Int(10);
+    w.requestId = r.Text(11);
+    w.taxablePaise = r.Int(12);
+    w.balancePaise = r.Int(13);
     return w;
 }
 
@@ -159,12 +162,14 @@ TaxYear PayoutStore::Year(int64_t userId, int64_t yearStartMs) {
 std::optional<WithdrawalRecord> PayoutStore::Withdraw(int64_t userId, int64_t amountPaise, PayoutRoute route,
                                                       const std::string& destination, const TaxRule& rule,
                                                       int64_t chargesPaise, int64_t nowMs,
-                                                      WithdrawRefusal* why, WithdrawalQuote* quote) {
+                                                      WithdrawRefusal* why, WithdrawalQuote* quote,
+                                                      const std::string& requestId, bool* replayed) {
     auto refuse = [why](WithdrawRefusal reason) -> std::optional<WithdrawalRecord> {
         if (why) *why = reason;
         return std::nullopt;
     };
     if (why) *why = WithdrawRefusal::None;
+    if (replayed) *replayed = false;
     if (amountPaise <= 0) return refuse(WithdrawRefusal::Insufficient);
     Transaction tx(db_);
     if (!tx.Active()) return refuse(WithdrawRefusal::Busy);
@@ -172,6 +177,13 @@ std::optional<WithdrawalRecord> PayoutStore::Withdraw(int64_t userId, int64_t am
     // totals one after the other.
     auto locked = db_.QueryOne("SELECT win_paise FROM wallets WHERE user_id = ?1 FOR UPDATE", {userId});
     if (!locked) return refuse(WithdrawRefusal::Insufficient);
+    // Under the wallet's lock: a repeat racing the first finds it once the first has committed.
+    if (!requestId.empty())
+        if (auto first = FindWithdrawal(userId, requestId)) {
+            if (replayed) *replayed = true;
+            if (quote) *quote = QuoteOf(*first);
+            return first;
+        }
     const int64_t winnings = locked->Int(0);
     if (winnings < amountPaise) return refuse(WithdrawRefusal::Insufficient);
     const WithdrawalQuote q =
@@ -180,9 +192,11 @@ std::optional<WithdrawalRecord> PayoutStore::Withdraw(int64_t userId, int64_t am
     if (q.netPaise <= 0) return refuse(WithdrawRefusal::NothingLeft);
     if (!db_.Execute(
             "INSERT INTO withdrawals (user_id, amount_paise, tax_paise, charges_paise, net_paise, route, "
-            "destination, status, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'PENDING', ?8)",
+            "destination, status, created_at, request_id, taxable_paise, balance_paise) VALUES (?1, ?2, ?3, "
+            "?4, ?5, ?6, ?7, 'PENDING', ?8, ?9, ?10, ?11)",
             {userId, q.amountPaise, q.taxPaise, q.chargesPaise, q.netPaise, std::string(ToString(route)),
-             destination, nowMs}))
+             destination, nowMs, requestId.empty() ? DbValue() : DbValue(requestId), q.taxablePaise,
+             q.balancePaise}))
         return refuse(WithdrawRefusal::Busy);
     WithdrawalRecord record;
     record.id = db_.LastInsertId();
@@ -199,6 +213,9 @@ std::optional<WithdrawalRecord> PayoutStore::Withdraw(int64_t userId, int64_t am
     record.destination = destination;
     record.status = "PENDING";
     record.createdAtMs = nowMs;
+    record.requestId = requestId;
+    record.taxablePaise = q.taxablePaise;
+    record.balancePaise = q.balancePaise;
     Log::Info("Payouts: withdrawal " + std::to_string(record.id) + " of user " + std::to_string(userId) +
               ", " + std::to_string(q.amountPaise) + " paise, tax " + std::to_string(q.taxPaise));
     return record;
@@ -231,6 +248,26 @@ std::optional<WithdrawalRecord> PayoutStore::FindWithdrawal(int64_t withdrawalId
                             {withdrawalId});
     if (!row) return std::nullopt;
     return ReadWithdrawal(*row);
+}
+
+std::optional<WithdrawalRecord> PayoutStore::FindWithdrawal(int64_t userId, const std::string& requestId) {
+    auto row = db_.QueryOne(std::string("SELECT ") + WithdrawalColumns +
+                                " FROM withdrawals WHERE user_id = ?1 AND request_id = ?2",
+                            {userId, requestId});
+    if (!row) return std::nullopt;
+    return ReadWithdrawal(*row);
+}
+
+WithdrawalQuote PayoutStore::QuoteOf(const WithdrawalRecord& w) {
+    WithdrawalQuote q;
+    q.amountPaise = w.amountPaise;
+    q.taxablePaise = w.taxablePaise;
+    q.taxFreePaise = w.amountPaise - w.taxablePaise;
+    q.taxPaise = w.taxPaise;
+    q.chargesPaise = w.chargesPaise;
+    q.netPaise = w.netPaise;
+    q.balancePaise = w.balancePaise;
+    return q;
 }
 
 }  // namespace Kelmir::Server

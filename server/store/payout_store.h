@@ -8,6 +8,8 @@
 // withdrawals that race are taxed one after the other and never spend more than the winnings.
 // A payout then settles once: paid, or failed and the full amount refunded to the winnings
 // (reason "WITHDRAWAL_REFUND", same ref; a unique index refuses a second refund).
+// A withdrawal may name its client's request id (unique per player): asking again with that id
+// finds the first withdrawal and moves no money.
 // Thread safety: service thread only, like the database.
 #pragma once
 
@@ -53,6 +55,9 @@ struct WithdrawalRecord {
     std::string status;       // "PENDING", "PAID", "FAILED"
     int64_t createdAtMs = 0;
     int64_t settledAtMs = 0;
+    std::string requestId;     // the client's id of the request, or empty
+    int64_t taxablePaise = 0;  // as quoted when it was made
+    int64_t balancePaise = 0;  // winnings left right after it
 };
 
 class PayoutStore {
@@ -77,14 +82,20 @@ public:
     TaxYear Year(int64_t userId, int64_t yearStartMs);
 
     enum class WithdrawRefusal { None, Insufficient, NothingLeft, Busy };
+    // With a `requestId` the player already used, the withdrawal made for it is returned as it
+    // was (`replayed` set) and nothing is written, whatever the other arguments say.
     std::optional<WithdrawalRecord> Withdraw(int64_t userId, int64_t amountPaise, PayoutRoute route,
                                              const std::string& destination, const TaxRule& rule,
                                              int64_t chargesPaise, int64_t nowMs, WithdrawRefusal* why,
-                                             WithdrawalQuote* quote = nullptr);
+                                             WithdrawalQuote* quote = nullptr,
+                                             const std::string& requestId = {}, bool* replayed = nullptr);
     enum class SettleOutcome { Settled, NotPending, NotFound, Busy };
     // Marks a pending payout paid, or failed with its refund. A second try changes nothing.
     SettleOutcome SettleWithdrawal(int64_t withdrawalId, bool paid, int64_t nowMs);
     std::optional<WithdrawalRecord> FindWithdrawal(int64_t withdrawalId);
+    std::optional<WithdrawalRecord> FindWithdrawal(int64_t userId, const std::string& requestId);
+    // The amounts a withdrawal was quoted with when it was made.
+    static WithdrawalQuote QuoteOf(const WithdrawalRecord& withdrawal);
 
     // How ledger rows name a withdrawal.
     static std::string Ref(int64_t withdrawalId) { return "withdrawal:" + std::to_string(withdrawalId); }

@@ -2,6 +2,7 @@
 #include "server/store/store.h"
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "common/amount_text.h"
@@ -307,7 +308,17 @@ CREATE INDEX open_rooms_battle ON open_rooms(battle_id, sealed, created_at);
 CREATE INDEX open_rooms_instance ON open_rooms(instance_id, sealed);
 CREATE INDEX game_tokens_room ON game_tokens(room_id);
 )sql",
+    // A withdrawal may carry the id its client gave the request, so a retried request finds the
+    // first withdrawal instead of taking the winnings again; the answer's amounts are kept with it.
+    R"sql(
+ALTER TABLE withdrawals ADD COLUMN request_id TEXT;
+ALTER TABLE withdrawals ADD COLUMN taxable_paise INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE withdrawals ADD COLUMN balance_paise INTEGER NOT NULL DEFAULT 0;
+CREATE UNIQUE INDEX withdrawals_one_per_request ON withdrawals(user_id, request_id) WHERE request_id IS NOT NULL;
+)sql",
 };
+
+static_assert(std::size(Migrations) == Store::CurrentSchemaVersion, "one schema version per migration");
 
 // The advisory lock instances on one PostgreSQL take while they bring the schema up to date.
 constexpr int64_t MigrationLockKey = 0x4c75646f0001;

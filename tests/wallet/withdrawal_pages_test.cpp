@@ -1,8 +1,11 @@
 // The withdrawal, payout-account, KYC and tax pages in the real main scene against canned REST
 // answers: the account states, the summary's amounts and its one-second wait, a late summary
 // answer that must not win, the way to KYC, the PAN states that count as done, and the client's
-// own checks before anything is sent.
+// own checks before anything is sent, and a withdrawal sent once and retried under one request id.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -308,6 +311,53 @@ TEST_F(WithdrawalPagesTest, AmountsOutsideTheBoundsAreRefusedBeforeSending) {
     EXPECT_EQ(body["to"], "UPI");
     ASSERT_TRUE(Pump([&] { return Top() == UIPageType::HOME; })) << "back to the page below";
     EXPECT_EQ(Toast(), "Your withdrawal is on its way");
+}
+
+TEST_F(WithdrawalPagesTest, AWithdrawalKeepsItsRequestIdThroughRetriesAndIsSentOnce) {
+    // The withdrawal fails this many times (the answer lost), then goes through.
+    auto failures = std::make_shared<std::atomic<int>>(1);
+    {
+        std::lock_guard lock(mutex);
+        special = [failures](const std::string& path,
+                             const Testing::TestHttpRequest&) -> std::optional<TestHttpResponse> {
+            if (path != "payment/withdraw-money") return std::nullopt;
+            if (failures->fetch_sub(1) > 0) return TestHttpResponse{500, {}, "{}"};
+            return TestHttpResponse{
+                200, {}, R"({"success":true,"msg":"Your withdrawal is on its way","err_code":""})"};
+        };
+    }
+    auto ids = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : RequestsTo("payment/withdraw-money"))
+            out.push_back(Json::parse(r.body)["request_id"].get<std::string>());
+        return out;
+    };
+    auto* page = OpenWithdraw();
+    page->upiToggle->SetIsOn(true);
+    page->withdrawMoney->SetTextWithoutNotify("100");
+    page->OnSubmitButtonClick();
+    page->OnSubmitButtonClick();  // a second tap while the first is out
+    ASSERT_TRUE(Pump([&] { return Toast() == "Your withdrawal is on its way"; }));
+    Settle(10);
+    auto sent = ids();
+    ASSERT_EQ(sent.size(), 2u) << "one withdrawal, retried once";
+    EXPECT_EQ(sent[0].size(), 32u);
+    EXPECT_EQ(sent[1], sent[0]);
+
+    // Every attempt lost: the outcome is unknown, so tapping again for it repeats its id.
+    failures->store(3);
+    page = OpenWithdraw();
+    page->upiToggle->SetIsOn(true);
+    page->withdrawMoney->SetTextWithoutNotify("100");
+    page->OnSubmitButtonClick();
+    ASSERT_TRUE(Pump([&] { return ids().size() == 5 && !UILoadingScreen::IsVisible(); }));
+    EXPECT_EQ(Top(), UIPageType::WITHDRAWMONEY);
+    page->OnSubmitButtonClick();
+    ASSERT_TRUE(Pump([&] { return Top() == UIPageType::HOME; }));
+    sent = ids();
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_NE(sent[2], sent[0]) << "a new withdrawal, a new id";
+    for (size_t i = 3; i < sent.size(); ++i) EXPECT_EQ(sent[i], sent[2]) << i;
 }
 
 TEST_F(WithdrawalPagesTest, APayoutAccountIsSentAsTypedOnceBothNumbersAgree) {

@@ -1,6 +1,7 @@
 // Taking winnings out over real loopback HTTP: the PAN and payout-account checks (nothing
 // malformed is stored), the development review, the right to withdraw, the amount rules, the tax
-// of docs/TAX.md's worked examples, twenty withdrawals at once, and a payout settled once.
+// of docs/TAX.md's worked examples, twenty withdrawals at once, a request repeated under its id,
+// and a payout settled once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -340,6 +341,57 @@ TEST_F(WithdrawalTest, AFailedPayoutIsRefundedOnceAndItsTaxNoLongerCounts) {
     EXPECT_EQ(Money(second["data"]["tax"]), 120) << "the failed one is as if it never was";
     EXPECT_EQ(Settle(second["data"]["id"], true).status, 200);
     EXPECT_EQ(WinPaise(p), 600 * R);
+    ExpectBooksBalance(p, 1000 * R);
+}
+
+TEST_F(WithdrawalTest, ARequestRepeatedUnderItsIdTakesTheWinningsOnce) {
+    Player p = ReadyPlayer("9000000012", "FFFFF6666F");
+    Give(p, Bucket::Main, 5000 * R, "DEPOSIT");  // no net winnings: no tax in the way
+    Give(p, Bucket::Win, 1000 * R, "WINNINGS");
+    auto withdraw = [&](const Json& amount, const Json& requestId, const std::string& to = "UPI") {
+        return Post("payment/withdraw-money", {{"amount", amount}, {"to", to}, {"request_id", requestId}},
+                    p.token);
+    };
+    auto debits = [&] {
+        return Count("SELECT COUNT(*) FROM ledger WHERE user_id = ?1 AND reason = 'WITHDRAWAL'", p.id);
+    };
+    const Json first = withdraw(300, "a1b2c3d4-first");
+    ASSERT_EQ(first["success"], true) << first.dump();
+    EXPECT_EQ(withdraw(300, "a1b2c3d4-first"), first) << "answered as the first time";
+    EXPECT_EQ(WinPaise(p), 700 * R);
+    EXPECT_EQ(debits(), 1);
+
+    // The same id for another withdrawal is a fault of the client: refused, nothing moves.
+    for (const auto& [amount, to] : {std::pair{Json(200), "UPI"}, std::pair{Json(300), "BANK"}})
+        EXPECT_EQ(withdraw(amount, "a1b2c3d4-first", to)["err_code"], "INVALID_REQUEST_ID") << amount;
+    for (const Json& bad : {Json(12345678), Json("short"), Json("has a blank"), Json(std::string(65, 'a')),
+                            Json("quote'--12345")})
+        EXPECT_EQ(withdraw(100, bad)["err_code"], "INVALID_REQUEST_ID") << bad.dump();
+    EXPECT_EQ(debits(), 1);
+
+    // Another id is another withdrawal; without an id every request is one, as before ids.
+    EXPECT_EQ(withdraw(200, "a1b2c3d4-second")["success"], true);
+    EXPECT_EQ(Withdraw(p, 100)["success"], true);
+    EXPECT_EQ(Withdraw(p, 100)["success"], true);
+    EXPECT_EQ(debits(), 4);
+    EXPECT_EQ(WinPaise(p), 300 * R);
+
+    // Ten copies of one request at once: one debit, every copy told the same.
+    std::vector<std::string> answers(10);
+    std::vector<std::thread> threads;
+    for (auto& out : answers)
+        threads.emplace_back([&] {
+            Json body{{"amount", 300}, {"to", "UPI"}, {"request_id", "a1b2c3d4-third"}};
+            out = PostRaw("payment/withdraw-money", body.dump(), {{"Authorization", p.token}}).body;
+        });
+    for (auto& t : threads) t.join();
+    for (const auto& body : answers) EXPECT_EQ(body, answers.front());
+    EXPECT_EQ(Json::parse(answers.front())["success"], true) << answers.front();
+    EXPECT_EQ(debits(), 5);
+    EXPECT_EQ(WinPaise(p), 0);
+
+    // With the winnings gone, the first request still reads as it did.
+    EXPECT_EQ(withdraw(300, "a1b2c3d4-first"), first);
     ExpectBooksBalance(p, 1000 * R);
 }
 
