@@ -941,12 +941,11 @@ std::vector<HistoryRecord> Store::History(int64_t userId, int page, int pageSize
     page = std::max(page, 0);
     pageSize = std::clamp(pageSize, 1, 100);
     auto rows = db_->Query(
+        // Battles only: a tournament's matches are shown with the tournament.
         "SELECT h.id, h.room_code, h.game_id, h.battle_id, h.started_at, h.ended_at, h.dice_record FROM "
-        "history h WHERE "
-        "EXISTS "
-        "(SELECT 1 FROM history_seats s WHERE s.history_id = h.id AND s.user_id = ?1) ORDER BY h.ended_at "
-        "DESC, h.id "
-        "DESC LIMIT ?2 OFFSET ?3",
+        "history h WHERE EXISTS (SELECT 1 FROM history_seats s WHERE s.history_id = h.id AND s.user_id = "
+        "?1) AND NOT EXISTS (SELECT 1 FROM tournaments t WHERE t.battle_id = h.battle_id) ORDER BY "
+        "h.ended_at DESC, h.id DESC LIMIT ?2 OFFSET ?3",
         {userId, int64_t{pageSize + 1}, int64_t{page} * pageSize});
     if (hasMore) *hasMore = static_cast<int>(rows.size()) > pageSize;
     if (static_cast<int>(rows.size()) > pageSize) rows.resize(pageSize);

@@ -218,6 +218,7 @@ public:
     // entry it names is the user's redeemed, open token for this room, and never more than the
     // battle's prize for its rank.
     bool SettleMatch(const Settlement& settlement, int64_t nowMs);
+    // The user's finished battles, newest first; a tournament's matches are listed with it instead.
     std::vector<HistoryRecord> History(int64_t userId, int page, int pageSize, bool* hasMore);
 
     // Payment orders (store_payments.cpp). The session id of an order's checkout is kept by its

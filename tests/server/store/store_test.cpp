@@ -3,6 +3,7 @@
 #include "server/store/store.h"
 
 #include "server/store/payout_store.h"
+#include "server/store/tournament_store.h"
 
 #include "server/store/postgres_database.h"
 #include "server/store/sqlite_database.h"
@@ -243,6 +244,37 @@ TEST_P(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
     EXPECT_EQ(history[0].winnerIds, std::vector<int64_t>{user});
     EXPECT_EQ(store->FindUser(user)->totalWon, 1);
     EXPECT_EQ(store->FindUser(other)->totalPlayed, 1);
+}
+
+// A tournament's matches are listed with the tournament, never among the battles.
+TEST_P(StoreTest, TheBattleHistoryHoldsNoTournamentMatches) {
+    TournamentStore tournaments(*store);
+    TournamentTemplateRecord cupTemplate;
+    cupTemplate.id = 50;
+    cupTemplate.name = "Test Cup";
+    ASSERT_TRUE(tournaments.PutTemplate(cupTemplate));
+    auto cup = tournaments.Create(50, Now, {});
+    ASSERT_TRUE(cup);
+    const int cupBattle = tournaments.Find(*cup)->battleId;
+    Settlement battle;
+    battle.roomId = "BATTLE";
+    battle.battleId = 7;
+    battle.startedAtMs = Now;
+    battle.endedAtMs = Now + 1000;
+    battle.seats = {{user, "", 1, 40, 0, ""}, {0, "Anaya", 2, 10, 0, ""}};
+    Settlement match = battle;
+    match.roomId = "CUP";
+    match.battleId = cupBattle;
+    match.gameId = 4;
+    match.endedAtMs = Now + 2000;  // the newer one
+    match.seats = {{user, "", 1, 77, 0, ""}};
+    ASSERT_TRUE(store->SettleMatch(battle, Now + 1000));
+    ASSERT_TRUE(store->SettleMatch(match, Now + 2000));
+    bool hasMore = true;
+    auto history = store->History(user, 0, 1, &hasMore);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].roomCode, "BATTLE");
+    EXPECT_FALSE(hasMore) << "the tournament's match is not counted as a further page";
 }
 
 // One user with two seats of one battle: leaving one room refunds that room's entry only, and
