@@ -2,6 +2,7 @@
 #include "server/game/game_room.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "common/amount_text.h"
@@ -171,15 +172,30 @@ int GameRoom::SeatOf(uint64_t connectionId) const {
 
 void GameRoom::FillWithBots() {
     if (state != RoomState::Waiting || HumanCount() == 0) return;
-    int n = 0;
+    // Every player of a room reads as someone else: a bot takes a name no seat has yet.
+    auto taken = [this](const std::string& name) {
+        return std::any_of(seats.begin(), seats.end(), [&](const Seat& other) {
+            return other.taken && std::equal(name.begin(), name.end(), other.name.begin(), other.name.end(),
+                                             [](unsigned char a, unsigned char b) {
+                                                 return std::tolower(a) == std::tolower(b);
+                                             });
+        });
+    };
+    auto freeName = [&] {
+        const size_t first = botRandom() % std::size(BotNames);
+        for (size_t i = 0; i < std::size(BotNames); ++i)
+            if (std::string name = BotNames[(first + i) % std::size(BotNames)]; !taken(name)) return name;
+        for (int k = 2;; ++k)
+            if (std::string name = BotNames[first] + (" " + std::to_string(k)); !taken(name)) return name;
+    };
     for (int s : HumanSeats()) {
         Seat& seat = seats[s];
         if (seat.taken) continue;
         seat = Seat{};
+        seat.userId = "bot-" + std::to_string(s);
+        seat.name = freeName();
         seat.taken = true;
         seat.bot = true;
-        seat.userId = "bot-" + std::to_string(s);
-        seat.name = BotNames[(botRandom() + n++) % std::size(BotNames)];
     }
     Log::Info("Room " + id + ": empty seats filled with bots");
     BeginStarting();

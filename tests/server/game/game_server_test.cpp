@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 #include "server/game/manual_scheduler.h"
@@ -557,6 +561,30 @@ TEST_F(GameFixture, FourSeatRoomOfBotsBesideOneUserFinishes) {
     ASSERT_FALSE(over["diceRolls"].empty());
     for (const json& roll : over["diceRolls"])
         EXPECT_EQ(roll["dice"], *check.Derive(roll["rollNumber"].get<uint64_t>(), 6) + 1);
+}
+
+TEST_F(GameFixture, BotsTakeNamesNoOneElseInTheRoomHas) {
+    config.botWaitMs = 100;
+    // Rooms of every bot draw, each beside a user with a bot's name in another letter case.
+    for (int64_t user = 101; user < 141; ++user) {
+        const std::string token = "tok-" + std::to_string(user);
+        GameTicket ticket = Ticket(user, 2, 4);
+        ticket.userName = "anaya";
+        backend.AddGameToken(token, ticket);
+        auto c = Connect();
+        Init(c, user, token);
+        Advance(100);
+        const json users = c->Last("RoomUpdated")["users"];
+        ASSERT_EQ(users.size(), 4u);
+        std::set<std::string> names;
+        for (const json& u : users) {
+            std::string name = u["username"].get<std::string>();
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char ch) { return std::tolower(ch); });
+            names.insert(name);
+        }
+        EXPECT_EQ(names.size(), 4u) << users.dump();
+    }
 }
 
 TEST_F(GameFixture, MoveModeRollsForTheSeatAndCarriesStackAndClock) {
