@@ -525,8 +525,14 @@ void Renderer::FillRect(const Rect& rect, Color color) {
 
 void Renderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
     LUDO_SKIP_WHEN_CLIPPED_OUT();
-    Rect px = transform_.CanvasToOutput(rect);
-    int r = static_cast<int>(std::round(std::min({radius * transform_.Scale(), px.w * 0.5f, px.h * 0.5f})));
+    // Whole pixels throughout: fractional edges or a radius rounded past half the size would make
+    // the pieces overlap or part, which shows as seams in a translucent fill.
+    Rect out = transform_.CanvasToOutput(rect);
+    float left = std::round(out.x), top = std::round(out.y);
+    Rect px{left, top, std::round(out.Right()) - left, std::round(out.Bottom()) - top};
+    if (px.w < 1 || px.h < 1) return;
+    int r = std::min({static_cast<int>(std::round(radius * transform_.Scale())), static_cast<int>(px.w) / 2,
+                      static_cast<int>(px.h) / 2});
     if (r < 1) {
         FillRect(rect, color);
         return;
@@ -557,6 +563,8 @@ void Renderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
     fill.a = color.A8();
     for (Rect part : {Rect{px.x + rf, px.y, px.w - 2 * rf, px.h}, Rect{px.x, px.y + rf, rf, px.h - 2 * rf},
                       Rect{px.Right() - rf, px.y + rf, rf, px.h - 2 * rf}}) {
+        // An exact circle has no middle: SDL would still draw an empty strip as a line.
+        if (part.w < 1 || part.h < 1) continue;
         fill.dest = part;
         Record(fill, part);
     }

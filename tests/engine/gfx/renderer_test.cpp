@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/gfx/asset_paths.h"
 
 using namespace Kelmir::Engine::Gfx;
@@ -53,6 +56,39 @@ TEST(Renderer, RoundedRectLeavesItsCornersOpen) {
     EXPECT_TRUE(Near(image->PixelAt(20, 20), Color::White()));  // inside the curve
     EXPECT_TRUE(Near(image->PixelAt(197, 197), Color::Black()));
     EXPECT_TRUE(Near(image->PixelAt(100, 100), Color::White()));
+}
+
+// Circles and pills, whole and fractional: the pieces of a half-transparent fill neither overlap
+// (blending twice) nor leave a gap, so every pixel well inside the shape has the same colour.
+TEST(Renderer, HalfTransparentPillsAndCirclesHaveNoSeams) {
+    const Color Blue{0, 0, 1, 0.5f};
+    const Rect cases[] = {
+        {20, 20, 60, 60}, {10, 30, 121, 41}, {10.5f, 30.3f, 120, 40}, {15.4f, 12.6f, 41.3f, 75.7f}};
+    for (const Rect& shape : cases) {
+        SCOPED_TRACE(testing::Message() << shape.x << "," << shape.y << " " << shape.w << "x" << shape.h);
+        auto r = Renderer::CreateHeadless(200, 200);
+        r->BeginFrame(Color::White());
+        r->FillRoundedRect(shape, 1000, Blue);
+        auto image = r->ReadPixels();
+        ASSERT_TRUE(image);
+        float radius = std::min(shape.w, shape.h) * 0.5f;
+        float cx0 = shape.x + radius, cx1 = shape.Right() - radius;
+        float cy0 = shape.y + radius, cy1 = shape.Bottom() - radius;
+        Color centre =
+            image->PixelAt(static_cast<int>(shape.x + shape.w / 2), static_cast<int>(shape.y + shape.h / 2));
+        int checked = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                // Distance of the pixel's centre from the pill's spine, two pixels in from the edge.
+                float px = x + 0.5f, py = y + 0.5f;
+                float dx = px - std::clamp(px, cx0, cx1), dy = py - std::clamp(py, cy0, cy1);
+                if (std::hypot(dx, dy) > radius - 2) continue;
+                ++checked;
+                ASSERT_TRUE(Near(image->PixelAt(x, y), centre)) << x << "," << y;
+            }
+        EXPECT_GT(checked, 100);
+        EXPECT_TRUE(Near(centre, Color{0.5f, 0.5f, 1, 1})) << "blended once over white";
+    }
 }
 
 TEST(Renderer, ClipsNestAndRestore) {
