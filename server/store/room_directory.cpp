@@ -37,12 +37,13 @@ std::optional<RoomPlace> RoomDirectory::Place(int64_t userId, int battleId, int 
     if (!tx.Active() || !TakeTurn(battleId)) return std::nullopt;
     RoomPlace place;
     auto rooms = db_.Query(
-        "SELECT r.id, r.instance_id, COALESCE(i.address, '') FROM open_rooms r LEFT JOIN instances i ON i.id "
-        "= "
-        "r.instance_id WHERE r.battle_id = ?1 AND r.sealed = 0 AND r.seats_taken < r.seats AND "
-        "(r.instance_id = ?2 OR i.heartbeat_at >= ?3) AND NOT EXISTS (SELECT 1 FROM game_tokens t WHERE "
-        "t.room_id = CAST(r.id AS TEXT) AND t.user_id = ?4 AND t.closed = 0) ORDER BY r.created_at, r.id "
-        "LIMIT 4",
+        "SELECT r.id, r.instance_id, COALESCE(i.address, '') FROM open_rooms r "
+        "LEFT JOIN instances i ON i.id = r.instance_id "
+        "WHERE r.battle_id = ?1 AND r.sealed = 0 AND r.seats_taken < r.seats "
+        "AND (r.instance_id = ?2 OR i.heartbeat_at >= ?3) "
+        "AND NOT EXISTS (SELECT 1 FROM game_tokens t WHERE t.room_id = CAST(r.id AS TEXT) "
+        "AND t.user_id = ?4 AND t.closed = 0) "
+        "ORDER BY r.created_at, r.id LIMIT 4",
         {int64_t{battleId}, options_.instanceId, nowMs - options_.silenceMs, userId});
     for (const auto& room : rooms) {
         int changed = 0;
