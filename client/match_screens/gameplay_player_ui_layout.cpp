@@ -202,6 +202,63 @@ GameObject* BuildEmojiAnchor(GameObject* parent, Vec2 anchor, Vec2 position) {
     return bubble->gameObject();
 }
 
+// Three life slots in a row, each with its full mark over the empty one; returns the full marks.
+std::vector<Engine::Ref<GameObject>> BuildLives(GameObject* parent, Vec2 position, Vec2 size, float slot,
+                                                float step) {
+    auto* lives = UiFactory::CreateObject(parent, "Lives");
+    UiFactory::Rect(lives)->Place({0, 0}, position, size);
+    std::vector<Engine::Ref<GameObject>> lifeMarks;
+    for (int i = 0; i < 3; ++i) {
+        auto* empty = Picture(lives, "LifeSlot" + std::to_string(i), "marks/life_empty.svg");
+        empty->rectTransform()->Place({0, 0.5f}, {i * step, 0}, {slot, slot});
+        auto* full = Picture(empty->gameObject(), "Life", "marks/life.svg");
+        full->rectTransform()->Stretch();
+        lifeMarks.emplace_back(full->gameObject());
+    }
+    return lifeMarks;
+}
+
+// What both panel shapes hand to their GameplayPlayerUI.
+struct PanelParts {
+    Text* name = nullptr;
+    Image* picture = nullptr;
+    std::vector<Engine::Ref<GameObject>> lifeMarks;
+    TurnTimerUI* timer = nullptr;
+    UIDiceAnimator* dice = nullptr;
+    Engine::Button* rollButton = nullptr;
+    GameObject* emojiAnchor = nullptr;
+    GameObject* scorePanel = nullptr;
+    Image* badge = nullptr;
+    Text* mover = nullptr;
+    Text* score = nullptr;
+    Text* scoreDiff = nullptr;
+};
+
+GameplayPlayerUI* AttachPanel(GameObject* root, PanelParts parts) {
+    auto* panel = root->AddComponent<GameplayPlayerUI>();
+    panel->username = parts.name;
+    panel->profilePic = parts.picture;
+    panel->lifeImages = std::move(parts.lifeMarks);
+    panel->turnTimer = parts.timer;
+    panel->diceAnimator = parts.dice;
+    panel->diceButton = parts.rollButton;
+    panel->emojiChatPlace = parts.emojiAnchor;
+    panel->scorePanel = parts.scorePanel;
+    panel->scoreBase = parts.badge;
+    panel->moverText = parts.mover;
+    panel->scoreText = parts.score;
+    panel->scoreDiffText = parts.scoreDiff;
+    panel->blueColor = Palette::FirstMover;
+    panel->yellowColor = Palette::SecondMover;
+    panel->scoreUpDownAnim = parts.scorePanel->GetComponent<Engine::ClipPlayer>();
+    if (parts.rollButton) {
+        parts.rollButton->interactable = false;
+        Engine::BindClick(*parts.rollButton, panel, &GameplayPlayerUI::OnRollDiceButton,
+                          "GameplayPlayerUI.OnRollDiceButton");
+    }
+    return panel;
+}
+
 }  // namespace
 
 GameplayPlayerUI* BuildGameplayPanel(GameObject* canvas, const PanelPlace& place) {
@@ -238,20 +295,11 @@ GameplayPlayerUI* BuildGameplayPanel(GameObject* canvas, const PanelPlace& place
                        TextAnchor::MiddleLeft, true);
     diff->rectTransform()->Place({0, 0.5f}, {170, 0}, {80, 40});
     diff->color.a = 0;
-    auto* scoreAnims = scorePanel->AddComponent<Engine::ClipPlayer>();
+    scorePanel->AddComponent<Engine::ClipPlayer>();
     AddScoreClips(scorePanel);
     scorePanel->SetActive(false);
 
-    auto* lives = UiFactory::CreateObject(root, "Lives");
-    UiFactory::Rect(lives)->Place({0, 0}, {176, 18}, {150, 40});
-    std::vector<Engine::Ref<GameObject>> lifeMarks;
-    for (int i = 0; i < 3; ++i) {
-        auto* empty = Picture(lives, "LifeSlot" + std::to_string(i), "marks/life_empty.svg");
-        empty->rectTransform()->Place({0, 0.5f}, {i * 46.0f, 0}, {38, 38});
-        auto* full = Picture(empty->gameObject(), "Life", "marks/life.svg");
-        full->rectTransform()->Stretch();
-        lifeMarks.emplace_back(full->gameObject());
-    }
+    auto lifeMarks = BuildLives(root, {176, 18}, {150, 40}, 38, 46);
 
     Engine::Button* rollButton = nullptr;
     auto* dice = BuildDice(root, {1, 0.5f}, {-34, 0}, 120, place.seat, place.own, &rollButton);
@@ -260,28 +308,8 @@ GameplayPlayerUI* BuildGameplayPanel(GameObject* canvas, const PanelPlace& place
     GameObject* anchor =
         place.own ? BuildEmojiAnchor(root, {0, 1}, {40, 130}) : BuildEmojiAnchor(root, {0, 0}, {40, -130});
 
-    auto* panel = root->AddComponent<GameplayPlayerUI>();
-    panel->username = name;
-    panel->profilePic = picture;
-    panel->lifeImages = lifeMarks;
-    panel->turnTimer = timer;
-    panel->diceAnimator = dice;
-    panel->diceButton = rollButton;
-    panel->emojiChatPlace = anchor;
-    panel->scorePanel = scorePanel;
-    panel->scoreBase = badge;
-    panel->moverText = mover;
-    panel->scoreText = score;
-    panel->scoreDiffText = diff;
-    panel->blueColor = Palette::FirstMover;
-    panel->yellowColor = Palette::SecondMover;
-    panel->scoreUpDownAnim = scoreAnims;
-    if (rollButton) {
-        rollButton->interactable = false;
-        Engine::BindClick(*rollButton, panel, &GameplayPlayerUI::OnRollDiceButton,
-                          "GameplayPlayerUI.OnRollDiceButton");
-    }
-    return panel;
+    return AttachPanel(root, {name, picture, std::move(lifeMarks), timer, dice, rollButton, anchor,
+                              scorePanel, badge, mover, score, diff});
 }
 
 GameplayPlayerUI* BuildSeatPanel(GameObject* canvas, const SeatPanelPlace& place) {
@@ -335,16 +363,7 @@ GameplayPlayerUI* BuildSeatPanel(GameObject* canvas, const SeatPanelPlace& place
     AddScoreClips(scorePanel);
     scorePanel->SetActive(false);
 
-    auto* lives = UiFactory::CreateObject(body, "Lives");
-    UiFactory::Rect(lives)->Place({0, 0}, {128, 16}, {104, 32});
-    std::vector<Engine::Ref<GameObject>> lifeMarks;
-    for (int i = 0; i < 3; ++i) {
-        auto* empty = Picture(lives, "LifeSlot" + std::to_string(i), "marks/life_empty.svg");
-        empty->rectTransform()->Place({0, 0.5f}, {i * 36.0f, 0}, {32, 32});
-        auto* full = Picture(empty->gameObject(), "Life", "marks/life.svg");
-        full->rectTransform()->Stretch();
-        lifeMarks.emplace_back(full->gameObject());
-    }
+    auto lifeMarks = BuildLives(body, {128, 16}, {104, 32}, 32, 36);
 
     Engine::Button* unused = nullptr;
     auto* dice = BuildDice(body, {1, 0}, {-14, 18}, 80, Style::SeatColours[0], false, &unused);
@@ -352,33 +371,17 @@ GameplayPlayerUI* BuildSeatPanel(GameObject* canvas, const SeatPanelPlace& place
     auto* roll = UiFactory::CreateButton(dice->gameObject(), "RollButton", "", Color::Rgb(0xFFFFFF, 0));
     roll->gameObject()->Find("Text")->SetActive(false);
     UiFactory::Rect(roll->gameObject())->Stretch(-8, -8, -8, -8);
-    roll->interactable = false;
     roll->gameObject()->SetActive(false);
 
     // The bubble opens towards the board.
     GameObject* anchor = place.bottomRow ? BuildEmojiAnchor(root, {0, 1}, {40, 130})
                                          : BuildEmojiAnchor(root, {0, 0}, {40, -130});
 
-    auto* panel = root->AddComponent<GameplayPlayerUI>();
-    panel->username = name;
-    panel->profilePic = picture;
-    panel->lifeImages = lifeMarks;
-    panel->turnTimer = timer;
-    panel->diceAnimator = dice;
-    panel->diceButton = roll;
-    panel->emojiChatPlace = anchor;
-    panel->scorePanel = scorePanel;
-    panel->scoreBase = badge;
-    panel->moverText = mover;
-    panel->scoreText = score;
-    panel->scoreDiffText = diff;
-    panel->blueColor = Palette::FirstMover;
-    panel->yellowColor = Palette::SecondMover;
-    panel->scoreUpDownAnim = scorePanel->GetComponent<Engine::ClipPlayer>();
+    auto* panel = AttachPanel(root, {name, picture, std::move(lifeMarks), timer, dice, roll, anchor,
+                                     scorePanel, badge, mover, score, diff});
     panel->turnHighlight = highlight->gameObject();
     panel->seatMarks = {stripe, ring};
     panel->seatColours.assign(Style::SeatColours.begin(), Style::SeatColours.end());
-    Engine::BindClick(*roll, panel, &GameplayPlayerUI::OnRollDiceButton, "GameplayPlayerUI.OnRollDiceButton");
     root->SetActive(false);
     return panel;
 }
