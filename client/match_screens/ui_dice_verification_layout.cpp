@@ -2,6 +2,8 @@
 // at the bottom right; the overlay lists the seeds in a card over a scrim.
 #include "client/match_screens/ui_dice_verification_layout.h"
 
+#include "client/match_screens/match_layout_parts.h"
+
 #include "client/style/style.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_factory.h"
@@ -25,46 +27,25 @@ constexpr float CardBottom = 226;  // above the buttons, below the players' pane
 constexpr float BadgeSize = 72;
 constexpr float TextLeft = Metrics::Margin * 2 + BadgeSize;
 
-Text* Label(GameObject* parent, const std::string& name, float size, Color color, bool bold,
-            TextAnchor anchor = TextAnchor::MiddleLeft) {
-    auto* label = UiFactory::CreateText(parent, name, "", size, color);
-    label->alignment = anchor;
-    label->bold = bold;
-    label->font = bold ? Style::Fonts::SemiBold : Style::Fonts::Regular;
-    label->raycastTarget = false;
-    return label;
-}
-
-Engine::Image* Rounded(GameObject* parent, const std::string& name, Color color, float radius) {
-    auto* image = UiFactory::CreateImage(parent, name, color);
-    image->type = Engine::ImageType::Rounded;
-    image->cornerRadius = radius;
-    image->raycastTarget = false;
-    return image;
-}
-
+// The card's buttons are smaller than the screens' pills: their text a size down.
 Engine::Button* Button(GameObject* parent, const std::string& name, const std::string& text) {
-    auto* button = UiFactory::CreateButton(parent, name, text, Palette::Primary);
-    if (auto* label = button->gameObject()->Find("Text")->GetComponent<Text>()) {
+    auto* button = Layout::PillButton(parent, name, text, Palette::Primary);
+    if (auto* label = button->gameObject()->Find("Text")->GetComponent<Text>())
         label->fontSize = TextSize::Small;
-        label->color = Palette::TextOnPrimary;
-        label->bold = true;
-        label->font = Style::Fonts::SemiBold;
-    }
     return button;
 }
 
 GameObject* SeedsOverlay(GameObject* parent, UIDiceVerification* view) {
     auto* scrim = UiFactory::CreateImage(parent, "DiceSeeds", Palette::Scrim);
     scrim->rectTransform()->Stretch();  // catches taps meant for the screen below
-    auto* card = Rounded(scrim->gameObject(), "Card", Palette::Card, Metrics::CardRadius);
+    auto* card = Layout::Card(scrim->gameObject(), "Card", Palette::Card, Metrics::CardRadius);
     card->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {CardWidth + 32, 700});
-    auto* title = Label(card->gameObject(), "Title", TextSize::Heading, Palette::TextOnCard, true,
-                        TextAnchor::MiddleCenter);
+    auto* title = Layout::Label(card->gameObject(), "Title", "", TextSize::Heading, Palette::TextOnCard,
+                                TextAnchor::MiddleCenter, true);
     title->text = "Fair dice";
     title->rectTransform()->Place({0.5f, 1}, {0, -Metrics::Margin}, {CardWidth - 32, 56});
-    auto* seeds = Label(card->gameObject(), "SeedsText", TextSize::Caption, Palette::TextOnCard, false,
-                        TextAnchor::UpperLeft);
+    auto* seeds = Layout::Label(card->gameObject(), "SeedsText", "", TextSize::Caption, Palette::TextOnCard,
+                                TextAnchor::UpperLeft);
     seeds->lineSpacing = 4;
     seeds->rectTransform()->Place({0.5f, 1}, {0, -96}, {CardWidth - 32, 460});
     auto* close = Button(card->gameObject(), "CloseButton", "Close");
@@ -79,20 +60,22 @@ GameObject* SeedsOverlay(GameObject* parent, UIDiceVerification* view) {
 }  // namespace
 
 UIDiceVerification* BuildUIDiceVerification(GameObject* parent) {
-    auto* card = Rounded(parent, "DiceVerification", Palette::Card, Metrics::CardRadius);
+    auto* card = Layout::Card(parent, "DiceVerification", Palette::Card, Metrics::CardRadius);
     card->rectTransform()->Place({0.5f, 0}, {0, CardBottom}, {CardWidth, CardHeight});
     GameObject* root = card->gameObject();
 
-    auto* badge = Rounded(root, "Badge", Palette::Success, BadgeSize / 2);
+    auto* badge = Layout::Card(root, "Badge", Palette::Success, BadgeSize / 2);
     badge->rectTransform()->Place({0, 1}, {Metrics::Margin, -Metrics::Margin}, {BadgeSize, BadgeSize});
-    auto* mark = Label(badge->gameObject(), "Mark", TextSize::Heading, Palette::TextOnPrimary, true,
-                       TextAnchor::MiddleCenter);
+    auto* mark = Layout::Label(badge->gameObject(), "Mark", "", TextSize::Heading, Palette::TextOnPrimary,
+                               TextAnchor::MiddleCenter, true);
     mark->rectTransform()->Stretch();
 
-    auto* headline = Label(root, "Headline", TextSize::Body, Palette::TextOnCard, true);
+    auto* headline = Layout::Label(root, "Headline", "", TextSize::Body, Palette::TextOnCard,
+                                   TextAnchor::MiddleLeft, true);
     headline->rectTransform()->Place({0, 1}, {TextLeft, -Metrics::Margin},
                                      {CardWidth - TextLeft - Metrics::Margin, 44});
-    auto* detail = Label(root, "Detail", TextSize::Caption, Palette::InkMuted, false, TextAnchor::UpperLeft);
+    auto* detail =
+        Layout::Label(root, "Detail", "", TextSize::Caption, Palette::InkMuted, TextAnchor::UpperLeft);
     detail->rectTransform()->Place({0, 1}, {TextLeft, -76},
                                    {CardWidth - TextLeft - 150 - 2 * Metrics::Margin, 84});
 
