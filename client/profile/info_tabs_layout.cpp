@@ -49,4 +49,14 @@ Built BuildTabs(Engine::GameObject* root, float headerHeight, const std::vector<
     return built;
 }
 
+HeaderButtons BuildHeader(Engine::GameObject* root, const char* title) {
+    auto* header = Header(root, title, Metrics::HeaderHeight);
+    HeaderButtons buttons;
+    buttons.back = UiFactory::CreateButton(header, "BackButton", "<", Style::Palette::PrimaryDeep);
+    UiFactory::Rect(buttons.back->gameObject())->Place({0, 1}, {24, -24}, {72, 72});
+    buttons.help = ButtonAt(header, "SupportButton", "Help", {1, 1}, {-24, -24}, {130, 72},
+                            Style::Palette::PrimaryDeep, Card);
+    return buttons;
+}
+
 }  // namespace Kelmir::UI::InfoTabs

@@ -3,14 +3,10 @@
 
 #include "client/profile/info_tabs_layout.h"
 #include "client/style/lobby_style.h"
-#include "engine/ui/button.h"
-#include "engine/ui/ui_factory.h"
 
 namespace Kelmir::UI {
 
-using Engine::UiFactory;
 using namespace LobbyStyle;
-namespace Palette = Style::Palette;
 namespace Metrics = Style::Metrics;
 
 namespace {
@@ -35,14 +31,7 @@ UICMSPage* BuildUICMSPage(Engine::GameObject* parent) {
     using Page = UICMSPage;
     auto* root = PageRoot(parent, "CMSPage");
     auto* page = root->AddComponent<Page>();
-    auto* header = Header(root, "Information", Metrics::HeaderHeight);
-    auto* back = UiFactory::CreateButton(header, "BackButton", "<", Palette::PrimaryDeep);
-    UiFactory::Rect(back->gameObject())->Place({0, 1}, {24, -24}, {72, 72});
-    Engine::BindClick(*back, page, &Page::OnBackButton, "UICMSPage.OnBackButton");
-    auto* help =
-        ButtonAt(header, "SupportButton", "Help", {1, 1}, {-24, -24}, {130, 72}, Palette::PrimaryDeep, Card);
-    Engine::BindClick(*help, page, &Page::OnSupportButton, "UICMSPage.OnSupportButton");
-
+    auto header = InfoTabs::BuildHeader(root, "Information");
     auto built = InfoTabs::BuildTabs(
         root, Metrics::HeaderHeight,
         {{"About", "About us", AboutText}, {"Tnc", "Terms", TncText}, {"Privacy", "Privacy", PrivacyText}});
@@ -51,15 +40,7 @@ UICMSPage* BuildUICMSPage(Engine::GameObject* parent) {
     page->aboutData = built.contents[0];
     page->tncData = built.contents[1];
     page->privacyData = built.contents[2];
-    Engine::Ref<Page> self(page);
-    for (const auto& tab : built.tabs) {
-        std::string id = tab->gameObject()->name;
-        tab->onValueChanged.AddListener(
-            [self, id](bool) {
-                if (self) self->OnToggleChange(id);
-            },
-            "UICMSPage.OnToggleChange");
-    }
+    InfoTabs::BindPage(page, header, built, "UICMSPage");
     return page;
 }
 

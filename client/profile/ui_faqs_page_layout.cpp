@@ -3,14 +3,10 @@
 
 #include "client/profile/info_tabs_layout.h"
 #include "client/style/lobby_style.h"
-#include "engine/ui/button.h"
-#include "engine/ui/ui_factory.h"
 
 namespace Kelmir::UI {
 
-using Engine::UiFactory;
 using namespace LobbyStyle;
-namespace Palette = Style::Palette;
 namespace Metrics = Style::Metrics;
 
 namespace {
@@ -42,14 +38,7 @@ UIFAQsPage* BuildUIFAQsPage(Engine::GameObject* parent) {
     using Page = UIFAQsPage;
     auto* root = PageRoot(parent, "FAQPage");
     auto* page = root->AddComponent<Page>();
-    auto* header = Header(root, "FAQs", Metrics::HeaderHeight);
-    auto* back = UiFactory::CreateButton(header, "BackButton", "<", Palette::PrimaryDeep);
-    UiFactory::Rect(back->gameObject())->Place({0, 1}, {24, -24}, {72, 72});
-    Engine::BindClick(*back, page, &Page::OnBackButton, "UIFAQsPage.OnBackButton");
-    auto* help =
-        ButtonAt(header, "SupportButton", "Help", {1, 1}, {-24, -24}, {130, 72}, Palette::PrimaryDeep, Card);
-    Engine::BindClick(*help, page, &Page::OnSupportButton, "UIFAQsPage.OnSupportButton");
-
+    auto header = InfoTabs::BuildHeader(root, "FAQs");
     auto built = InfoTabs::BuildTabs(root, Metrics::HeaderHeight,
                                      {{"How", "How to play", HowText},
                                       {"Referrals", "Referrals", ReferralsText},
@@ -61,15 +50,7 @@ UIFAQsPage* BuildUIFAQsPage(Engine::GameObject* parent) {
     page->referralsData = built.contents[1];
     page->rewardsData = built.contents[2];
     page->tdsData = built.contents[3];
-    Engine::Ref<Page> self(page);
-    for (const auto& tab : built.tabs) {
-        std::string id = tab->gameObject()->name;
-        tab->onValueChanged.AddListener(
-            [self, id](bool) {
-                if (self) self->OnToggleChange(id);
-            },
-            "UIFAQsPage.OnToggleChange");
-    }
+    InfoTabs::BindPage(page, header, built, "UIFAQsPage");
     return page;
 }
 
