@@ -28,7 +28,13 @@ std::unique_ptr<Database> SqliteDatabase::Open(const std::string& path, std::str
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    ForgetStatements();
     sqlite3_close(db_);
+}
+
+void SqliteDatabase::ForgetStatements() {
+    for (auto& [text, stmt] : statements_) sqlite3_finalize(stmt);
+    statements_.clear();
 }
 
 std::string SqliteDatabase::Translate(std::string_view sql) {
@@ -40,12 +46,23 @@ std::string SqliteDatabase::Translate(std::string_view sql) {
 }
 
 sqlite3_stmt* SqliteDatabase::Prepare(std::string_view sql, const std::vector<DbValue>& params) {
+    // A bound on the kept statements, for callers that build their text from varying parts.
+    constexpr std::size_t MaxStatements = 512;
     sqlite3_stmt* stmt = nullptr;
-    const std::string text = Translate(sql);
-    if (sqlite3_prepare_v2(db_, text.data(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        lastError_ = sqlite3_errmsg(db_);
-        Log::Error("Database: prepare failed: " + lastError_);
-        return nullptr;
+    std::string key(sql);
+    if (auto it = statements_.find(key); it != statements_.end()) {
+        stmt = it->second;
+    } else {
+        const std::string text = Translate(sql);
+        if (sqlite3_prepare_v2(db_, text.data(), static_cast<int>(text.size()), &stmt, nullptr) !=
+            SQLITE_OK) {
+            lastError_ = sqlite3_errmsg(db_);
+            Log::Error("Database: prepare failed: " + lastError_);
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        if (statements_.size() >= MaxStatements) ForgetStatements();
+        statements_.emplace(std::move(key), stmt);
     }
     for (size_t i = 0; i < params.size(); ++i) {
         int index = static_cast<int>(i + 1);
@@ -73,9 +90,14 @@ bool SqliteDatabase::Execute(std::string_view sql, const std::vector<DbValue>& p
         lastError_ = sqlite3_errmsg(db_);
         Log::Warning("Database: statement failed: " + lastError_);
     }
-    sqlite3_finalize(stmt);
     if (rowsChanged) *rowsChanged = ok ? sqlite3_changes(db_) : 0;
+    Finish(stmt);
     return ok;
+}
+
+void SqliteDatabase::Finish(sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
 }
 
 std::vector<DbRow> SqliteDatabase::Query(std::string_view sql, const std::vector<DbValue>& params) {
@@ -111,7 +133,7 @@ std::vector<DbRow> SqliteDatabase::Query(std::string_view sql, const std::vector
         lastError_ = sqlite3_errmsg(db_);
         Log::Warning("Database: query failed: " + lastError_);
     }
-    sqlite3_finalize(stmt);
+    Finish(stmt);
     return rows;
 }
 

@@ -3,6 +3,9 @@
 // Thread safety: one SqliteDatabase belongs to one thread at a time.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "server/store/database.h"
 
 struct sqlite3;
@@ -31,9 +34,14 @@ public:
 
 private:
     explicit SqliteDatabase(sqlite3* handle) : db_(handle) {}
+    // The statement for `sql` with `params` bound: prepared on first use, then kept (the store
+    // runs the same few statements over and over); Finish makes it ready for its next use.
     sqlite3_stmt* Prepare(std::string_view sql, const std::vector<DbValue>& params);
+    void Finish(sqlite3_stmt* stmt);
+    void ForgetStatements();
 
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;  // by the text as the caller wrote it
 };
 
 }  // namespace Kelmir::Server
