@@ -231,6 +231,7 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
         {"auth/login", &RestService::Login, false},
         {"auth/verify-otp", &RestService::VerifyOtp, false},
         {"auth/validate-login", &RestService::ValidateLogin, true},
+        {"auth/validate-location", &RestService::ValidateLocation, false},
         {"auth/logout", &RestService::Logout, true},
         {"menu/home", &RestService::Home, true},
         {"profile/details", &RestService::ProfileDetails, true},
@@ -449,6 +450,17 @@ void RestService::ValidateLogin(Call& call) {
     if (token.empty()) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
     store_.RevokeSession(call.tokenHash);
     call.Ok(LoginAnswer(*user, token));
+}
+
+void RestService::ValidateLocation(Call& call) {
+    const std::string state = Trimmed(TextField(call.body, "state"));
+    if (state.empty()) return call.Fail("Please share your location", "LOCATION_REQUIRED");
+    // A region name is short; anything longer is not one and is not echoed back.
+    if (state.size() > 60) return call.Fail("Invalid request: unknown region", "BAD_REQUEST");
+    const bool restricted = Restricted(state);
+    call.Ok(Json{{"state", state},
+                 {"restricted", restricted},
+                 {"msg", restricted ? "Paid games are not available in " + state + "." : ""}});
 }
 
 void RestService::Logout(Call& call) {

@@ -86,6 +86,8 @@ private:
     void Login(Call& call);
     void VerifyOtp(Call& call);
     void ValidateLogin(Call& call);
+    // Whether paid games are open in a region, asked before or after sign-in; changes nothing.
+    void ValidateLocation(Call& call);
     void Logout(Call& call);
     void Home(Call& call);
     void ProfileDetails(Call& call);

@@ -180,6 +180,39 @@ TEST_F(AuthTest, RestrictedRegionIsToldAndRefusedPaidPlay) {
         << "free play stays open";
 }
 
+TEST_F(AuthTest, ValidateLocationTellsWhetherPaidPlayIsOpenAndChangesNothing) {
+    struct Case {
+        Json body;
+        bool success;
+        std::string errCode, state;
+        bool restricted;
+    };
+    const Case cases[] = {
+        {{{"state", "Karnataka"}}, true, "", "Karnataka", false},
+        {{{"state", " assam "}}, true, "", "assam", true},
+        {{{"state", "Assam"}, {"udid", "x"}}, true, "", "Assam", true},
+        {Json::object(), false, "LOCATION_REQUIRED", "", false},
+        {{{"state", "   "}}, false, "LOCATION_REQUIRED", "", false},
+        {{{"state", std::string(500, 'A')}}, false, "BAD_REQUEST", "", false},
+        {{{"state", Json::array({"Assam"})}}, false, "BAD_REQUEST", "", false},
+    };
+    for (const auto& c : cases) {
+        Json answer = Post("auth/validate-location", c.body);
+        ASSERT_EQ(answer["success"].get<bool>(), c.success) << c.body.dump() << " -> " << answer.dump();
+        EXPECT_EQ(answer["err_code"], c.errCode) << c.body.dump();
+        if (!c.success) continue;
+        EXPECT_EQ(answer["data"]["state"], c.state);
+        EXPECT_EQ(answer["data"]["restricted"], c.restricted);
+        EXPECT_EQ(answer["data"]["msg"],
+                  c.restricted ? "Paid games are not available in " + c.state + "." : "");
+    }
+    // Asked with a session, it still only answers: the account's region stays the signed-in one.
+    std::string token = SignIn("9999999999");
+    const Json before = Post("profile/details", Json::object(), token)["data"]["state"];
+    EXPECT_TRUE(Post("auth/validate-location", {{"state", "Assam"}}, token)["success"].get<bool>());
+    EXPECT_EQ(Post("profile/details", Json::object(), token)["data"]["state"], before);
+}
+
 class ProductionAuthTest : public RestFixture {
 protected:
     ProductionAuthTest() { config.dev = false; }
