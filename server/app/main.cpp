@@ -55,6 +55,7 @@ struct Options {
     std::optional<int64_t> otpPerMinute;
     std::optional<int64_t> sessionDays;
     std::string publicUrl;
+    std::string operatorUrl;
     std::optional<std::string> currentVersion;
     std::optional<std::vector<std::string>> supportedVersions;
     std::optional<std::vector<std::string>> restrictedStates;
@@ -114,6 +115,8 @@ void Usage() {
            "  --otp-per-minute N   sign-in codes the service sends a minute (default 600; --dev 100000)\n"
            "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT;\n"
            "                    needed when HOST is 0.0.0.0 or ::)\n"
+           "  --operator-url URL  where the operator opens the support desk on this machine\n"
+           "                    (default: the public URL); the desk answers that Host only\n"
            "  --current-version V        the app version clients should run (default 1.0.0)\n"
            "  --supported-versions A,B   older versions that may keep playing (default none)\n"
            "  --restricted-states A,B    regions without paid games (\"\" for none)\n"
@@ -269,7 +272,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (arg == "--supported-versions") o.supportedVersions = ParseList(*v);
             if (arg == "--restricted-states") o.restrictedStates = ParseList(*v);
         } else if (arg == "--host" || arg == "--db" || arg == "--data-dir" || arg == "--static-dir" ||
-                   arg == "--public-url") {
+                   arg == "--public-url" || arg == "--operator-url") {
             auto v = value();
             if (!v) return std::nullopt;
             if (arg == "--host") o.host = *v;
@@ -277,6 +280,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (arg == "--data-dir") o.dataDir = *v;
             if (arg == "--static-dir") o.staticDir = *v;
             if (arg == "--public-url") o.publicUrl = *v;
+            if (arg == "--operator-url") o.operatorUrl = *v;
         } else {
             std::cerr << "ludo-server: unknown option " << arg << "\n";
             return std::nullopt;
@@ -381,6 +385,8 @@ int main(int argc, char** argv) {
     restConfig.payments = o.payments;
     restConfig.withdrawals = o.withdrawals;
     restConfig.publicUrl = o.publicUrl;
+    while (!o.operatorUrl.empty() && o.operatorUrl.back() == '/') o.operatorUrl.pop_back();
+    restConfig.operatorUrl = o.operatorUrl;
     restConfig.dataDir = o.dataDir;
     restConfig.staticDir = o.staticDir.empty() ? DefaultStaticDir() : o.staticDir;
     if (o.currentVersion) restConfig.currentVersion = *o.currentVersion;

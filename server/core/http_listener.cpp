@@ -523,9 +523,10 @@ private:
         req.contentType = std::string(request[http::field::content_type]);
         req.authorization = std::string(request[http::field::authorization]);
         req.origin = std::string(request[http::field::origin]);
+        req.host = std::string(request[http::field::host]);
         req.body = std::move(request.body());
         req.remoteAddress = remote_;
-        req.fromLoopback = loopback_;
+        req.fromLoopback = loopback_ && !Proxied(request);
 
         // The answer is made on the service strand and written back on this connection's own.
         asio::post(*owner_.service, [self = shared_from_this(), req = std::move(req),
@@ -537,6 +538,16 @@ private:
             asio::post(self->stream_.get_executor(),
                        [self, answer, keepAlive, version] { self->Reply(*answer, keepAlive, version); });
         });
+    }
+
+    // Whether a proxy passed the request on: any header a proxy adds to name the real caller.
+    static bool Proxied(const http::request<http::string_body>& request) {
+        static constexpr std::string_view ProxyHeaders[] = {
+            "Forwarded", "X-Forwarded-For", "X-Forwarded-Host", "X-Forwarded-Proto",
+            "X-Real-IP", "X-Client-IP",     "True-Client-IP",   "Via"};
+        for (std::string_view name : ProxyHeaders)
+            if (request.find(beast::string_view(name.data(), name.size())) != request.end()) return true;
+        return false;
     }
 
     static HttpResponse Plain(int status, std::string body) {

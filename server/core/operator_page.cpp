@@ -2,9 +2,24 @@
 // writes is read as markup.
 #include "server/core/operator_page.h"
 
+#include <algorithm>
+
+#include "server/core/checkout_page.h"
+
 namespace Kelmir::Server {
 
-const char* OperatorPageHtml() {
+std::string OperatorPagePolicy(const std::string& nonce, const std::string& pictureOrigin) {
+    std::string policy = CheckoutPage::SecurityPolicy(nonce) + "; connect-src 'self'; img-src 'self'";
+    // A configured address, but still kept to what a source expression may hold.
+    const bool plain =
+        !pictureOrigin.empty() && std::none_of(pictureOrigin.begin(), pictureOrigin.end(), [](char c) {
+            return c == ';' || c == ',' || c == '\'' || c == '"' || static_cast<unsigned char>(c) <= ' ';
+        });
+    if (plain) policy += " " + pictureOrigin;
+    return policy;
+}
+
+std::string OperatorPageHtml(const std::string& nonce) {
     return R"html(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -29,12 +44,13 @@ const char* OperatorPageHtml() {
 </style>
 </head>
 <body>
-<header>Support desk: open tickets <button id="refresh" class="close" onclick="load()">Refresh</button></header>
+<header>Support desk: open tickets <button id="refresh" class="close">Refresh</button></header>
 <main>
 <div id="status"></div>
 <div id="tickets"></div>
 </main>
-<script>
+<script nonce=")html" +
+           nonce + R"html(">
 "use strict";
 const statusLine = document.getElementById("status");
 async function post(path, body) {
@@ -98,6 +114,7 @@ async function load() {
     render(answer.data.tickets);
   } catch (e) { statusLine.textContent = "Could not load the tickets: " + e.message; }
 }
+document.getElementById("refresh").addEventListener("click", load);
 load();
 </script>
 </body>

@@ -31,6 +31,10 @@ namespace Kelmir::Server {
 struct RestConfig {
     bool dev = false;
     std::string publicUrl;  // "http://127.0.0.1:PORT": the base of every address handed out
+    // Where the operator opens the support desk on this machine (empty: publicUrl). The desk
+    // answers only requests whose Host header names it, so a page that rebinds its own name to
+    // this machine reads nothing.
+    std::string operatorUrl;
     std::filesystem::path dataDir;
     std::filesystem::path staticDir;  // served under /static/ when set
     std::string currentVersion = "1.0.0";
@@ -104,7 +108,9 @@ private:
     // The support chat and the operator's page (support_operations.cpp).
     void SupportMessages(Call& call);
     void SupportSendMessage(Call& call);
+    // The desk's guards (this machine, its configured Host, no framing), then OperatorRequest.
     HttpResponse HandleOperator(const HttpRequest& request, const std::string& path);
+    HttpResponse OperatorRequest(const HttpRequest& request, const std::string& path);
     // PAN, payout accounts and withdrawals (withdrawal_operations.cpp).
     void BankDetails(Call& call);
     void UpdateBankInfo(Call& call);

@@ -4,9 +4,11 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "server/core/log_value.h"
 #include "server/core/multipart_form.h"
 #include "server/core/operator_page.h"
 #include "server/core/rest_call.h"
+#include "server/core/secrets.h"
 
 namespace Kelmir::Server {
 
@@ -45,6 +47,40 @@ HttpResponse JsonAnswer(bool success, const std::string& msg, const std::string&
     Json out{{"success", success}, {"msg", msg}, {"err_code", errCode}};
     if (!data.is_null()) out["data"] = data;
     return {status, "application/json", out.dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
+
+// "http://Host:80/x" -> {"http", "host"}: the scheme and the authority, lower case, without the
+// scheme's default port.
+std::pair<std::string, std::string> SchemeAndHost(const std::string& url) {
+    std::string text = Lower(url);
+    std::string scheme = "http";
+    if (size_t at = text.find("://"); at != std::string::npos) {
+        scheme = text.substr(0, at);
+        text = text.substr(at + 3);
+    }
+    text = text.substr(0, text.find_first_of("/?#"));
+    const std::string defaultPort = scheme == "https" ? ":443" : ":80";
+    if (text.size() > defaultPort.size() &&
+        text.compare(text.size() - defaultPort.size(), std::string::npos, defaultPort) == 0)
+        text.resize(text.size() - defaultPort.size());
+    return {scheme, text};
+}
+
+// Whether a Host header names the address of `url`.
+bool SameHost(const std::string& host, const std::string& url) {
+    auto [scheme, authority] = SchemeAndHost(url);
+    return !host.empty() && SchemeAndHost(scheme + "://" + host).second == authority;
+}
+
+bool SameOrigin(const std::string& origin, const std::string& url) {
+    return SchemeAndHost(origin) == SchemeAndHost(url);
+}
+
+// "http://127.0.0.1:8080/api" -> "http://127.0.0.1:8080".
+std::string Origin(const std::string& url) {
+    const size_t start = url.find("://");
+    if (start == std::string::npos) return {};
+    return url.substr(0, url.find('/', start + 3));
 }
 
 }  // namespace
@@ -113,10 +149,37 @@ void RestService::SupportSendMessage(Call& call) {
 }
 
 HttpResponse RestService::HandleOperator(const HttpRequest& request, const std::string& path) {
-    // The desk is for the operator at this machine; anyone else does not learn it exists.
+    // The desk is for the operator at this machine; anyone else does not learn it exists. Until
+    // the back office has a login of its own this is its only lock, so a request through a proxy
+    // is not local (the listener says so), and a browser must have asked for the desk's own
+    // address: a page of another site that rebinds its name to this machine sends its own Host.
     if (!request.fromLoopback) return {404, "text/plain", "not found"};
+    const std::string deskUrl = config_.operatorUrl.empty() ? config_.publicUrl : config_.operatorUrl;
+    HttpResponse answer;
+    if (!SameHost(request.host, deskUrl)) {
+        Log::Warning("Support desk: refused a request for host " + LogValue(request.host, 80));
+        answer = {421, "text/plain", "The support desk answers at its configured address only"};
+    } else {
+        answer = OperatorRequest(request, path);
+    }
+    // No page may frame the desk (a click on a hidden frame would answer or close a ticket).
+    answer.headers.emplace_back("X-Frame-Options", "DENY");
+    answer.headers.emplace_back("Referrer-Policy", "no-referrer");
+    if (answer.contentType.rfind("text/html", 0) != 0)
+        answer.headers.emplace_back("Content-Security-Policy", "default-src 'none'; frame-ancestors 'none'");
+    return answer;
+}
+
+HttpResponse RestService::OperatorRequest(const HttpRequest& request, const std::string& path) {
+    const std::string deskUrl = config_.operatorUrl.empty() ? config_.publicUrl : config_.operatorUrl;
     if (request.method == "GET" || request.method == "HEAD") {
-        if (path == "operator") return {200, "text/html; charset=utf-8", OperatorPageHtml()};
+        if (path == "operator") {
+            const std::string nonce = Secrets::RandomHex(16);
+            HttpResponse page{200, "text/html; charset=utf-8", OperatorPageHtml(nonce)};
+            page.headers.emplace_back("Content-Security-Policy",
+                                      OperatorPagePolicy(nonce, Origin(config_.publicUrl)));
+            return page;
+        }
         if (path != "operator/tickets") return {404, "text/plain", "not found"};
         Json tickets = Json::array();
         for (const auto& t : support_.OpenTickets()) {
@@ -139,7 +202,7 @@ HttpResponse RestService::HandleOperator(const HttpRequest& request, const std::
     std::string type = Lower(request.contentType);
     if (type.rfind("application/json", 0) != 0)
         return JsonAnswer(false, "A JSON body is expected", "BAD_REQUEST", {}, 415);
-    if (!request.origin.empty() && request.origin != config_.publicUrl)
+    if (!request.origin.empty() && !SameOrigin(request.origin, deskUrl))
         return JsonAnswer(false, "Not allowed from this page", "FORBIDDEN", {}, 403);
     Json body = Json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object())

@@ -28,8 +28,12 @@ LoopbackResponse LoopbackRequest(uint16_t port, const std::string& method, const
         ::close(fd);
         return response;
     }
-    std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                          "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    // A Host among the headers replaces the one naming this address.
+    bool hasHost = false;
+    for (const auto& header : headers) hasHost = hasHost || header.first == "Host";
+    std::string request = method + " " + target + " HTTP/1.1\r\n" +
+                          (hasHost ? std::string() : "Host: 127.0.0.1:" + std::to_string(port) + "\r\n") +
+                          "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     bool hasType = false;
     for (const auto& [name, value] : headers) {
         request += name + ": " + value + "\r\n";
