@@ -54,6 +54,8 @@ struct Options {
     std::optional<int64_t> otpPerAddress;
     std::optional<int64_t> otpPerMinute;
     std::optional<int64_t> sessionDays;
+    std::optional<int64_t> ticketPictures, ticketPictureBytes, dailyPictures, dailyPictureBytes;
+    std::optional<int64_t> uploadReserveBytes;
     std::string publicUrl;
     std::string operatorUrl;
     std::optional<std::string> currentVersion;
@@ -110,6 +112,12 @@ void Usage() {
            "  --socket-queue-bytes N           bytes queued for one socket before it is dropped\n"
            "                                   (default 262144)\n"
            "  --session-days N     a session unused for N days ends (default 30; 0 = never)\n"
+           "  --support-ticket-pictures N, --support-ticket-picture-bytes N  pictures (and their\n"
+           "                       bytes) one support ticket may hold (default 10 and 10 MiB)\n"
+           "  --support-daily-pictures N, --support-daily-picture-bytes N  pictures (and bytes) one\n"
+           "                       account may send support in 24 hours (default 20 and 20 MiB)\n"
+           "  --upload-reserve-bytes N  free disk below which the data dir takes no upload, so the\n"
+           "                       database keeps room (default 256 MiB)\n"
            "  --otp-per-address N  sign-in codes one address may ask for in 10 minutes (default 20;\n"
            "                       with --dev 100000: every caller is this machine)\n"
            "  --otp-per-minute N   sign-in codes the service sends a minute (default 600; --dev 100000)\n"
@@ -256,6 +264,17 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 3650, &number)) return std::nullopt;
             o.sessionDays = number;
+        } else if (arg == "--support-ticket-pictures" || arg == "--support-daily-pictures") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 0, 1'000'000, &number)) return std::nullopt;
+            (arg == "--support-ticket-pictures" ? o.ticketPictures : o.dailyPictures) = number;
+        } else if (arg == "--support-ticket-picture-bytes" || arg == "--support-daily-picture-bytes" ||
+                   arg == "--upload-reserve-bytes") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 0, INT64_MAX / 2, &number)) return std::nullopt;
+            if (arg == "--support-ticket-picture-bytes") o.ticketPictureBytes = number;
+            if (arg == "--support-daily-picture-bytes") o.dailyPictureBytes = number;
+            if (arg == "--upload-reserve-bytes") o.uploadReserveBytes = number;
         } else if (arg == "--otp-per-address" || arg == "--otp-per-minute") {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 1'000'000'000, &number)) return std::nullopt;
@@ -396,6 +415,11 @@ int main(int argc, char** argv) {
     constexpr int64_t DevOtpLimit = 100000;
     restConfig.otp.maxSendsPerAddress = static_cast<int>(o.otpPerAddress.value_or(o.dev ? DevOtpLimit : 20));
     restConfig.otp.maxSendsPerMinute = static_cast<int>(o.otpPerMinute.value_or(o.dev ? DevOtpLimit : 600));
+    if (o.ticketPictures) restConfig.maxSupportPicturesPerTicket = static_cast<int>(*o.ticketPictures);
+    if (o.ticketPictureBytes) restConfig.maxSupportPictureBytesPerTicket = *o.ticketPictureBytes;
+    if (o.dailyPictures) restConfig.maxSupportPicturesPerDay = static_cast<int>(*o.dailyPictures);
+    if (o.dailyPictureBytes) restConfig.maxSupportPictureBytesPerDay = *o.dailyPictureBytes;
+    if (o.uploadReserveBytes) restConfig.uploadReserveBytes = *o.uploadReserveBytes;
     if (o.sessionDays) restConfig.sessionLifetimeMs = *o.sessionDays * 24 * 60 * 60 * 1000;
     // Instances on one PostgreSQL match their players through it: a battle's players meet in one
     // room whichever instance they ask. On SQLite one instance matches those it sees.

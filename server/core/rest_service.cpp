@@ -508,10 +508,24 @@ void RestService::ProfileDetails(Call& call) {
                         KycJson(*call.user, true)));
 }
 
-std::optional<std::string> RestService::SavePicture(const std::string& bytes, std::string* error) {
+std::optional<std::string> RestService::SavePicture(const std::string& bytes, std::string* error,
+                                                    std::string* errCode) {
+    if (errCode) *errCode = "INVALID_PICTURE";
     if (bytes.empty() || bytes.size() > config_.maxPictureBytes) {
         *error = "The picture must be smaller than " +
                  std::to_string(config_.maxPictureBytes / (1024 * 1024)) + " MB";
+        return std::nullopt;
+    }
+    // The database shares this disk: pictures stop well before a ledger write could find it full.
+    std::error_code spaceError;
+    const auto space = std::filesystem::space(config_.dataDir, spaceError);
+    if (spaceError ||
+        space.available < static_cast<std::uintmax_t>(config_.uploadReserveBytes) + bytes.size()) {
+        Log::Error("REST: picture refused, the data dir's disk is below its reserve" +
+                   (spaceError ? ": " + spaceError.message() : std::string()));
+        *error =
+            "Pictures cannot be received just now, please try again later or send your message without one";
+        if (errCode) *errCode = "UPLOADS_UNAVAILABLE";
         return std::nullopt;
     }
     // The type comes from the bytes themselves, never from the name or type the client gave, and
@@ -615,9 +629,9 @@ void RestService::ProfileEdit(Call& call) {
             store_.UpdateDevice(call.user->id, "", Trimmed(*state));
     }
     if (file) {
-        std::string error;
-        picture = SavePicture(file->data, &error);
-        if (!picture) return call.Fail(error, "INVALID_PICTURE");
+        std::string error, errCode;
+        picture = SavePicture(file->data, &error, &errCode);
+        if (!picture) return call.Fail(error, errCode);
     }
     if (!store_.UpdateProfile(call.user->id, username, fullname, email, picture, status)) {
         if (file) RemoveUpload(*picture);  // never referenced

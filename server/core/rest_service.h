@@ -53,6 +53,15 @@ struct RestConfig {
     OtpConfig otp;
     ReferralTerms referral;
     size_t maxSupportMessageChars = 1000;
+    // Support pictures: at most so many, and so many bytes, on one ticket and from one account in
+    // any 24 hours.
+    int maxSupportPicturesPerTicket = 10;
+    int64_t maxSupportPictureBytesPerTicket = 10LL * 1024 * 1024;
+    int maxSupportPicturesPerDay = 20;
+    int64_t maxSupportPictureBytesPerDay = 20LL * 1024 * 1024;
+    // No upload of any kind is taken while the data dir's disk has less than this free, so the
+    // database keeps room for every ledger write.
+    int64_t uploadReserveBytes = 256LL * 1024 * 1024;
     // Leaderboard days, weeks and months start at midnight of this zone (India by default).
     int utcOffsetMinutes = 330;
     PaymentConfig payments;  // development mode switches the stand-in checkout on
@@ -150,7 +159,14 @@ private:
     // `battle` (a battle's or a tournament's): an account that is not active, or a paid seat where
     // paid games are off.
     bool RefusesEntry(Call& call, const BattleRecord& battle);
-    std::optional<std::string> SavePicture(const std::string& bytes, std::string* error);
+    // Stores an uploaded picture under a generated name: its address, or empty with the reason
+    // for the user in `error` (and UPLOADS_UNAVAILABLE in `errCode` when the disk is short).
+    std::optional<std::string> SavePicture(const std::string& bytes, std::string* error,
+                                           std::string* errCode = nullptr);
+    // Why the user may not attach a picture of `bytes` to a support message now, or empty.
+    std::string SupportPictureRefusal(int64_t userId, size_t bytes);
+    // The bytes of an uploaded picture by its address (0 when it is gone).
+    int64_t UploadBytes(const std::string& url) const;
     // Deletes an uploaded picture by its address (only names this service generates).
     void RemoveUpload(const std::string& url);
     HttpResponse ServeFile(const std::filesystem::path& file) const;

@@ -42,6 +42,13 @@ Json MessageJson(const SupportMessageRecord& m) {
                 {"created_at", DateText(m.createdAtMs)}};
 }
 
+// "20 MB", "512 KB".
+std::string SizeText(int64_t bytes) {
+    constexpr int64_t Mb = 1024 * 1024;
+    if (bytes >= Mb) return std::to_string((bytes + Mb / 2) / Mb) + " MB";
+    return std::to_string((bytes + 512) / 1024) + " KB";
+}
+
 HttpResponse JsonAnswer(bool success, const std::string& msg, const std::string& errCode, const Json& data,
                         int status = 200) {
     Json out{{"success", success}, {"msg", msg}, {"err_code", errCode}};
@@ -125,9 +132,12 @@ void RestService::SupportSendMessage(Call& call) {
     }
     std::string file;
     if (const FormPart* picture = form->Find("file"); picture && picture->IsFile()) {
-        std::string error;
-        auto saved = SavePicture(picture->data, &error);
-        if (!saved) return call.Fail(error, "INVALID_PICTURE");
+        if (std::string refusal = SupportPictureRefusal(call.user->id, picture->data.size());
+            !refusal.empty())
+            return call.Fail(refusal, "PICTURE_LIMIT");
+        std::string error, errCode;
+        auto saved = SavePicture(picture->data, &error, &errCode);
+        if (!saved) return call.Fail(error, errCode);
         file = *saved;
     }
     const int64_t now = clock_();
@@ -146,6 +156,43 @@ void RestService::SupportSendMessage(Call& call) {
     for (const auto& m : messages) list.push_back(MessageJson(m));
     if (!messages.empty()) support_.MarkRead(call.user->id, messages.back().id, now);
     call.Ok(Json{{"mode", "new"}, {"messages", list}});
+}
+
+int64_t RestService::UploadBytes(const std::string& url) const {
+    const size_t at = url.rfind("/uploads/");
+    if (at == std::string::npos) return 0;
+    const std::string name = url.substr(at + 9);
+    if (name.empty() || name.find('/') != std::string::npos || name.front() == '.') return 0;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(config_.dataDir / "uploads" / name, ec);
+    return ec ? 0 : static_cast<int64_t>(size);
+}
+
+std::string RestService::SupportPictureRefusal(int64_t userId, size_t bytes) {
+    constexpr int64_t DayMs = 24 * HourMs;
+    const SupportPictures sent = support_.PicturesOf(userId, clock_() - DayMs);
+    auto total = [this](const std::vector<std::string>& urls) {
+        int64_t sum = 0;
+        for (const auto& url : urls) sum += UploadBytes(url);
+        return sum;
+    };
+    const auto size = static_cast<int64_t>(bytes);
+    std::string refusal;
+    if (static_cast<int64_t>(sent.openTicket.size()) >= config_.maxSupportPicturesPerTicket)
+        refusal = "You can attach at most " + std::to_string(config_.maxSupportPicturesPerTicket) +
+                  " pictures to one conversation, please describe the rest in words";
+    else if (total(sent.openTicket) + size > config_.maxSupportPictureBytesPerTicket)
+        refusal = "The pictures of this conversation may take at most " +
+                  SizeText(config_.maxSupportPictureBytesPerTicket) + ", please describe the rest in words";
+    else if (static_cast<int64_t>(sent.since.size()) >= config_.maxSupportPicturesPerDay)
+        refusal = "You can send at most " + std::to_string(config_.maxSupportPicturesPerDay) +
+                  " pictures a day, please try again tomorrow";
+    else if (total(sent.since) + size > config_.maxSupportPictureBytesPerDay)
+        refusal = "You can send at most " + SizeText(config_.maxSupportPictureBytesPerDay) +
+                  " of pictures a day, please try again tomorrow";
+    if (!refusal.empty())
+        Log::Warning("Support: picture refused for user " + std::to_string(userId) + ": limit");
+    return refusal;
 }
 
 HttpResponse RestService::HandleOperator(const HttpRequest& request, const std::string& path) {

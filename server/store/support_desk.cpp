@@ -97,6 +97,20 @@ std::optional<int64_t> SupportDesk::AddUserMessage(int64_t ownerId, const std::s
     return id;
 }
 
+SupportPictures SupportDesk::PicturesOf(int64_t ownerId, int64_t sinceMs) {
+    SupportPictures out;
+    auto rows = db_.Query(
+        "SELECT m.file, CASE WHEN t.status = 'OPEN' THEN 1 ELSE 0 END, CASE WHEN m.created_at >= ?2 THEN 1 "
+        "ELSE 0 END FROM support_messages m LEFT JOIN support_tickets t ON t.id = m.ticket_id WHERE "
+        "m.owner_id = ?1 AND m.user_id = ?1 AND m.file <> '' AND (t.status = 'OPEN' OR m.created_at >= ?2)",
+        {ownerId, sinceMs});
+    for (const auto& r : rows) {
+        if (r.Int(1)) out.openTicket.push_back(r.Text(0));
+        if (r.Int(2)) out.since.push_back(r.Text(0));
+    }
+    return out;
+}
+
 std::vector<SupportTicketRecord> SupportDesk::OpenTickets(int limit) {
     std::vector<SupportTicketRecord> out;
     auto rows = db_.Query(

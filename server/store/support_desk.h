@@ -36,6 +36,13 @@ struct SupportTicketRecord {
     std::vector<SupportMessageRecord> messages;  // oldest first
 };
 
+// The pictures one user sent, by address: those on the user's open ticket, and those of any
+// ticket sent since a time.
+struct SupportPictures {
+    std::vector<std::string> openTicket;
+    std::vector<std::string> since;
+};
+
 class SupportDesk {
 public:
     static constexpr int PageSize = 20;
@@ -56,6 +63,8 @@ public:
     // The user's message on the open ticket; the new message's id, or empty on a database error.
     std::optional<int64_t> AddUserMessage(int64_t ownerId, const std::string& message,
                                           const std::string& file, int64_t nowMs);
+
+    SupportPictures PicturesOf(int64_t ownerId, int64_t sinceMs);
 
     // Operator's side.
     std::vector<SupportTicketRecord> OpenTickets(int limit = 100);

@@ -1,6 +1,8 @@
-// ludo-server's support desk under the attacks its loopback rule invites: a page that rebinds its
-// own name to this machine, a local proxy that makes every visitor look local, and a page that
-// frames the desk. Each runs a few requests against a real service on 127.0.0.1.
+// ludo-server's support desk under attack: one account flooding it with pictures, and the attacks
+// its loopback rule invites (a page that rebinds its own name to this machine, a local proxy that
+// makes every visitor look local, a page that frames the desk). Each runs a bounded number of
+// requests against a real service on 127.0.0.1.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,10 +49,94 @@ protected:
         return response.head.substr(at, response.head.find("\r\n", at) - at);
     }
 
+    size_t Uploads() const {
+        std::error_code ec;
+        const auto dir = server.DataDir() / "uploads";
+        if (!std::filesystem::exists(dir, ec)) return 0;
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+    }
+
     ServerProcess server;
     uint16_t port = 0;
     std::string desk;  // the Host the desk answers: its configured address
 };
+
+// One account sends picture after picture: the service keeps the ticket's and the day's share,
+// and while the disk is short of its reserve it takes no picture at all. Each refusal says why,
+// stores nothing, and leaves text messages working.
+TEST_F(SupportDeskAttack, PictureFloodStopsAtTheLimits) {
+    const std::string picture = PngPicture(64, 64);
+    ASSERT_FALSE(picture.empty());
+    // A byte limit of whole kilobytes that holds two and a half such pictures, or a little more.
+    const size_t limitKb = (picture.size() * 5 / 2 + 1023) / 1024;
+    const std::string limit = std::to_string(limitKb * 1024);
+    const size_t fit = limitKb * 1024 / picture.size();
+    const std::string kb = std::to_string(limitKb) + " KB";
+    struct Case {
+        std::vector<std::string> args;
+        size_t sends;
+        size_t accepted;
+        std::string errCode, msg;
+    };
+    const Case cases[] = {
+        {{},
+         40,
+         10,
+         "PICTURE_LIMIT",
+         "You can attach at most 10 pictures to one conversation, please describe the rest in words"},
+        {{"--support-ticket-picture-bytes", limit},
+         5,
+         fit,
+         "PICTURE_LIMIT",
+         "The pictures of this conversation may take at most " + kb + ", please describe the rest in words"},
+        {{"--support-daily-pictures", "3"},
+         5,
+         3,
+         "PICTURE_LIMIT",
+         "You can send at most 3 pictures a day, please try again tomorrow"},
+        {{"--support-daily-picture-bytes", limit},
+         5,
+         fit,
+         "PICTURE_LIMIT",
+         "You can send at most " + kb + " of pictures a day, please try again tomorrow"},
+        {{"--upload-reserve-bytes", "4000000000000000000"},
+         3,
+         0,
+         "UPLOADS_UNAVAILABLE",
+         "Pictures cannot be received just now, please try again later or send your message without one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? std::string("defaults") : c.args[0]);
+        Start(c.args);
+        MatchPlayer player(port, "9999999999");
+        ASSERT_TRUE(player.SignIn());
+        size_t accepted = 0;
+        json refused;
+        for (size_t i = 0; i < c.sends; ++i) {
+            json answer = Send(player, "receipt " + std::to_string(i), picture);
+            if (answer.value("success", false))
+                ++accepted;
+            else
+                refused = answer;
+        }
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(refused.value("err_code", ""), c.errCode);
+        EXPECT_EQ(refused.value("msg", ""), c.msg);
+        EXPECT_EQ(Uploads(), c.accepted) << "a refused picture was stored";
+        EXPECT_TRUE(Send(player, "the rest in words").value("success", false));
+        if (c.errCode == "UPLOADS_UNAVAILABLE") {
+            // Profile pictures are uploads too.
+            MultipartBody form = BuildMultipart({{"username", "tester"}, {"fullname", "Test User"}},
+                                                "profile_pic", "me.png", picture);
+            auto edit =
+                LoopbackPost(port, "/api/v1/profile/edit", form.body,
+                             {{"Authorization", player.sessionToken}, {"Content-Type", form.contentType}});
+            EXPECT_EQ(json::parse(edit.body, nullptr, false).value("err_code", ""), "UPLOADS_UNAVAILABLE");
+            EXPECT_EQ(Uploads(), 0u);
+        }
+        server.Stop();
+    }
+}
 
 // A page of another site whose name now points at 127.0.0.1 asks the desk for the open tickets:
 // its requests carry its own Host, and get nothing. The desk's own address still works.

@@ -133,6 +133,38 @@ TEST_F(SupportTest, PictureIsStoredUnderAGeneratedNameAndServed) {
     EXPECT_EQ(served.contentType, "image/png");
 }
 
+// The ticket's share starts again with the next ticket; the account's share is of the last 24
+// hours on the service's clock.
+class SupportLimitsTest : public SupportTest {
+protected:
+    SupportLimitsTest() {
+        config.maxSupportPicturesPerTicket = 2;
+        config.maxSupportPicturesPerDay = 3;
+    }
+};
+
+TEST_F(SupportLimitsTest, PictureLimitsFollowTheTicketAndTheDay) {
+    std::string alice = SignIn("9999999999");
+    int64_t latest = Ids(Messages(alice, "new", 0, 0)).back();
+    auto send = [&] { return Send(alice, "receipt", latest, Png); };
+    EXPECT_TRUE(send()["success"].get<bool>());
+    Advance(60'000);
+    EXPECT_TRUE(send()["success"].get<bool>());
+    EXPECT_EQ(send()["err_code"], "PICTURE_LIMIT") << "the ticket holds two";
+    Json tickets = Json::parse(LoopbackGet(port, "/operator/tickets").body)["data"]["tickets"];
+    ASSERT_EQ(tickets.size(), 1u);
+    ASSERT_EQ(Operator("close", {{"ticket_id", tickets[0]["id"]}}).status, 200);
+    EXPECT_TRUE(send()["success"].get<bool>()) << "a new ticket";
+    Json refused = send();
+    EXPECT_EQ(refused["err_code"], "PICTURE_LIMIT");
+    EXPECT_EQ(refused["msg"], "You can send at most 3 pictures a day, please try again tomorrow");
+    Advance(24 * 60 * 60 * 1000 - 60'000);
+    EXPECT_EQ(send()["err_code"], "PICTURE_LIMIT") << "the second picture is not a day old yet";
+    Advance(60'000);
+    EXPECT_TRUE(send()["success"].get<bool>());
+    EXPECT_EQ(Uploads(), 4u);
+}
+
 TEST_F(SupportTest, OperatorAnswerReachesThePollAndCountsUntilSent) {
     std::string alice = SignIn("9999999999");
     std::string bob = SignIn("9999999998");
