@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -203,7 +205,8 @@ void DesktopHost::Call(std::string_view method, const Native::HostArguments& arg
         LaunchCheckout(url ? *url : std::string());
     } else if (method == "InstallApk") {
         const std::string* path = TextArg(args, 1);
-        InstallPackage(path ? *path : std::string());
+        const std::string* sha256 = TextArg(args, 2);
+        InstallPackage(path ? *path : std::string(), sha256 ? *sha256 : std::string());
     } else if (method == "OpenSupportTicketChat") {
         // The arguments carry the session token: none of them is logged.
         Log::Warning("OpenSupportTicketChat : the desktop has no native support chat; use the support page");
@@ -334,37 +337,61 @@ std::string DesktopHost::FileSha256(const std::filesystem::path& file) {
     return Digest::FileSha256Hex(file);
 }
 
-void DesktopHost::InstallPackage(const std::string& path) {
-    auto refuse = [](const std::string& why) { Log::Error("InstallApk : update not installed: " + why); };
+void DesktopHost::InstallPackage(const std::string& path, const std::string& sha256) {
+    // Every outcome is answered, so the update page can say what happened.
+    auto answer = [this](const char* status, const std::string& message) {
+        Answer("InstallApkResponse", Json{{"status", status}, {"message", message}}.dump());
+    };
+    auto refuse = [&](const std::string& why, const std::string& message) {
+        Log::Error("InstallApk : update not installed: " + why);
+        answer("REFUSED", message);
+    };
+    auto lower = [](std::string text) {
+        for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string published = lower(sha256);
+    const bool isDigest = published.size() == 64 &&
+                          std::all_of(published.begin(), published.end(),
+                                      [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!isDigest)
+        return refuse("the service published no SHA-256 for it",
+                      "This update cannot be verified just now. Please try again later.");
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return refuse("no package at " + path);
-    if (config.updateSha256.empty())
-        return refuse("no trusted digest is configured for updates (updateSha256)");
-    std::string expected = config.updateSha256;
-    for (auto& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return refuse("no package at " + path, "The downloaded update is missing. Please download it again.");
     std::string actual = FileSha256(path);
-    if (actual.empty()) return refuse("the package cannot be read");
-    if (actual != expected) return refuse("the package's SHA-256 does not match the trusted digest");
+    if (actual.empty()) return refuse("the package cannot be read", "The downloaded update cannot be read.");
+    // A build may also pin the one package it takes (updateSha256).
+    if (actual != published || (!config.updateSha256.empty() && actual != lower(config.updateSha256)))
+        return refuse("the package's SHA-256 does not match the published digest",
+                      "The downloaded update could not be verified, so it was not installed.");
     std::ifstream in(path, std::ios::binary);
     char magic[4] = {};
     in.read(magic, 4);
     if (!(magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F'))
-        return refuse("the package is not a program for this desktop");
+        return refuse("the package is not a program for this desktop",
+                      "This update is not a program for this computer, so it was not installed.");
+    auto fail = [&](const std::string& why) {
+        Log::Error("InstallApk : update not installed: " + why);
+        answer("FAILED", "The update could not be installed: " + why);
+    };
     std::filesystem::path target = config.installPath;
     if (target.empty()) target = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (target.empty()) return refuse("the program's own path is unknown");
+    if (target.empty()) return fail("the program's own path is unknown");
     // Copy beside the target, then rename over it: the old program stays whole until the swap.
     std::filesystem::path staged = target;
     staged += ".update";
     std::filesystem::copy_file(path, staged, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) return refuse("cannot write " + staged.string() + ": " + ec.message());
+    if (ec) return fail("cannot write " + staged.string() + ": " + ec.message());
     ::chmod(staged.c_str(), 0755);
     std::filesystem::rename(staged, target, ec);
     if (ec) {
         std::filesystem::remove(staged, ec);
-        return refuse("cannot replace " + target.string());
+        return fail("cannot replace " + target.string());
     }
     Log::Warning("InstallApk : update installed as " + target.string() + "; restart the program to use it");
+    answer("INSTALLED", "Update installed. Restart the app to use it.");
 }
 
 void DesktopHost::AppendAnalytics(const std::string& eventName, const std::string& eventData) {

@@ -9,7 +9,9 @@
 //                            log), asks the service for the order's state at <checkout>/status
 //                            until it is final, and posts "WebViewAddMoneyResponse" with it
 //   InstallApk               installs the package as this program's update only when its SHA-256
-//                            matches the configured digest; otherwise logs why not
+//                            matches the digest the service published (the call's last argument)
+//                            and, when one is configured, the build's own; answers
+//                            "InstallApkResponse" with what it did or why not
 //   OpenSupportTicketChat, OpenAppSettings, GetUserMediaPermission: what the desktop has, or a
 //                            clear message
 //   LogFirebaseAnalytics     appends the event as one JSON line to the analytics file
@@ -65,7 +67,7 @@ private:
     void Answer(const std::string& method, const std::string& argument);
     void StartOtpPolling();
     void LaunchCheckout(const std::string& url);
-    void InstallPackage(const std::string& path);
+    void InstallPackage(const std::string& path, const std::string& sha256);
     void AppendAnalytics(const std::string& eventName, const std::string& eventData);
     void StartWorker(std::function<void(const std::atomic<bool>& stop)> work);
 

@@ -33,8 +33,9 @@ struct DesktopHostConfig {
     int checkoutPollMs = 1000;
     int checkoutTimeoutMs = 35 * 60 * 1000;
 
-    // SHA-256 (hex) a downloaded update must match before it is installed; empty: updates are
-    // refused. The program file to replace (empty: the running program).
+    // An update is installed when its SHA-256 matches the digest the service published for it;
+    // a build may also pin the one package it takes here (hex; empty: no pin). The program file
+    // to replace (empty: the running program).
     std::string updateSha256;
     std::filesystem::path installPath;
 

@@ -41,6 +41,7 @@ void NativePlatformCommunicator::ResetSlots() {
     UserLocationCallback = nullptr;
     OnOTPReceivedCallback = nullptr;
     OnCashfreeWebAddMoneyCallback = nullptr;
+    OnInstallApkCallback = nullptr;
 }
 
 void NativePlatformCommunicator::Awake() {
@@ -93,8 +94,11 @@ void NativePlatformCommunicator::LaunchCashfreeWeb(const std::string& url, WebPa
     CallHost("LaunchWebPaymentView", {url});
 }
 
-void NativePlatformCommunicator::InstallApk(const std::string& path) {
-    CallHost("InstallApk", {HostActivity{}, path});
+void NativePlatformCommunicator::InstallApk(const std::string& path, const std::string& sha256,
+                                            InstallApkHandler callback) {
+    OnInstallApkCallback = std::move(callback);
+    Log::Info("InstallApk : " + path);
+    CallHost("InstallApk", {HostActivity{}, path, sha256});
 }
 
 void NativePlatformCommunicator::OpenSupportTicketChat(int ticketId, const std::string& userId,
@@ -177,6 +181,16 @@ void NativePlatformCommunicator::WebViewAddMoneyResponse(const std::string& text
     }
 }
 
+void NativePlatformCommunicator::InstallApkResponse(const std::string& text) {
+    Log::Info("InstallApkResponse : " + text);
+    auto response = Read<Native::InstallApkResponse>(text, "InstallApkResponse");
+    if (!response) return;
+    if (OnInstallApkCallback) {
+        auto callback = OnInstallApkCallback;
+        callback(*response);
+    }
+}
+
 bool NativePlatformCommunicator::OnHostMessage(std::string_view method, const std::string& argument) {
     using Handler = void (NativePlatformCommunicator::*)(const std::string&);
     static const std::pair<std::string_view, Handler> handlers[] = {
@@ -186,6 +200,7 @@ bool NativePlatformCommunicator::OnHostMessage(std::string_view method, const st
         {"UserLocationDenied", &NativePlatformCommunicator::UserLocationDenied},
         {"OTPReceived", &NativePlatformCommunicator::OTPReceived},
         {"WebViewAddMoneyResponse", &NativePlatformCommunicator::WebViewAddMoneyResponse},
+        {"InstallApkResponse", &NativePlatformCommunicator::InstallApkResponse},
     };
     for (const auto& [name, handler] : handlers) {
         if (name == method) {

@@ -19,6 +19,7 @@
 #include "client/backend/data_models/user_location_data.h"
 #include "client/host/cf_web_payment_response.h"
 #include "client/host/host_channel.h"
+#include "client/host/install_apk_response.h"
 #include "engine/core/component.h"
 
 namespace Kelmir::Native {
@@ -37,6 +38,7 @@ public:
     using UserLocationHandler = std::function<void(std::shared_ptr<Models::UserLocationData>)>;
     using OTPHandler = std::function<void(const std::string&)>;
     using WebPaymentHandler = std::function<void(const CFWebPaymentResponse&)>;
+    using InstallApkHandler = std::function<void(const Native::InstallApkResponse&)>;
 
     inline static NativePlatformCommunicator* Instance = nullptr;
     // The last device details received from the host, or null.
@@ -47,6 +49,8 @@ public:
     inline static UserLocationHandler UserLocationCallback;
     inline static OTPHandler OnOTPReceivedCallback;
     inline static WebPaymentHandler OnCashfreeWebAddMoneyCallback;
+    // Keeps its callback: an install answers more than once (installing, then installed or not).
+    inline static InstallApkHandler OnInstallApkCallback;
     // Asks the user to grant the location permission once the host reports it refused. The app
     // shell owns the popups and sets it at start-up; unset, the refusal is only logged.
     inline static std::function<void()> AskForLocationPermission;
@@ -61,7 +65,10 @@ public:
     static void GetUserLocation(UserLocationHandler callback);
     static void ListenForOTP(OTPHandler otpCallback);
     static void LaunchCashfreeWeb(const std::string& url, WebPaymentHandler callback);
-    static void InstallApk(const std::string& path);
+    // The host checks the package against `sha256`, the digest the service published for it,
+    // and answers "InstallApkResponse".
+    static void InstallApk(const std::string& path, const std::string& sha256,
+                           InstallApkHandler callback = nullptr);
     static void OpenSupportTicketChat(int ticketId, const std::string& userId, const std::string& token,
                                       const std::string& message);
     static void OpenAppSettings();
@@ -75,6 +82,7 @@ public:
     void UserLocationDenied(const std::string& text);
     void OTPReceived(const std::string& code);
     void WebViewAddMoneyResponse(const std::string& text);
+    void InstallApkResponse(const std::string& text);
 
     bool OnHostMessage(std::string_view method, const std::string& argument) override;
 

@@ -1,4 +1,4 @@
-// AppUpdatePage: the offer, the checked download and the hand-off to the installer.
+// AppUpdatePage: the offer, the checked download, the hand-off to the installer and its answer.
 #include "client/onboarding/app_update_page.h"
 
 #include <cfenv>
@@ -13,7 +13,6 @@
 #include "client/shell/auth_view_controller.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
-#include "client/style/onboarding_style.h"
 #include "common/digest.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
@@ -58,10 +57,21 @@ std::string AppUpdatePage::ProgressText(float progress) {
 void AppUpdatePage::Show() {
     UIPageBase::Show();
     appPath = (Engine::Device::DataPath() / "apk.apk").string();
-    SetActive(laterButton, IsOptionalUpdate());
+    forcedUpdate = !IsOptionalUpdate();
+    SetActive(laterButton, !forcedUpdate);
     SetActive(updatePopup, true);
     SetActive(downloadPopup, false);
     SetActive(installPopup, false);
+    SetActive(retryButton, false);
+    if (errorText) errorText->SetText("");
+    SetInstallWaiting(false, "");
+}
+
+void AppUpdatePage::Hide() {
+    // Left with Back or Later: nothing goes on in the background.
+    AbortDownload();
+    installAttempt = 0;
+    UIPageBase::Hide();
 }
 
 void AppUpdatePage::OnLaterButton() {
@@ -81,8 +91,69 @@ void AppUpdatePage::OnUpdateButton() {
     DownloadApk();
 }
 
+void AppUpdatePage::OnRetryButton() {
+    SetActive(updatePopup, false);
+    SetActive(downloadPopup, true);
+    SetActive(installPopup, false);
+    DownloadApk();
+}
+
 void AppUpdatePage::OnInstallButton() {
-    Native::NativePlatformCommunicator::InstallApk(appPath);
+    if (installAttempt) return;  // the host has not answered the last tap yet
+    SetInstallWaiting(true, "Installing the update...");
+    const int attempt = ++installCount;
+    installAttempt = attempt;
+    Engine::Ref<AppUpdatePage> self(this);
+    Native::NativePlatformCommunicator::InstallApk(appPath, expectedPackageSha256,
+                                                   [self, attempt](const Native::InstallApkResponse& answer) {
+                                                       if (self && self->installAttempt == attempt)
+                                                           self->OnInstallAnswer(answer);
+                                                   });
+    StartRoutine(WatchInstall(attempt));
+}
+
+Engine::Routine AppUpdatePage::WatchInstall(int attempt) {
+    co_await Engine::WaitForSeconds(InstallAnswerSeconds);
+    if (installAttempt != attempt) co_return;
+    // A host that never answers must not leave the page frozen.
+    Log::Error("InstallApk : no answer from the host");
+    installAttempt = 0;
+    SetInstallWaiting(false, "The installer did not answer. Please try again.");
+}
+
+void AppUpdatePage::OnInstallAnswer(const Native::InstallApkResponse& answer) {
+    if (answer.Refused()) {
+        installAttempt = 0;
+        // A package that was refused is not kept: Retry downloads it again.
+        std::error_code ec;
+        std::filesystem::remove(appPath, ec);
+        SetInstallWaiting(false, "");
+        ShowFailure(answer.message.empty() ? std::string("The update could not be installed.")
+                                           : answer.message);
+        return;
+    }
+    if (answer.status == "INSTALLED") installAttempt = 0;
+    // Installing (the system's installer may ask the user) or installed: the button stays off.
+    SetInstallWaiting(true, answer.message);
+}
+
+void AppUpdatePage::SetInstallWaiting(bool waiting, const std::string& status) {
+    if (installButton) installButton->interactable = !waiting;
+    if (installStatusText) installStatusText->SetText(status);
+}
+
+void AppUpdatePage::ShowFailure(const std::string& why) {
+    SetActive(updatePopup, false);
+    SetActive(downloadPopup, true);
+    SetActive(installPopup, false);
+    if (errorText) errorText->SetText(why);
+    SetActive(retryButton, true);
+}
+
+void AppUpdatePage::AbortDownload() {
+    if (request) Engine::Net::WebRequests::Abort(request);
+    request = 0;
+    isDownload = false;
 }
 
 void AppUpdatePage::DownloadApk() {
@@ -90,9 +161,19 @@ void AppUpdatePage::DownloadApk() {
     std::error_code ec;
     if (appPath.empty()) appPath = (Engine::Device::DataPath() / "apk.apk").string();
     if (std::filesystem::exists(appPath, ec)) std::filesystem::remove(appPath, ec);
+    SetActive(retryButton, false);
+    if (errorText) errorText->SetText("");
+    progress = 0;
+    if (downloadProgress) downloadProgress->SetValue(0);
+    if (progressText) progressText->SetText(ProgressText(0));
+    if (expectedPackageSha256.empty()) {
+        // Nothing to check a package against: none is fetched.
+        Log::Error("The service published no SHA-256 for the update package");
+        ShowFailure("This update cannot be verified just now. Please try again later.");
+        return;
+    }
     const auto& init = SessionManager::GetInstance().InitData();
     std::string url = init ? init->apk_url : std::string();
-    progress = 0;
     Engine::Ref<AppUpdatePage> self(this);
     request = Engine::Net::WebRequests::Get(
         url, {}, DownloadTimeoutSeconds,
@@ -121,14 +202,18 @@ void AppUpdatePage::OnDownloaded(const Engine::Net::WebResponse& response) {
     request = 0;
     if (!response.Succeeded()) {
         Log::Error("Error loading");
-        UIToast::ShowError("Something went wrong, Kindly check internet connection and retry.");
+        const std::string message = "Something went wrong, Kindly check internet connection and retry.";
+        UIToast::ShowError(message);
+        ShowFailure(message);
         return;
     }
     // Downloaded code is never handed to the installer unchecked.
     std::string digest = Digest::Sha256Hex(response.body);
-    if (expectedPackageSha256.empty() || digest.empty() || digest != expectedPackageSha256) {
+    if (digest.empty() || digest != expectedPackageSha256) {
         Log::Error("The downloaded package does not match its published SHA-256; it was discarded");
-        UIToast::ShowError("The downloaded update could not be verified, Kindly retry.");
+        const std::string message = "The downloaded update could not be verified, Kindly retry.";
+        UIToast::ShowError(message);
+        ShowFailure(message);
         return;
     }
     Log::Info("app downloaded : " + appPath);
@@ -137,72 +222,23 @@ void AppUpdatePage::OnDownloaded(const Engine::Net::WebResponse& response) {
         out.write(response.body.data(), static_cast<std::streamsize>(response.body.size()));
         if (!out) {
             Log::Error("Cannot write " + appPath);
-            UIToast::ShowError("Something went wrong, Kindly check internet connection and retry.");
+            const std::string message = "The update could not be saved on this device, Kindly retry.";
+            UIToast::ShowError(message);
+            ShowFailure(message);
             return;
         }
     }
     if (downloadProgress) downloadProgress->SetValue(1);
     if (progressText) progressText->SetText(ProgressText(1));
+    SetInstallWaiting(false, "");
     SetActive(updatePopup, false);
     SetActive(downloadPopup, false);
     SetActive(installPopup, true);
 }
 
 void AppUpdatePage::OnDestroy() {
-    if (request) Engine::Net::WebRequests::Abort(request);
-    request = 0;
+    AbortDownload();
     UIPageBase::OnDestroy();
-}
-
-AppUpdatePage* AppUpdatePage::Create(Engine::GameObject* parent) {
-    using namespace OnboardingStyle;
-    using Engine::UiFactory;
-    auto* root = PageRoot(parent, "AppUpdatePage");
-    Title(root, 200, "A new version is ready");
-    auto* page = root->AddComponent<AppUpdatePage>();
-    Engine::Ref<AppUpdatePage> ref(page);
-    auto bind = [ref](Engine::Button* button, void (AppUpdatePage::*method)(), const char* name) {
-        button->onClick.AddListener(
-            [ref, method] {
-                if (ref) (ref.get()->*method)();
-            },
-            name);
-    };
-
-    auto* offer = CardPanel(root, "UpdatePopup", 460, 460);
-    auto* heading = Label(offer, "Heading", "Update available", 48, 38, Ink);
-    heading->bold = true;
-    auto* body = Label(offer, "Body", "Update the app to get the latest games, fixes and offers.", 110, 28);
-    body->rectTransform()->sizeDelta = {608, 90};
-    bind(PrimaryButton(offer, "UpdateButton", "Update Now", 236), &AppUpdatePage::OnUpdateButton,
-         "AppUpdatePage.OnUpdateButton");
-    auto* later = UiFactory::CreateButton(offer, "LaterButton", "Later", Card);
-    UiFactory::Rect(later->gameObject())->Place({0.5f, 1}, {0, -348}, {608, 88});
-    if (auto* label = later->GetComponentInChildren<Engine::Text>()) label->color = Purple;
-    bind(later, &AppUpdatePage::OnLaterButton, "AppUpdatePage.OnLaterButton");
-
-    auto* download = CardPanel(root, "DownloadPopup", 460, 320);
-    Label(download, "Heading", "Downloading update", 48, 36, Ink)->bold = true;
-    auto* slider = UiFactory::CreateSlider(download, "DownloadProgress");
-    UiFactory::Rect(slider->gameObject())->Place({0.5f, 1}, {0, -140}, {560, 32});
-    slider->interactable = false;
-    auto* percent = Label(download, "ProgressText", "0 %", 200, 32, Ink);
-    percent->alignment = Engine::TextAnchor::MiddleCenter;
-
-    auto* install = CardPanel(root, "InstallPopup", 460, 320);
-    Label(install, "Heading", "Update downloaded", 48, 36, Ink)->bold = true;
-    bind(PrimaryButton(install, "InstallButton", "Install", 180), &AppUpdatePage::OnInstallButton,
-         "AppUpdatePage.OnInstallButton");
-
-    page->laterButton = later->gameObject();
-    page->updatePopup = offer;
-    page->downloadPopup = download;
-    page->installPopup = install;
-    page->downloadProgress = slider;
-    page->progressText = percent;
-    download->SetActive(false);
-    install->SetActive(false);
-    return page;
 }
 
 }  // namespace Kelmir::UI

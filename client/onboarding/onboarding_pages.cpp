@@ -1,7 +1,7 @@
 // Registration of the sign-in pages.
 #include "client/onboarding/onboarding_pages.h"
 
-#include "client/onboarding/app_update_page.h"
+#include "client/onboarding/app_update_page_layout.h"
 #include "client/onboarding/complete_profile_page.h"
 #include "client/onboarding/keyboard_height_source.h"
 #include "client/onboarding/login_page.h"
@@ -27,9 +27,8 @@ void RegisterOnboardingPages() {
                            [](Engine::GameObject* p) { return VerifyOTPPage::Create(p); });
     PageRegistry::Register(UIPageType::COMPLETEPROFILE,
                            [](Engine::GameObject* p) { return CompleteProfilePage::Create(p); });
-    // The update offer is left only through its own buttons, so a forced update cannot be skipped.
-    PageRegistry::Register(
-        UIPageType::APPUPDATE, [](Engine::GameObject* p) { return AppUpdatePage::Create(p); }, false);
+    // The page itself refuses the back key on a forced update.
+    PageRegistry::Register(UIPageType::APPUPDATE, BuildAppUpdatePage);
 }
 
 }  // namespace Kelmir::UI

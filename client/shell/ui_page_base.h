@@ -54,6 +54,8 @@ public:
     virtual void ShowFromStack() {}
     virtual void Hide();
     virtual void OnBackButton() { Hide(); }
+    // Whether the back key may close the page now (its registration allowing it at all).
+    virtual bool CanGoBack() const { return true; }
     virtual void ShowAnimations(std::function<void()> /*onAnimEnded*/) {}
     virtual void HideAnimations(std::function<void()> /*onAnimEnded*/) {}
     void ResetContainerMargins();

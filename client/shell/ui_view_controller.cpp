@@ -23,7 +23,7 @@ void UIViewController::Start() {
 void UIViewController::Update() {
     if (!Engine::Input::GetKeyUp(Engine::KeyCode::Escape)) return;
     const UIPage* top = TopPage();
-    if (top && top->canGoBack) HideTopPage();
+    if (top && top->canGoBack && (!top->page || top->page->CanGoBack())) HideTopPage();
 }
 
 const UIPage* UIViewController::FindPage(UIPageType pageType) const {

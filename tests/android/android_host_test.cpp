@@ -3,6 +3,9 @@
 // the bridge on the main thread on a later frame. Failures on either side are logged and dropped.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,11 +17,13 @@
 #include "client/host/android_haptic_feedback.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/shell/generic_popup.h"
+#include "common/digest.h"
 #include "desktop/scenes.h"
 #include "engine/core/device.h"
 #include "tests/android/test_jvm.h"
 #include "tests/host/fake_host_channel.h"
 #include "tests/support/core/log_recorder.h"
+#include "tests/support/core/temp_dir.h"
 #include "tests/support/core/test_app.h"
 
 namespace Kelmir::Android {
@@ -140,8 +145,9 @@ TEST_F(AndroidHostTest, EveryHostMethodIsCalledByNameAndEveryAnswerArrivesOnALat
                        "Paid \xe2\x82\xb9"
                        "100 \xf0\x9f\x8e\x89");
          }},
-        {"InstallApk", [](Received&) { Bridge::InstallApk("/data/user/0/com.kelmir.ludo/files/apk.apk"); },
-         R"(InstallApk(activity, "/data/user/0/com.kelmir.ludo/files/apk.apk"))", nullptr},
+        {"InstallApk",
+         [](Received&) { Bridge::InstallApk("/data/user/0/com.kelmir.ludo/files/apk.apk", "ab12"); },
+         R"(InstallApk(activity, "/data/user/0/com.kelmir.ludo/files/apk.apk", "ab12"))", nullptr},
         {"OpenSupportTicketChat",
          [](Received&) { Bridge::OpenSupportTicketChat(0, "42", "secret-token", ""); },
          R"(OpenSupportTicketChat(Integer 0, "42", "secret-token", ""))",
@@ -305,7 +311,7 @@ TEST(LudoActivityTest, DeclaresEveryHostMethodWithTheSignatureTheChannelCalls) {
     Bridge::GetUserLocation(nullptr);
     Bridge::ListenForOTP(nullptr);
     Bridge::LaunchCashfreeWeb("https://pay.example/1", nullptr);
-    Bridge::InstallApk("/apk.apk");
+    Bridge::InstallApk("/apk.apk", std::string(64, 'a'));
     Bridge::OpenSupportTicketChat(0, "42", "token", "");
     Bridge::OpenAppSettings();
     Bridge::GetUserMediaPermission();
@@ -346,6 +352,71 @@ TEST_F(AndroidHostTest, TheActivitysConfigurationAnswerReadsAsTheBridgesRecord) 
     EXPECT_EQ(config->baseUrl, "https://api.example.invalid/api/v1/");
     EXPECT_EQ(config->environment, "development");
     EXPECT_FALSE(config->IsPlayApp());
+}
+
+// The phone's own update path on the JVM: a package reaches the installer only when it is this
+// app's, signed by exactly its signers, newer, and matches the digest the service published, and
+// every outcome comes back to the bridge with why.
+TEST_F(AndroidHostTest, UpdateReachesTheInstallerOnlyAsAGenuineNewerMatchingPackage) {
+    jobject activity = TestJvm::NewObject("com/kelmir/ludo/harness/UpdaterHarnessActivity");
+    ASSERT_NE(activity, nullptr);
+    AndroidHost phone(TestJvm::Vm(), activity);
+    TestJvm::Env()->DeleteLocalRef(activity);
+    Native::HostChannel::SetCurrent(&phone);
+    Testing::TempDir dir;
+    const std::string path = (dir.Path() / "apk.apk").string();
+    const std::string genuine = "package=com.kelmir.ludo\nsigner=ours\nversion=6\n";
+    const std::string notVerified = "The downloaded update could not be verified, so it was not installed.";
+    const std::string notGenuine =
+        "This update is not a genuine update of this app, so it was not installed.";
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // none: no file at the path
+        std::string digest;               // "=": the file's own
+        std::string status, message, installer;
+    };
+    const Case cases[] = {
+        {"genuine", genuine, "=", "INSTALLING", "Installing the update...",
+         "commit " + std::to_string(genuine.size()) + " bytes"},
+        {"digest in capitals", genuine, "UPPER", "INSTALLING", "Installing the update...",
+         "commit " + std::to_string(genuine.size()) + " bytes"},
+        {"another digest", genuine, std::string(64, '0'), "REFUSED", notVerified, "abandon"},
+        {"no digest", genuine, "", "REFUSED",
+         "This update cannot be verified just now. Please try again later.", ""},
+        {"another signer", "package=com.kelmir.ludo\nsigner=theirs\nversion=6\n", "=", "REFUSED", notGenuine,
+         ""},
+        {"an extra signer", "package=com.kelmir.ludo\nsigner=ours,theirs\nversion=6\n", "=", "REFUSED",
+         notGenuine, ""},
+        {"unsigned", "package=com.kelmir.ludo\nsigner=\nversion=6\n", "=", "REFUSED", notGenuine, ""},
+        {"another app", "package=com.evil.ludo\nsigner=ours\nversion=6\n", "=", "REFUSED", notGenuine, ""},
+        {"not newer", "package=com.kelmir.ludo\nsigner=ours\nversion=5\n", "=", "REFUSED", notGenuine, ""},
+        {"not an app", std::string("just bytes"), "=", "REFUSED", notGenuine, ""},
+        {"no file", std::nullopt, std::string(64, 'a'), "REFUSED",
+         "The downloaded update is missing. Please download it again.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (c.file) std::ofstream(path, std::ios::binary) << *c.file;
+        std::string digest = c.digest;
+        if (digest == "=" || digest == "UPPER") {
+            digest = Digest::Sha256Hex(*c.file);
+            if (c.digest == "UPPER")
+                for (auto& ch : digest) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        }
+        std::vector<Native::InstallApkResponse> answers;
+        Bridge::InstallApk(path, digest, [&](const Native::InstallApkResponse& r) { answers.push_back(r); });
+        // The check runs on a Java thread of its own; its answer arrives on a later frame.
+        for (int i = 0; i < 500 && answers.empty(); ++i) {
+            app.StepFrames(1);
+            if (answers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(answers.size(), 1u) << "every install is answered";
+        EXPECT_EQ(answers[0].status, c.status);
+        EXPECT_EQ(answers[0].message, c.message);
+        EXPECT_EQ(TestJvm::TakeCalls(), c.installer);
+    }
+    Native::HostChannel::SetCurrent(host.get());
 }
 
 TEST(SmsCodesTest, TakesTheFirstFourDigitsThatStandAlone) {

@@ -228,7 +228,9 @@ TEST_F(DesktopHostTest, ACheckoutOutlivesARestartOfTheService) {
     EXPECT_EQ(Json::parse(receiver.messages[0].second)["txStatus"], "SUCCESS");
 }
 
-TEST_F(DesktopHostTest, UpdateIsInstalledOnlyWhenItsDigestMatches) {
+// The package is checked against the digest the service published (and a build's own pin, when
+// it has one), and every outcome is answered with why.
+TEST_F(DesktopHostTest, UpdateIsInstalledOnlyWhenItMatchesThePublishedDigest) {
     Testing::TempDir dir;
     auto package = dir.Path() / "apk.apk";
     std::ofstream(package, std::ios::binary) << "\x7f"
@@ -236,31 +238,52 @@ TEST_F(DesktopHostTest, UpdateIsInstalledOnlyWhenItsDigestMatches) {
     auto notProgram = dir.Path() / "text.apk";
     std::ofstream(notProgram, std::ios::binary) << "plain text";
     auto target = dir.Path() / "ludo-client";
-    std::ofstream(target, std::ios::binary) << "old program";
+    const std::string good = DesktopHost::FileSha256(package);
+    ASSERT_EQ(good.size(), 64u);
+    std::string upper = good;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
-    auto install = [&](const std::string& digest, const std::filesystem::path& file) {
+    struct Case {
+        std::string pin, published;
+        std::filesystem::path file;
+        std::string status, message;
+    };
+    const Case cases[] = {
+        {"", "", package, "REFUSED", "This update cannot be verified just now. Please try again later."},
+        {"", "not hex", package, "REFUSED",
+         "This update cannot be verified just now. Please try again later."},
+        {"", std::string(64, '0'), package, "REFUSED",
+         "The downloaded update could not be verified, so it was not installed."},
+        {std::string(64, '0'), good, package, "REFUSED",
+         "The downloaded update could not be verified, so it was not installed."},
+        {"", good, dir.Path() / "missing.apk", "REFUSED",
+         "The downloaded update is missing. Please download it again."},
+        {"", DesktopHost::FileSha256(notProgram), notProgram, "REFUSED",
+         "This update is not a program for this computer, so it was not installed."},
+        {"", upper, package, "INSTALLED", "Update installed. Restart the app to use it."},
+        {good, good, package, "INSTALLED", "Update installed. Restart the app to use it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status + " " + c.published.substr(0, 8) + " " + c.file.filename().string());
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "old program";
+        receiver.messages.clear();
         DesktopHostConfig config;
-        config.updateSha256 = digest;
+        config.updateSha256 = c.pin;
         config.installPath = target;
         DesktopHost host(config);
-        host.Call("InstallApk", {Native::HostActivity{}, file.string()});
+        host.Call("InstallApk", {Native::HostActivity{}, c.file.string(), c.published});
+        Engine::MainThreadQueue::Drain();
+        ASSERT_EQ(receiver.messages.size(), 1u) << "every install is answered";
+        EXPECT_EQ(receiver.messages[0].first, "InstallApkResponse");
+        Json answer = Json::parse(receiver.messages[0].second);
+        EXPECT_EQ(answer["status"], c.status);
+        EXPECT_EQ(answer["message"], c.message);
         std::ifstream in(target, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    std::string good = DesktopHost::FileSha256(package);
-    ASSERT_EQ(good.size(), 64u);
-
-    EXPECT_EQ(install("", package), "old program");
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "no trusted digest"));
-    EXPECT_EQ(install(std::string(64, '0'), package), "old program");
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "does not match"));
-    EXPECT_EQ(install(DesktopHost::FileSha256(notProgram), notProgram), "old program");
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "not a program"));
-    EXPECT_EQ(install(good, dir.Path() / "missing.apk"), "old program");
-
-    EXPECT_EQ(install(good, package),
-              "\x7f"
-              "ELF new program");
+        const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(now, c.status == "INSTALLED" ? "\x7f"
+                                                 "ELF new program"
+                                               : "old program");
+    }
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_TRUE(info.st_mode & S_IXUSR);

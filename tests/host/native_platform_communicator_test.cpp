@@ -48,7 +48,7 @@ TEST_F(BridgeTest, CallsReachTheHostByNameWithTheirArgumentsInOrder) {
     NativePlatformCommunicator::GetUserLocation(nullptr);
     NativePlatformCommunicator::ListenForOTP(nullptr);
     NativePlatformCommunicator::LaunchCashfreeWeb("http://pay/1", nullptr);
-    NativePlatformCommunicator::InstallApk("/data/apk.apk");
+    NativePlatformCommunicator::InstallApk("/data/apk.apk", std::string(64, 'a'));
     NativePlatformCommunicator::OpenSupportTicketChat(0, "42", "secret-token", "");
     NativePlatformCommunicator::OpenAppSettings();
     NativePlatformCommunicator::GetUserMediaPermission();
@@ -60,7 +60,7 @@ TEST_F(BridgeTest, CallsReachTheHostByNameWithTheirArgumentsInOrder) {
         {"GetUserLocation", {}},
         {"StartSMSRetrieverClient", {}},
         {"LaunchWebPaymentView", {std::string("http://pay/1")}},
-        {"InstallApk", {HostActivity{}, std::string("/data/apk.apk")}},
+        {"InstallApk", {HostActivity{}, std::string("/data/apk.apk"), std::string(64, 'a')}},
         {"OpenSupportTicketChat",
          {std::int32_t{0}, std::string("42"), std::string("secret-token"), std::string()}},
         {"OpenAppSettings", {}},

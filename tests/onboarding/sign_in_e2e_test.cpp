@@ -415,4 +415,86 @@ TEST_F(SignInE2E, OptionalUpdateDownloadsOnlyAPackageThatMatchesItsDigest) {
     }
 }
 
+// What a failed download, a refused install and a good install each show, and the back key on an
+// optional update. The package starts like a program for this desktop, so the host installs it.
+TEST_F(SignInE2E, UpdateFailuresSayWhyWithRetryAndAnInstallIsAnswered) {
+    auto statics = dir.Path() / "static";
+    std::filesystem::create_directories(statics);
+    const std::string bytes = "\x7f" + std::string("ELF") + std::string(200000, 'p');
+    std::ofstream(statics / "ludo.apk", std::ios::binary) << bytes;
+    StartServer({.extraArgs = {"--static-dir", statics.string(), "--current-version", "9.9.9",
+                               "--supported-versions", LUDO_APP_VERSION}},
+                false);
+    const auto installed = dir.Path() / "installed-client";
+    const json errorText = {{"ref", "AppUpdatePage.errorText"}};
+    auto offered = [&](DriverClient& client, const std::vector<std::string>& extra) {
+        std::filesystem::remove(dir.Path() / "client" / "player_prefs");  // the offer is due again
+        Launch(client, "Maharashtra", extra);
+        return StepUntil(client, [&] { return Active(client, {{"ref", "AppUpdatePage.laterButton"}}); });
+    };
+    {
+        // A build that pins another package: the download fails first, then the host refuses.
+        DriverClient client;
+        ASSERT_TRUE(
+            offered(client, {"--install-path", installed.string(), "--update-sha256", std::string(64, '0')}));
+        std::filesystem::rename(statics / "ludo.apk", statics / "away.apk");
+        Call(client, {{"cmd", "tap"}, {"handler", "AppUpdatePage.OnUpdateButton"}});
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Text(client, errorText) ==
+                   "Something went wrong, Kindly check internet connection and retry.";
+        }));
+        EXPECT_TRUE(Active(client, {{"ref", "AppUpdatePage.retryButton"}}));
+        EXPECT_FALSE(Active(client, {{"ref", "AppUpdatePage.installPopup"}}));
+        std::filesystem::rename(statics / "away.apk", statics / "ludo.apk");
+        Call(client, {{"cmd", "tap"}, {"handler", "AppUpdatePage.OnRetryButton"}});
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Active(client, {{"ref", "AppUpdatePage.installPopup"}});
+        }));
+        EXPECT_TRUE(Text(client, errorText).empty());
+        Call(client, {{"cmd", "tap"}, {"handler", "AppUpdatePage.OnInstallButton"}});
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Text(client, errorText) ==
+                   "The downloaded update could not be verified, so it was not installed.";
+        }));
+        EXPECT_TRUE(Active(client, {{"ref", "AppUpdatePage.retryButton"}}));
+        EXPECT_FALSE(Active(client, {{"ref", "AppUpdatePage.installPopup"}}));
+        EXPECT_FALSE(std::filesystem::exists(installed));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "client" / "apk.apk"))
+            << "a refused package is not kept";
+        Shot(client, "update_refused.png");
+        ExpectCleanExit(client);
+    }
+    {
+        // The published digest is all the host needs: the update is installed and the page says so.
+        DriverClient client;
+        ASSERT_TRUE(offered(client, {"--install-path", installed.string()}));
+        Call(client, {{"cmd", "tap"}, {"handler", "AppUpdatePage.OnUpdateButton"}});
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Active(client, {{"ref", "AppUpdatePage.installPopup"}});
+        }));
+        Call(client, {{"cmd", "tap"}, {"handler", "AppUpdatePage.OnInstallButton"}});
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Text(client, {{"ref", "AppUpdatePage.installStatusText"}}) ==
+                   "Update installed. Restart the app to use it.";
+        }));
+        std::ifstream in(installed, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
+        EXPECT_FALSE(client.Call({{"cmd", "interactable"}, {"ref", "AppUpdatePage.installButton"}})
+                         .value("interactable", true));
+        Shot(client, "update_installed.png");
+        ExpectCleanExit(client);
+    }
+    {
+        // The back key leaves an optional update as Later does.
+        DriverClient client;
+        ASSERT_TRUE(offered(client, {}));
+        Call(client, {{"cmd", "key"}, {"key", "back"}});
+        ASSERT_TRUE(StepUntil(client, [&] {
+            return Active(client, {{"ref", "SplashPage.GetStartedButton"}});
+        }));
+        EXPECT_FALSE(Active(client, {{"ref", "AppUpdatePage.updatePopup"}}));
+        ExpectCleanExit(client);
+    }
+}
+
 }  // namespace

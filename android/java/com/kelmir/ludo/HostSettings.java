@@ -18,8 +18,9 @@ final class HostSettings {
      */
     static final String CHECKOUT_RETURN_URL = "https://pay.example.invalid/checkout/return";
     /**
-     * Lower-case hex SHA-256 of the one update package this build may install, or empty: a
-     * downloaded package is installed only when its digest matches.
+     * Lower-case hex SHA-256 of the one update package this build may install, or empty (no pin):
+     * a downloaded package is installed when it matches the digest the service published for it,
+     * and this pin as well when it is set.
      */
     static final String UPDATE_SHA256 = "";
 

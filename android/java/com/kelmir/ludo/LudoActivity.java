@@ -7,6 +7,7 @@ import android.content.ClipData;
 import android.content.ClipboardManager;
 import android.content.Context;
 import android.content.Intent;
+import android.content.IntentSender;
 import android.content.pm.PackageManager;
 import android.net.Uri;
 import android.os.Build;
@@ -84,9 +85,17 @@ public class LudoActivity extends SDLActivity {
         runOnUiThread(() -> checkout.open(url));
     }
 
-    /** {@code activity} is this activity (the client passes it first). */
-    public void InstallApk(Activity activity, String path) {
-        updater.install(path);
+    /**
+     * {@code activity} is this activity (the client passes it first); {@code sha256} the digest the
+     * service published for the package. Answered with "InstallApkResponse".
+     */
+    public void InstallApk(Activity activity, String path, String sha256) {
+        updater.install(path, sha256);
+    }
+
+    /** Where the system's installer reports a committed update. */
+    protected IntentSender installStatusReceiver() {
+        return PackageUpdater.statusReceiver(this);
     }
 
     public void OpenSupportTicketChat(Integer ticketId, String userId, String token, String message) {

@@ -19,7 +19,8 @@ public class PackageInstaller {
     public static class SessionParams {
         public static final int MODE_FULL_INSTALL = 1;
 
-        public SessionParams(int mode) { throw new RuntimeException("Stub!"); }
+        // A plain value: kept, so the activity's install path runs on the test JVM.
+        public SessionParams(int mode) {}
     }
 
     public static class Session implements Closeable {

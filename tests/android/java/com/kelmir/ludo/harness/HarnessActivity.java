@@ -90,8 +90,8 @@ public class HarnessActivity extends Activity {
                 "{\"message\":\"Paid \u20b9100 \ud83c\udf89\",\"txStatus\":\"success\"}");
     }
 
-    public void InstallApk(Activity activity, String path) {
-        record("InstallApk(" + show(activity) + ", " + show(path) + ")");
+    public void InstallApk(Activity activity, String path, String sha256) {
+        record("InstallApk(" + show(activity) + ", " + show(path) + ", " + show(sha256) + ")");
     }
 
     public void OpenSupportTicketChat(Integer ticketId, String userId, String token, String message) {
