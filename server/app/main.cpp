@@ -117,7 +117,8 @@ void Usage() {
            "  --current-version V        the app version clients should run (default 1.0.0)\n"
            "  --supported-versions A,B   older versions that may keep playing (default none)\n"
            "  --restricted-states A,B    regions without paid games (\"\" for none)\n"
-           "  --stand-in-checkout        take payments on the service's own test checkout (on with --dev)\n"
+           "  --stand-in-checkout        take payments on the service's own test checkout, which moves no\n"
+           "                             real money (on with --dev; loopback hosts only)\n"
            "  --deposit-min R, --deposit-max R   rupees one order may add (default 100 and 10000)\n"
            "  --deposit-daily-limit R    rupees a user may add in 24 hours (default 50000)\n"
            "  --order-ttl-s N            seconds an order stays open for payment (default 1800)\n"
@@ -308,6 +309,12 @@ int main(int argc, char** argv) {
     if (o.dev && !IsLoopbackHost(o.host)) {
         // Known accounts with money, the code outbox and foreseeable dice must not be reachable.
         std::cerr << "ludo-server: --dev serves on a loopback address only (--host 127.0.0.1 or ::1)\n";
+        return 2;
+    }
+    if (o.payments.standInCheckout && !IsLoopbackHost(o.host)) {
+        // Its "Pay" credits deposits without any money arriving: anyone who reaches it mints them.
+        std::cerr << "ludo-server: --stand-in-checkout serves on a loopback address only (--host "
+                     "127.0.0.1 or ::1)\n";
         return 2;
     }
     while (!o.publicUrl.empty() && o.publicUrl.back() == '/') o.publicUrl.pop_back();
