@@ -53,6 +53,11 @@ struct Options {
     int64_t sprintTournamentMs = 60 * 1000;
     std::optional<int64_t> otpPerAddress;
     std::optional<int64_t> otpPerMinute;
+    std::optional<int64_t> otpGuesses;
+    std::optional<int64_t> otpAttempts;
+    std::optional<int64_t> otpPerNumber;
+    std::optional<int64_t> otpLockoutMinutes;
+    std::optional<int64_t> otpLockoutMaxHours;
     std::optional<int64_t> sessionDays;
     std::string publicUrl;
     std::optional<std::string> currentVersion;
@@ -111,7 +116,16 @@ void Usage() {
            "  --session-days N     a session unused for N days ends (default 30; 0 = never)\n"
            "  --otp-per-address N  sign-in codes one address may ask for in 10 minutes (default 20;\n"
            "                       with --dev 100000: every caller is this machine)\n"
-           "  --otp-per-minute N   sign-in codes the service sends a minute (default 600; --dev 100000)\n"
+           "  --otp-per-minute N   sign-in codes the service sends a minute (default 600, numbers without\n"
+           "                       an account half of it; --dev 100000)\n"
+           "  --otp-guesses N      code guesses the service may have to check in a day: wrong ones so far\n"
+           "                       and the tries left on live codes (default 200, numbers without an\n"
+           "                       account half of it; --dev 100000); a number mid-sign-in is never held\n"
+           "  --otp-attempts N     wrong codes for one number before it is locked out (default 3)\n"
+           "  --otp-per-number N   sign-in codes one number may ask for in an hour (default 5)\n"
+           "  --otp-lockout-minutes N    the first lock-out of a number (default 15); each further one\n"
+           "                       before a sign-in lasts twice as long\n"
+           "  --otp-lockout-max-hours N  the longest lock-out (default 168, a week)\n"
            "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT;\n"
            "                    needed when HOST is 0.0.0.0 or ::)\n"
            "  --current-version V        the app version clients should run (default 1.0.0)\n"
@@ -254,10 +268,20 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 3650, &number)) return std::nullopt;
             o.sessionDays = number;
-        } else if (arg == "--otp-per-address" || arg == "--otp-per-minute") {
+        } else if (arg == "--otp-per-address" || arg == "--otp-per-minute" || arg == "--otp-guesses") {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 1'000'000'000, &number)) return std::nullopt;
-            (arg == "--otp-per-address" ? o.otpPerAddress : o.otpPerMinute) = number;
+            (arg == "--otp-per-address"  ? o.otpPerAddress
+             : arg == "--otp-per-minute" ? o.otpPerMinute
+                                         : o.otpGuesses) = number;
+        } else if (arg == "--otp-attempts" || arg == "--otp-per-number") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1, 100, &number)) return std::nullopt;
+            (arg == "--otp-attempts" ? o.otpAttempts : o.otpPerNumber) = number;
+        } else if (arg == "--otp-lockout-minutes" || arg == "--otp-lockout-max-hours") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1, 24 * 365, &number)) return std::nullopt;
+            (arg == "--otp-lockout-minutes" ? o.otpLockoutMinutes : o.otpLockoutMaxHours) = number;
         } else if (arg == "--dice-seed") {
             auto v = value();
             if (!v || !ParseInt(*v, 0, INT64_MAX, &number)) return std::nullopt;
@@ -397,6 +421,11 @@ int main(int argc, char** argv) {
     constexpr int64_t DevOtpLimit = 100000;
     restConfig.otp.maxSendsPerAddress = static_cast<int>(o.otpPerAddress.value_or(o.dev ? DevOtpLimit : 20));
     restConfig.otp.maxSendsPerMinute = static_cast<int>(o.otpPerMinute.value_or(o.dev ? DevOtpLimit : 600));
+    restConfig.otp.maxGuesses = static_cast<int>(o.otpGuesses.value_or(o.dev ? DevOtpLimit : 200));
+    if (o.otpAttempts) restConfig.otp.maxAttempts = static_cast<int>(*o.otpAttempts);
+    if (o.otpPerNumber) restConfig.otp.maxSendsPerWindow = static_cast<int>(*o.otpPerNumber);
+    if (o.otpLockoutMinutes) restConfig.otp.lockoutMs = *o.otpLockoutMinutes * 60 * 1000;
+    if (o.otpLockoutMaxHours) restConfig.otp.maxLockoutMs = *o.otpLockoutMaxHours * 60 * 60 * 1000;
     if (o.sessionDays) restConfig.sessionLifetimeMs = *o.sessionDays * 24 * 60 * 60 * 1000;
     // Instances on one PostgreSQL match their players through it: a battle's players meet in one
     // room whichever instance they ask. On SQLite one instance matches those it sees.
