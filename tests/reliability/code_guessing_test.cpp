@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -103,6 +104,7 @@ TEST_F(CodeGuessing, FourHundredFiftyAddressesForEightMinutesTakeNoAccount) {
     std::uniform_int_distribution<int64_t> anyNumber(8'000'000'000, 8'999'999'999);
     std::uniform_int_distribution<int> anyCode(0, 9999);
     int codesSent = 0, checked = 0, taken = 0;
+    std::map<std::string, int> checkedOnKnown;
     bool realPlayerIn = false, midSignInIn = false;
     const int steps = static_cast<int>(AttackMs / 1000 * LoginsPerSecond);
     for (int step = 0; step < steps; ++step) {
@@ -118,7 +120,10 @@ TEST_F(CodeGuessing, FourHundredFiftyAddressesForEightMinutesTakeNoAccount) {
                 json answer = Post("auth/verify-otp", {{"mobile", target}, {"otp", code}}, from);
                 if (answer.value("success", false)) ++taken;
                 const std::string err = answer.value("err_code", "");
-                if (err == "INVALID_OTP" || err == "OTP_ATTEMPTS_EXCEEDED") ++checked;
+                if (err == "INVALID_OTP" || err == "OTP_ATTEMPTS_EXCEEDED") {
+                    ++checked;
+                    if (step % 10 == 0) ++checkedOnKnown[target];
+                }
                 if (err != "INVALID_OTP") break;
             }
         }
@@ -131,13 +136,18 @@ TEST_F(CodeGuessing, FourHundredFiftyAddressesForEightMinutesTakeNoAccount) {
             // A player whose number the attacker does not have signs in from home meanwhile.
             ASSERT_TRUE(Post("auth/login", {{"mobile", RealPlayer}}, "127.0.0.9").value("success", false));
             realPlayerIn = SignsIn(RealPlayer, lastCode, "127.0.0.9");
+            // Someone new is asked to wait instead: numbers without an account are shed first.
+            EXPECT_EQ(Post("auth/login", {{"mobile", "9300000002"}}, "127.0.0.11").value("err_code", ""),
+                      "OTP_RATE_LIMITED");
         }
     }
     EXPECT_EQ(taken, 0);
     // The bound that holds whatever the codes: the service checked no more guesses than its budget,
-    // so the chance of one lucky guess in the whole attack was at most 200 in 10,000 (it was
-    // 14,274 guesses before).
+    // so the chance of one lucky guess in the whole attack was at most 200 in 10,000 (without the
+    // budget it checked over 13,000).
     EXPECT_LE(checked, limits.maxGuesses) << codesSent << " codes sent";
+    // Each known number was asked from address after address, and still got one round of tries.
+    for (const auto& [number, guesses] : checkedOnKnown) EXPECT_LE(guesses, limits.maxAttempts) << number;
     EXPECT_TRUE(midSignInIn) << "a number mid-sign-in was locked out";
     EXPECT_TRUE(realPlayerIn) << "a real player could not sign in during the attack";
 
