@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace Kelmir::Server {
@@ -129,6 +130,39 @@ TEST_F(OtpLimits, TheGuessBudgetHoldsBackNewSignInsOnly) {
     EXPECT_EQ(issue(26, true), OtpIssueStatus::Sent);
     now += config.guessWindowMs;
     EXPECT_EQ(issue(25, false), OtpIssueStatus::Sent) << "the day slid on";
+}
+
+// Three days of mixed traffic: sign-ins, typos, resends, lapsed codes and guessing, over many
+// numbers and addresses. No 24 hours hold more wrong guesses than the budget, and once every code
+// has lapsed and the day has passed, nothing is left held: the budget does not leak shut.
+TEST_F(OtpLimits, NoDayHoldsMoreWrongGuessesThanTheBudgetAndNothingLeaks) {
+    config.outbox = true;
+    config.maxGuesses = 60;
+    config.maxSendsPerAddress = 1'000'000;
+    std::mt19937 random(7);
+    std::vector<int64_t> wrongAt;
+    const int64_t end = now + 3 * config.guessWindowMs;
+    while (now < end) {
+        now += random() % 60'000;
+        const std::string number = Number(static_cast<int>(random() % 400));
+        const bool hasAccount = random() % 2 == 0;
+        Service().Issue(number, "198.51.100." + std::to_string(random() % 50), hasAccount);
+        for (int t = static_cast<int>(random() % 4); t > 0; --t) {
+            auto code = Service().Outbox(number);
+            const bool right = code && random() % 3 == 0;
+            OtpCheck check = Service().Verify(number, right ? *code : "----");
+            if (check == OtpCheck::Wrong || check == OtpCheck::AttemptsExhausted) wrongAt.push_back(now);
+            if (check != OtpCheck::Wrong) break;
+        }
+    }
+    ASSERT_GT(wrongAt.size(), 100u) << "the budget was never put to the test";
+    for (size_t i = 0, j = 0; i < wrongAt.size(); ++i) {
+        while (wrongAt[i] - wrongAt[j] >= config.guessWindowMs) ++j;
+        ASSERT_LE(i - j + 1, static_cast<size_t>(config.maxGuesses)) << "at +" << (wrongAt[i] - wrongAt[0]);
+    }
+    now += config.guessWindowMs;
+    for (int i = 0; i < config.maxGuesses / 2 / config.maxAttempts; ++i)
+        EXPECT_TRUE(Sent(Number(10'000 + i), "203.0.113.99")) << i;
 }
 
 // Every address of one IPv6 /64 counts as one caller; an IPv4-mapped address as its IPv4 one.
