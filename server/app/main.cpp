@@ -70,6 +70,7 @@ struct Options {
     std::string publicUrl;
     std::filesystem::path backupTo;  // --backup: copy the database there and exit
     bool jsonLog = false;            // --log-format json
+    std::vector<std::string> trustedProxies;
     std::optional<std::string> currentVersion;
     std::optional<std::vector<std::string>> supportedVersions;
     std::optional<std::vector<std::string>> restrictedStates;
@@ -138,6 +139,8 @@ void Usage() {
            "  --otp-lockout-max-hours N  the longest lock-out (default 168, a week)\n"
            "  --backup FILE     copy the SQLite database (--db, or the data dir's) to FILE while a\n"
            "                    service may be using it, and exit; PostgreSQL: scripts/backup-postgres\n"
+           "  --trust-proxy ADDR  a proxy at ADDR (e.g. 127.0.0.1) names the real caller in\n"
+           "                    X-Forwarded-For; repeat for several; nobody else is believed\n"
            "  --log-format text|json  json: one JSON object a log line on stderr (default text)\n"
            "  The metrics (GET /metrics) answer callers on this machine, or any caller presenting\n"
            "  \"Authorization: Bearer $LUDO_METRICS_TOKEN\" when that variable is set.\n"
@@ -205,6 +208,11 @@ std::optional<Options> Parse(int argc, char** argv) {
             std::exit(0);
         } else if (arg == "--dev") {
             o.dev = true;
+        } else if (arg == "--trust-proxy") {
+            auto v = value();
+            std::string address = v ? CanonicalAddress(*v) : std::string();
+            if (address.empty()) return std::nullopt;
+            o.trustedProxies.push_back(address);
         } else if (arg == "--log-format") {
             auto v = value();
             if (!v || (*v != "text" && *v != "json")) return std::nullopt;
@@ -462,6 +470,7 @@ int main(int argc, char** argv) {
     if (o.headerTimeoutMs) listenerConfig.headerTimeoutMs = *o.headerTimeoutMs;
     if (o.writeTimeoutMs) listenerConfig.writeTimeoutMs = *o.writeTimeoutMs;
     if (o.socketQueueBytes) listenerConfig.maxQueuedBytes = static_cast<size_t>(*o.socketQueueBytes);
+    listenerConfig.trustedProxies = o.trustedProxies;
     HttpListener listener(listenerConfig);
     if (!listener.Start(&error)) {
         std::cerr << "ludo-server: cannot listen on " << o.host << ":" << o.port << ": " << error << "\n";

@@ -169,11 +169,12 @@ public:
         total_ = total;
         perAddress_ = perAddress;
     }
-    bool TryTake(const std::string& address) {
+    // A trusted proxy carries many players' connections: only the total cap holds it.
+    bool TryTake(const std::string& address, bool proxy = false) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (open_ >= total_) return false;
         int& mine = byAddress_[address];
-        if (mine >= perAddress_) {
+        if (mine >= perAddress_ && !proxy) {
             if (mine == 0) byAddress_.erase(address);
             return false;
         }
@@ -229,6 +230,11 @@ asio::ip::address PeerAddress(const tcp::socket& socket) {
 // What every connection reads from the listener; set up before serving, never changed after.
 struct ListenerState {
     ListenerConfig config;
+    bool TrustsProxy(const std::string& address) const {
+        for (const auto& proxy : config.trustedProxies)
+            if (proxy == address) return true;
+        return false;
+    }
     ServiceStrand* service = nullptr;  // where handlers and endpoints run
     HttpListener::Handler handler;
     std::map<std::string, WsEndpoint*> endpoints;
@@ -513,8 +519,9 @@ private:
                 return;
             }
             stream_.expires_never();
-            auto session = std::make_shared<WsSession>(stream_.release_socket(), *it->second, owner_.config,
-                                                       *owner_.service, remote_, std::move(slot_));
+            auto session =
+                std::make_shared<WsSession>(stream_.release_socket(), *it->second, owner_.config,
+                                            *owner_.service, ClientAddress(request), std::move(slot_));
             session->Accept(std::move(request));
             return;
         }
@@ -528,7 +535,7 @@ private:
         req.authorization = std::string(request[http::field::authorization]);
         req.origin = std::string(request[http::field::origin]);
         req.body = std::move(request.body());
-        req.remoteAddress = remote_;
+        req.remoteAddress = ClientAddress(request);
         req.fromLoopback = loopback_;
 
         // The answer is made on the service strand and written back on this connection's own.
@@ -541,6 +548,24 @@ private:
             asio::post(self->stream_.get_executor(),
                        [self, answer, keepAlive, version] { self->Reply(*answer, keepAlive, version); });
         });
+    }
+
+    // The caller's address: the peer's, or behind a trusted proxy the last X-Forwarded-For entry
+    // (the one the proxy wrote; entries before it are the client's own say and count for nothing).
+    std::string ClientAddress(const http::request<http::string_body>& request) const {
+        if (!owner_.TrustsProxy(remote_)) return remote_;
+        const auto header = request["X-Forwarded-For"];
+        std::string_view forwarded(header.data(), header.size());
+        if (auto comma = forwarded.rfind(','); comma != std::string_view::npos)
+            forwarded.remove_prefix(comma + 1);
+        while (!forwarded.empty() && forwarded.front() == ' ') forwarded.remove_prefix(1);
+        while (!forwarded.empty() && forwarded.back() == ' ') forwarded.remove_suffix(1);
+        beast::error_code ec;
+        auto address = asio::ip::make_address(std::string(forwarded), ec);
+        if (ec) return remote_;
+        if (address.is_v6() && address.to_v6().is_v4_mapped())
+            address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+        return address.to_string();
     }
 
     static HttpResponse Plain(int status, std::string body) {
@@ -644,7 +669,7 @@ void HttpListener::Impl::Accept() {
         }
         const asio::ip::address peer = PeerAddress(socket);
         const std::string address = peer.to_string();
-        if (!counter->TryTake(address)) {
+        if (!counter->TryTake(address, state.TrustsProxy(address))) {
             NoteRefusal("connection limit reached");
             beast::error_code closeEc;
             socket.close(closeEc);

@@ -73,6 +73,11 @@ struct ListenerConfig {
     int maxConnectionsPerAddress = 256;
     // Threads that serve the sockets; the service strand runs on whichever is free.
     int threads = 1;
+    // Proxies in front of the service (--trust-proxy): a request from one of these addresses is
+    // taken to come from the address its X-Forwarded-For names (the entry the proxy itself put
+    // last), so per-address limits count players, not the proxy; their own connections are not
+    // held to the per-address cap. Nobody else can name an address this way.
+    std::vector<std::string> trustedProxies;
 };
 
 class HttpListener {
