@@ -103,6 +103,7 @@ void AppUpdatePage::OnInstallButton() {
     SetInstallWaiting(true, "Installing the update...");
     const int attempt = ++installCount;
     installAttempt = attempt;
+    installAnswered = false;
     Engine::Ref<AppUpdatePage> self(this);
     Native::NativePlatformCommunicator::InstallApk(appPath, expectedPackageSha256,
                                                    [self, attempt](const Native::InstallApkResponse& answer) {
@@ -114,7 +115,8 @@ void AppUpdatePage::OnInstallButton() {
 
 Engine::Routine AppUpdatePage::WatchInstall(int attempt) {
     co_await Engine::WaitForSeconds(InstallAnswerSeconds);
-    if (installAttempt != attempt) co_return;
+    // Once the host has answered, the system's installer may wait on the user as long as it likes.
+    if (installAttempt != attempt || installAnswered) co_return;
     // A host that never answers must not leave the page frozen.
     Log::Error("InstallApk : no answer from the host");
     installAttempt = 0;
@@ -122,6 +124,7 @@ Engine::Routine AppUpdatePage::WatchInstall(int attempt) {
 }
 
 void AppUpdatePage::OnInstallAnswer(const Native::InstallApkResponse& answer) {
+    installAnswered = true;
     if (answer.Refused()) {
         installAttempt = 0;
         // A package that was refused is not kept: Retry downloads it again.

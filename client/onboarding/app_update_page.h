@@ -30,7 +30,7 @@ public:
     inline static std::string appPath;
     // Lower-case hex SHA-256 of the package, from the init data ("" when the service sent none).
     inline static std::string expectedPackageSha256;
-    // How long the host may take to answer an install before the button is offered again.
+    // How long the host may take to first answer an install before the button is offered again.
     static constexpr double InstallAnswerSeconds = 30;
 
     Engine::Ref<Engine::GameObject> laterButton;
@@ -75,6 +75,7 @@ private:
     bool forcedUpdate = false;
     int installAttempt = 0;  // the install whose answer is awaited (0: none)
     int installCount = 0;
+    bool installAnswered = false;  // the awaited install has had its first answer
     Engine::Net::WebRequestId request = 0;
 };
 
