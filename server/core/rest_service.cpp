@@ -529,8 +529,7 @@ std::optional<std::string> RestService::SavePicture(const std::string& bytes, st
         space.available < static_cast<std::uintmax_t>(config_.uploadReserveBytes) + bytes.size()) {
         Log::Error("REST: picture refused, the data dir's disk is below its reserve" +
                    (spaceError ? ": " + spaceError.message() : std::string()));
-        *error =
-            "Pictures cannot be received just now, please try again later or send your message without one";
+        *error = "Pictures cannot be received just now, please try again later";
         if (errCode) *errCode = "UPLOADS_UNAVAILABLE";
         return std::nullopt;
     }

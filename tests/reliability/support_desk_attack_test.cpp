@@ -103,7 +103,7 @@ TEST_F(SupportDeskAttack, PictureFloodStopsAtTheLimits) {
          3,
          0,
          "UPLOADS_UNAVAILABLE",
-         "Pictures cannot be received just now, please try again later or send your message without one"},
+         "Pictures cannot be received just now, please try again later"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? std::string("defaults") : c.args[0]);
