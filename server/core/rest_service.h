@@ -119,7 +119,8 @@ private:
     void SupportSendMessage(Call& call);
     // The desk's guards (this machine, its configured Host, no framing), then OperatorRequest.
     HttpResponse HandleOperator(const HttpRequest& request, const std::string& path);
-    HttpResponse OperatorRequest(const HttpRequest& request, const std::string& path);
+    HttpResponse OperatorRequest(const HttpRequest& request, const std::string& path,
+                                 const std::string& deskUrl);
     // PAN, payout accounts and withdrawals (withdrawal_operations.cpp).
     void BankDetails(Call& call);
     void UpdateBankInfo(Call& call);

@@ -207,7 +207,7 @@ HttpResponse RestService::HandleOperator(const HttpRequest& request, const std::
         Log::Warning("Support desk: refused a request for host " + LogValue(request.host, 80));
         answer = {421, "text/plain", "The support desk answers at its configured address only"};
     } else {
-        answer = OperatorRequest(request, path);
+        answer = OperatorRequest(request, path, deskUrl);
     }
     // No page may frame the desk (a click on a hidden frame would answer or close a ticket).
     answer.headers.emplace_back("X-Frame-Options", "DENY");
@@ -217,8 +217,8 @@ HttpResponse RestService::HandleOperator(const HttpRequest& request, const std::
     return answer;
 }
 
-HttpResponse RestService::OperatorRequest(const HttpRequest& request, const std::string& path) {
-    const std::string deskUrl = config_.operatorUrl.empty() ? config_.publicUrl : config_.operatorUrl;
+HttpResponse RestService::OperatorRequest(const HttpRequest& request, const std::string& path,
+                                          const std::string& deskUrl) {
     if (request.method == "GET" || request.method == "HEAD") {
         if (path == "operator") {
             const std::string nonce = Secrets::RandomHex(16);
