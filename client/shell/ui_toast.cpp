@@ -4,6 +4,7 @@
 #include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
 
 namespace Kelmir::UI {
 
@@ -11,6 +12,10 @@ using Engine::Log;
 
 void UIToast::Awake() {
     if (!Extensions::ClaimSceneInstance(self, this)) return;
+    // The toast only tells: taps go through it to what it covers (a header's back button).
+    auto* group = GetComponent<Engine::CanvasGroup>();
+    if (!group) group = gameObject()->AddComponent<Engine::CanvasGroup>();
+    group->blocksRaycasts = false;
 }
 
 void UIToast::OnDestroy() {
