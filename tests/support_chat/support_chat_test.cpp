@@ -328,6 +328,30 @@ TEST_F(SupportChatTest, SendingTextAndAPicture) {
     EXPECT_EQ(UIToast::self->messageTxt->text, "A message can have at most 1000 characters");
 }
 
+TEST_F(SupportChatTest, ACancelledKeyboardAfterSendingLeavesTheInputEmpty) {
+    Route("support/ticket/default-messages", Batch("new", Range(1, 3)));
+    auto* page = Open();
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 3; }));
+    Route("support/ticket/send-message", Batch("new", Json::array({Message(4, 7, "hello")})));
+    app.StepSeconds(1);  // the tab bar has slid away from the input bar
+    auto r = page->messageInput->GetComponent<Engine::RectTransform>()->WorldRect();
+    const Engine::Gfx::Vec2 field{r.x + r.w / 2, r.y + r.h / 2};
+    events.Tap(field);
+    ASSERT_TRUE(page->messageInput->isFocused());
+    for (const char* letter : {"h", "e", "l", "l", "o"}) events.TextInput(letter);
+    page->OnSendButton();
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 4; })) << log.Dump();
+    if (page->messageInput->isFocused()) page->messageInput->DeactivateInputField();
+
+    events.Tap(field);
+    ASSERT_TRUE(page->messageInput->isFocused());
+    Engine::Input::ReportKeyDown(Engine::KeyCode::Escape);
+    app.StepFrames(1);
+    EXPECT_FALSE(page->messageInput->isFocused());
+    EXPECT_EQ(page->messageInput->text(), "") << "the sent text does not come back";
+    EXPECT_EQ(RequestsTo("support/ticket/send-message").size(), 1u);
+}
+
 TEST_F(SupportChatTest, EmailButtonOpensAMailToSupport) {
     auto* page = Open();
     page->OnEmailButton();
