@@ -286,20 +286,26 @@ void UISupportChatListPage::OnPicked(const std::string& path) {
     auto* downloader = Networking::Utilities::ImageDownloader::GetInstance();
     if (!downloader) return;
     Engine::Ref<UISupportChatListPage> self(this);
-    downloader->DownloadSprite(
+    // The loader that reports the real outcome: a picture that cannot be read must not go out as
+    // the placeholder that the sprite route would hand back in its place.
+    downloader->LoadTextureFromURL(
         "file://" + path,
-        [self](bool ok, Engine::Sprite sprite) {
+        [self](bool ok, Networking::Utilities::ImageDownloader::Texture texture) {
             if (!self) return;
-            if (!ok || !sprite.picture) {
+            auto refuse = [&self] {
                 self->OnAttachImageCancelClick();
+                UIToast::ShowError(PictureUnreadableText);
+            };
+            if (!ok || !texture) {
+                refuse();
                 return;
             }
-            self->imageTexture = sprite.picture->EncodePng();
+            self->imageTexture = texture->EncodePng();
             if (self->imageTexture->empty()) {
-                self->OnAttachImageCancelClick();
+                refuse();
                 return;
             }
-            if (self->attachImage) self->attachImage->sprite = sprite;
+            if (self->attachImage) self->attachImage->sprite = Engine::Sprite::FromImage(std::move(texture));
             if (self->ImageHolder) self->ImageHolder->SetActive(true);
             if (self->messageInput) self->messageInput->SetText(PictureOnlyText);
         },

@@ -3,6 +3,8 @@
 // paging both ways with bubbles of different heights, sending text and a picture.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "client/shell/ui_toast.h"
@@ -326,6 +328,42 @@ TEST_F(SupportChatTest, SendingTextAndAPicture) {
     page->OnSendButton();
     ASSERT_TRUE(Pump([&] { return page->messageInput->text() == "too long, say"; })) << log.Dump();
     EXPECT_EQ(UIToast::self->messageTxt->text, "A message can have at most 1000 characters");
+}
+
+TEST_F(SupportChatTest, APictureThatCannotBeReadIsNotAttached) {
+    Route("support/ticket/default-messages", Batch("new", Range(1, 3)));
+    auto* page = Open();
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 3; }));
+    Testing::TempDir pictures;
+    GalleryPicker::pictureFolder = pictures.Path();
+    {
+        std::ofstream broken(pictures.Path() / "broken.png", std::ios::binary);
+        broken << "not a picture at all";
+    }
+    for (const char* name : {"broken.png", "missing.png"}) {
+        page->OnAttachImageButtonClick();
+        ASSERT_TRUE(page->galleryPicker->IsBusy());
+        page->galleryPicker->Answer((pictures.Path() / name).string());
+        EXPECT_TRUE(Pump([&] {
+            return UIToast::self->messageTxt->text == UISupportChatListPage::PictureUnreadableText;
+        })) << name
+            << "\n"
+            << log.Dump();
+        Settle(5);
+        EXPECT_FALSE(page->ImageHolder->ActiveSelf()) << name;
+        EXPECT_EQ(page->messageInput->text(), "") << name;
+        UIToast::self->messageTxt->text.clear();
+    }
+
+    // What is sent afterwards carries no picture.
+    Route("support/ticket/send-message", Batch("new", Json::array({Message(4, 7, "where is my deposit")})));
+    page->messageInput->SetText("where is my deposit");
+    page->OnSendButton();
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 4; })) << log.Dump();
+    auto sent = RequestsTo("support/ticket/send-message");
+    ASSERT_EQ(sent.size(), 1u);
+    for (auto& part : Testing::ParseMultipartForm(sent[0]))
+        EXPECT_TRUE(part.name != "file" || part.body.empty()) << "a file of " << part.body.size() << " bytes";
 }
 
 TEST_F(SupportChatTest, ACancelledKeyboardAfterSendingLeavesTheInputEmpty) {
