@@ -16,6 +16,14 @@ void UIToast::Awake() {
     auto* group = GetComponent<Engine::CanvasGroup>();
     if (!group) group = gameObject()->AddComponent<Engine::CanvasGroup>();
     group->blocksRaycasts = false;
+    // Parked and hidden as soon as it exists, so that the frame before its start never shows it.
+    Park();
+}
+
+void UIToast::Park() {
+    if (anims) anims->Play("UIToastHidden");
+    if (messageTxt) messageTxt->text.clear();
+    gameObject()->SetActive(false);
 }
 
 void UIToast::OnDestroy() {
@@ -25,9 +33,7 @@ void UIToast::OnDestroy() {
 void UIToast::Start() {
     // A toast shown before the first frame is left alone rather than parked over it.
     if (shownOnce) return;
-    if (anims) anims->Play("UIToastHidden");
-    if (messageTxt) messageTxt->text.clear();
-    gameObject()->SetActive(false);
+    Park();
 }
 
 void UIToast::ShowWith(Engine::Gfx::Color color, const std::string& message) {

@@ -43,6 +43,8 @@ protected:
 
 private:
     static void ShowWith(Engine::Gfx::Color color, const std::string& message);
+    // The parked position, no text, object inactive.
+    void Park();
     Engine::Routine HideTimer();
 
     Engine::RoutineHandle hideRoutine;
