@@ -127,6 +127,8 @@ TEST(ClientProgramTest, EveryTapOnAButtonOrToggleVibratesAndClicksOnce) {
 
         d.Call({{"cmd", "tap"}, {"handler", "SplashPage.OnGetStarted"}});
         ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "LoginPage.mobileNumber"}}); }));
+        drain();
+        EXPECT_EQ(Count(log, "ToggleStatusBar : status bar hidden"), 1u) << "the login page hides the bar";
         EXPECT_EQ(vibrations(), 1u);
         EXPECT_EQ(clicks(), sound ? 1u : 0u);
 
