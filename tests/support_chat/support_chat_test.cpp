@@ -14,6 +14,7 @@
 #include "engine/gfx/image.h"
 #include "tests/support/core/temp_dir.h"
 #include "tests/support/pages/main_scene_test.h"
+#include "tools/faultproxy/fault_proxy.h"
 
 namespace Kelmir::UI {
 namespace {
@@ -388,6 +389,35 @@ TEST_F(SupportChatTest, ACancelledKeyboardAfterSendingLeavesTheInputEmpty) {
     EXPECT_FALSE(page->messageInput->isFocused());
     EXPECT_EQ(page->messageInput->text(), "") << "the sent text does not come back";
     EXPECT_EQ(RequestsTo("support/ticket/send-message").size(), 1u);
+}
+
+// A message sent on a line where nothing moves fails after the stall time-out: the text comes
+// back to the input and the poll goes on once the line does.
+TEST_F(SupportChatTest, ASendOnAStalledLineFailsAndThePollGoesOn) {
+    Route("support/ticket/default-messages", Batch("new", Range(1, 3)));
+    Route("support/ticket/send-message", Batch("new", Json::array({Message(4, 7, "where is my deposit")})));
+    Tools::FaultProxy proxy("127.0.0.1", static_cast<uint16_t>(http.Port()));
+    std::string error;
+    ASSERT_TRUE(proxy.Start(&error)) << error;
+    auto& session = Networking::Session::SessionManager::GetInstance();
+    auto config = std::make_shared<Networking::DataModels::BaseConfigData>(*session.AppConfig());
+    config->baseUrl = "http://127.0.0.1:" + std::to_string(proxy.Port()) + "/api/v1/";
+    session.SetAppConfig(config);
+    Networking::APIManager::Instance->SetBaseConfig();
+    auto* page = Open();
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 3; })) << log.Dump();
+
+    proxy.Stall();
+    page->messageInput->SetText("where is my deposit");
+    page->OnSendButton();
+    ASSERT_TRUE(proxy.WaitFor([](const auto& stats) { return stats.held > 0; }, 5000));
+    Testing::DrainFor(std::chrono::milliseconds(200));
+    const size_t loads = Loads().size();
+    app.StepSeconds(30.5);
+    EXPECT_EQ(page->messageInput->text(), "where is my deposit") << "the text is given back";
+    EXPECT_EQ(UIToast::self->messageTxt->text, "Your message could not be sent. Please try again.");
+    proxy.Resume();
+    EXPECT_TRUE(Pump([&] { return Loads().size() > loads; })) << "the poll goes on";
 }
 
 TEST_F(SupportChatTest, EmailButtonOpensAMailToSupport) {
