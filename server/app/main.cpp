@@ -3,23 +3,31 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "server/core/dev_seed.h"
 #include "server/core/http_listener.h"
 #include "server/core/listen_address.h"
 #include "server/core/lobby_counts.h"
+#include "server/core/metered_game_backend.h"
+#include "server/core/ops_endpoints.h"
 #include "server/core/rest_service.h"
+#include "server/core/service_metrics.h"
 #include "server/core/store_game_backend.h"
 #include "server/core/tournament_service.h"
 #include "server/store/room_directory.h"
+#include "server/store/sqlite_backup.h"
 #include "server/store/store.h"
 
 #include "server/game/game_server.h"
@@ -55,6 +63,8 @@ struct Options {
     std::optional<int64_t> otpPerMinute;
     std::optional<int64_t> sessionDays;
     std::string publicUrl;
+    std::filesystem::path backupTo;  // --backup: copy the database there and exit
+    bool jsonLog = false;            // --log-format json
     std::optional<std::string> currentVersion;
     std::optional<std::vector<std::string>> supportedVersions;
     std::optional<std::vector<std::string>> restrictedStates;
@@ -112,6 +122,11 @@ void Usage() {
            "  --otp-per-address N  sign-in codes one address may ask for in 10 minutes (default 20;\n"
            "                       with --dev 100000: every caller is this machine)\n"
            "  --otp-per-minute N   sign-in codes the service sends a minute (default 600; --dev 100000)\n"
+           "  --backup FILE     copy the SQLite database (--db, or the data dir's) to FILE while a\n"
+           "                    service may be using it, and exit; PostgreSQL: scripts/backup-postgres\n"
+           "  --log-format text|json  json: one JSON object a log line on stderr (default text)\n"
+           "  The metrics (GET /metrics) answer callers on this machine, or any caller presenting\n"
+           "  \"Authorization: Bearer $LUDO_METRICS_TOKEN\" when that variable is set.\n"
            "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT;\n"
            "                    needed when HOST is 0.0.0.0 or ::)\n"
            "  --current-version V        the app version clients should run (default 1.0.0)\n"
@@ -175,6 +190,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             std::exit(0);
         } else if (arg == "--dev") {
             o.dev = true;
+        } else if (arg == "--log-format") {
+            auto v = value();
+            if (!v || (*v != "text" && *v != "json")) return std::nullopt;
+            o.jsonLog = *v == "json";
         } else if (arg == "--stand-in-checkout") {
             o.payments.standInCheckout = true;
         } else if (arg == "--deposit-min" || arg == "--deposit-max" || arg == "--deposit-daily-limit") {
@@ -269,7 +288,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (arg == "--supported-versions") o.supportedVersions = ParseList(*v);
             if (arg == "--restricted-states") o.restrictedStates = ParseList(*v);
         } else if (arg == "--host" || arg == "--db" || arg == "--data-dir" || arg == "--static-dir" ||
-                   arg == "--public-url") {
+                   arg == "--public-url" || arg == "--backup") {
             auto v = value();
             if (!v) return std::nullopt;
             if (arg == "--host") o.host = *v;
@@ -277,12 +296,62 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (arg == "--data-dir") o.dataDir = *v;
             if (arg == "--static-dir") o.staticDir = *v;
             if (arg == "--public-url") o.publicUrl = *v;
+            if (arg == "--backup") o.backupTo = *v;
         } else {
             std::cerr << "ludo-server: unknown option " << arg << "\n";
             return std::nullopt;
         }
     }
     return o;
+}
+
+// --log-format json: each log line as one JSON object on stderr, for a log collector.
+void UseJsonLog() {
+    Log::SetConsole(false);
+    Log::AddSink([](Kelmir::Engine::LogLevel level, std::string_view text) {
+        static std::mutex mutex;
+        const auto now = std::chrono::system_clock::now();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+        const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        char stamp[96];
+        std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                      static_cast<int>(ms % 1000));
+        const char* name = level == Kelmir::Engine::LogLevel::Error     ? "error"
+                           : level == Kelmir::Engine::LogLevel::Warning ? "warning"
+                                                                        : "info";
+        const std::string line =
+            nlohmann::json{{"time", stamp}, {"level", name}, {"msg", std::string(text)}}.dump(
+                -1, ' ', false, nlohmann::json::error_handler_t::replace) +
+            "\n";
+        std::lock_guard lock(mutex);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    });
+}
+
+// --backup: one consistent copy of the live database, then exit. Nothing is migrated or refunded:
+// the copy is the database exactly as the running service left it at that moment.
+int Backup(const Options& o) {
+    if (Database::IsPostgres(o.db)) {
+        std::cerr << "ludo-server: --backup copies a SQLite database; for PostgreSQL use "
+                     "scripts/backup-postgres (pg_dump)\n";
+        return 2;
+    }
+    if (o.db == ":memory:") {
+        std::cerr << "ludo-server: an in-memory database has nothing to back up\n";
+        return 2;
+    }
+    std::string error;
+    if (!BackupSqliteDatabase(o.db, o.backupTo, &error)) {
+        std::cerr << "ludo-server: backup failed: " << error << "\n";
+        return 1;
+    }
+    std::error_code ec;
+    std::printf("backup: %s (%llu bytes)\n", o.backupTo.c_str(),
+                static_cast<unsigned long long>(std::filesystem::file_size(o.backupTo, ec)));
+    return 0;
 }
 
 int64_t WallClockMs() {
@@ -300,6 +369,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Options& o = *options;
+    if (o.jsonLog) UseJsonLog();
     if (o.diceSeed && !o.dev) {
         // Dice anyone can foresee have no place where money is at stake.
         std::cerr << "ludo-server: --dice-seed needs --dev\n";
@@ -329,6 +399,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (o.db.empty()) o.db = (o.dataDir / "ludo.db").string();
+    if (!o.backupTo.empty()) return Backup(o);
 
     std::string error;
     auto store = Store::Open(o.db, &error);
@@ -405,15 +476,15 @@ int main(int argc, char** argv) {
     RestService rest(*store, restConfig, WallClockMs);
     StoreGameBackend backend(*store, WallClockMs, restConfig.sessionLifetimeMs);
     if (sharedRooms) backend.ShareRooms(*sharedRooms);
-    listener.SetHandler([&rest](const HttpRequest& request) { return rest.Handle(request); });
-
     Scheduler& scheduler = listener.ServiceScheduler();
     GameServerConfig gameConfig;
     if (o.botWaitMs) gameConfig.botWaitMs = *o.botWaitMs;
     if (o.botDelayMs) gameConfig.botDelayMinMs = gameConfig.botDelayMaxMs = *o.botDelayMs;
     if (o.startDelayMs) gameConfig.startDelayMs = *o.startDelayMs;
     if (o.diceSeed) gameConfig.diceSeed = static_cast<uint64_t>(*o.diceSeed);
-    GameServer game(scheduler, backend, gameConfig);
+    ServiceMetrics metrics;
+    MeteredGameBackend meteredBackend(backend, metrics);
+    GameServer game(scheduler, meteredBackend, gameConfig);
     // The lobby shows every instance's players: this one's live, the others' as they last wrote.
     LobbyCounts otherInstances;
     auto allCounts = [&game, &otherInstances] {
@@ -421,12 +492,25 @@ int main(int argc, char** argv) {
         counts.Add(otherInstances);
         return counts;
     };
-    LobbyServer lobby(scheduler, backend, allCounts);
+    LobbyServer lobby(scheduler, meteredBackend, allCounts);
     game.SetCountsChangedListener([&lobby] { lobby.Refresh(); });
     rest.SetOnlinePlayers([&allCounts](int battleId) {
         auto counts = allCounts();
         auto it = counts.waitingByBattle.find(battleId);
         return it == counts.waitingByBattle.end() ? 0 : it->second;
+    });
+    const char* metricsToken = std::getenv("LUDO_METRICS_TOKEN");
+    OpsEndpoints ops(*store, metrics,
+                     {[&listener] { return listener.OpenConnections(); },
+                      [&game] { return game.RoomCount(); }, [&lobby] { return lobby.OnlineUsers(); }},
+                     metricsToken ? metricsToken : "");
+    listener.SetHandler([&rest, &ops, &metrics](const HttpRequest& request) {
+        if (auto answer = ops.Handle(request)) return *answer;
+        const auto start = std::chrono::steady_clock::now();
+        HttpResponse response = rest.Handle(request);
+        metrics.ObserveRest(request.path, response.status,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return response;
     });
     listener.AddEndpoint("/game", game);
     listener.AddEndpoint("/lobby", lobby);

@@ -156,6 +156,8 @@ private:
 };
 
 std::atomic<uint64_t> nextConnectionId{0};
+// Sockets dropped because they read too slowly or took no data in time (the service's metrics).
+std::atomic<uint64_t> droppedSockets{0};
 
 // Open connections in total and per peer address. Sessions may end on any thread that drops
 // the last reference, so the counts are locked; shared, so a session outliving the listener
@@ -278,6 +280,7 @@ public:
             if (self->queuedBytes_ + frame->size() > self->maxQueuedBytes_) {
                 Log::Warning("Service: socket " + std::to_string(self->id_) + " reads too slowly (" +
                              std::to_string(self->queuedBytes_) + " bytes waiting), dropped");
+                droppedSockets.fetch_add(1, std::memory_order_relaxed);
                 self->Drop();
                 return;
             }
@@ -342,6 +345,7 @@ private:
         writeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
             if (ec) return;  // the write finished first
             Log::Warning("Service: socket " + std::to_string(self->id_) + " write timed out, dropped");
+            droppedSockets.fetch_add(1, std::memory_order_relaxed);
             self->Drop();
         });
         ws_.async_write(asio::buffer(*outbox_.front()),
@@ -723,6 +727,10 @@ bool HttpListener::Start(std::string* error) {
 
 int HttpListener::OpenConnections() const {
     return impl_->counter->Open();
+}
+
+uint64_t HttpListener::DroppedSockets() {
+    return droppedSockets.load(std::memory_order_relaxed);
 }
 
 uint16_t HttpListener::Port() const {

@@ -94,6 +94,8 @@ public:
     uint16_t Port() const;
     // Connections open now (for tests and the health of the service).
     int OpenConnections() const;
+    // Sockets this process dropped for reading too slowly or not at all, since it started.
+    static uint64_t DroppedSockets();
     // Serves on the calling thread and threads - 1 more until Stop.
     void Run();
     // SIGINT and SIGTERM end Run (the program's way to shut down cleanly).
