@@ -246,13 +246,21 @@ void UISupportChatListPage::OnSendButton() {
     }
     StopPolling();
     Networking::APIManager::Bytes attachment = imageTexture.value_or(Networking::APIManager::Bytes{});
+    const std::optional<Networking::APIManager::Bytes> picture = imageTexture;
+    const Engine::Sprite preview = attachImage ? attachImage->sprite : Engine::Sprite{};
     Engine::Ref<UISupportChatListPage> self(this);
-    // A message the service refused is given back to the input (when the player has not started
-    // another) and the reason shown: nothing typed is lost without a word.
-    auto giveBack = [self, text](const std::string& reason) {
+    // A message the service refused or the line lost is given back to the input, with its picture
+    // (when the player has not started another), and the reason shown: nothing is lost without a
+    // word.
+    auto giveBack = [self, text, picture, preview](const std::string& reason) {
         UIToast::ShowError(reason);
-        if (self && self->messageInput && self->messageInput->text().empty())
-            self->messageInput->SetText(text);
+        if (!self) return;
+        if (self->messageInput && self->messageInput->text().empty()) self->messageInput->SetText(text);
+        if (picture && !self->imageTexture) {
+            self->imageTexture = picture;
+            if (self->attachImage) self->attachImage->sprite = preview;
+            if (self->ImageHolder) self->ImageHolder->SetActive(true);
+        }
     };
     api->SendSupportMessage(
         attachment, text, LatestMessageId,

@@ -391,8 +391,8 @@ TEST_F(SupportChatTest, ACancelledKeyboardAfterSendingLeavesTheInputEmpty) {
     EXPECT_EQ(RequestsTo("support/ticket/send-message").size(), 1u);
 }
 
-// A message sent on a line where nothing moves fails after the stall time-out: the text comes
-// back to the input and the poll goes on once the line does.
+// A message sent on a line where nothing moves fails after the stall time-out: the text and its
+// picture come back and the poll goes on once the line does.
 TEST_F(SupportChatTest, ASendOnAStalledLineFailsAndThePollGoesOn) {
     Route("support/ticket/default-messages", Batch("new", Range(1, 3)));
     Route("support/ticket/send-message", Batch("new", Json::array({Message(4, 7, "where is my deposit")})));
@@ -407,14 +407,24 @@ TEST_F(SupportChatTest, ASendOnAStalledLineFailsAndThePollGoesOn) {
     auto* page = Open();
     ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 3; })) << log.Dump();
 
+    Testing::TempDir pictures;
+    Engine::Gfx::Image(64, 48, Engine::Gfx::Color::Rgb(0x4624A1)).SavePng(pictures.Path() / "receipt.png");
+    GalleryPicker::pictureFolder = pictures.Path();
+    page->OnAttachImageButtonClick();
+    page->galleryPicker->Answer((pictures.Path() / "receipt.png").string());
+    ASSERT_TRUE(Pump([&] { return page->ImageHolder->ActiveSelf(); })) << log.Dump();
+    const auto picture = page->imageTexture;
     proxy.Stall();
     page->messageInput->SetText("where is my deposit");
     page->OnSendButton();
+    EXPECT_FALSE(page->ImageHolder->ActiveSelf());
     ASSERT_TRUE(proxy.WaitFor([](const auto& stats) { return stats.held > 0; }, 5000));
     Testing::DrainFor(std::chrono::milliseconds(200));
     const size_t loads = Loads().size();
     app.StepSeconds(30.5);
     EXPECT_EQ(page->messageInput->text(), "where is my deposit") << "the text is given back";
+    EXPECT_TRUE(page->ImageHolder->ActiveSelf()) << "and its picture";
+    EXPECT_EQ(page->imageTexture, picture);
     EXPECT_EQ(UIToast::self->messageTxt->text, "Your message could not be sent. Please try again.");
     proxy.Resume();
     EXPECT_TRUE(Pump([&] { return Loads().size() > loads; })) << "the poll goes on";
