@@ -17,6 +17,7 @@ std::atomic<std::size_t> maxResponseBytes{8 * 1024 * 1024};
 std::atomic<long long> connectTimeoutMs{10000};
 std::atomic<long long> idleTimeoutMs{30000};
 std::atomic<bool> clearTextOffLoopback{false};
+std::atomic<long long> uploadStallTimeoutMs{30000};
 }  // namespace
 
 void NetSettings::SetExtraCaFile(std::string path) {
@@ -111,6 +112,13 @@ void NetSettings::SetWebSocketIdleTimeout(std::chrono::milliseconds timeout) {
 }
 std::chrono::milliseconds NetSettings::WebSocketIdleTimeout() {
     return std::chrono::milliseconds(idleTimeoutMs.load());
+}
+
+void NetSettings::SetUploadStallTimeout(std::chrono::milliseconds timeout) {
+    uploadStallTimeoutMs = timeout.count();
+}
+std::chrono::milliseconds NetSettings::UploadStallTimeout() {
+    return std::chrono::milliseconds(uploadStallTimeoutMs.load());
 }
 
 }  // namespace Kelmir::Engine::Net

@@ -50,6 +50,12 @@ public:
     // of it. Default 30 s.
     static void SetWebSocketIdleTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds WebSocketIdleTimeout();
+
+    // An upload during which no byte goes out and none of its answer comes in for this long has
+    // stalled, and its sender fails it (a slow line that still moves is left to finish). Counted
+    // on the engine's clock by the sender, from WebRequests' activity reports. Default 30 s.
+    static void SetUploadStallTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds UploadStallTimeout();
 };
 
 }  // namespace Kelmir::Engine::Net

@@ -31,6 +31,7 @@ constexpr auto ProgressInterval = std::chrono::milliseconds(100);
 struct Pending {
     WebRequests::Callback callback;
     WebRequests::Progress progress;
+    WebRequests::Activity activity;
 };
 
 std::unordered_map<WebRequestId, Pending>& PendingRequests() {
@@ -62,6 +63,16 @@ void DeliverProgress(WebRequestId id, float fraction) {
     });
 }
 
+void DeliverActivity(WebRequestId id) {
+    MainThreadQueue::Post([id] {
+        auto& requests = PendingRequests();
+        auto found = requests.find(id);
+        if (found == requests.end() || !found->second.activity) return;
+        auto activity = found->second.activity;
+        activity();
+    });
+}
+
 // Worker-side state of one request; owns its curl handles.
 struct Transfer {
     WebRequestId id = 0;
@@ -78,6 +89,8 @@ struct Transfer {
     bool reportsProgress = false;
     Clock::time_point lastProgress{};
     float lastFraction = -1.0f;
+    curl_off_t lastBytesMoved = 0;
+    Clock::time_point lastActivity{};
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -122,6 +135,20 @@ int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t downloadNow, cur
         transfer->lastProgress = now;
         transfer->lastFraction = fraction;
         DeliverProgress(transfer->id, fraction);
+    }
+    return 0;
+}
+
+// Reports bytes moving either way (throttled), for callers that watch for a stalled line.
+int OnActivity(void* user, curl_off_t, curl_off_t downloadNow, curl_off_t, curl_off_t uploadNow) {
+    auto* transfer = static_cast<Transfer*>(user);
+    curl_off_t moved = downloadNow + uploadNow;
+    if (moved == transfer->lastBytesMoved) return 0;
+    transfer->lastBytesMoved = moved;
+    auto now = Clock::now();
+    if (now - transfer->lastActivity >= ProgressInterval) {
+        transfer->lastActivity = now;
+        DeliverActivity(transfer->id);
     }
     return 0;
 }
@@ -339,10 +366,11 @@ std::string Prepare(Transfer& transfer, const std::string& url, const WebHeaders
 }
 
 WebRequestId Start(std::unique_ptr<Transfer> transfer, const std::string& prepareError,
-                   WebRequests::Callback callback, WebRequests::Progress progress) {
+                   WebRequests::Callback callback, WebRequests::Progress progress,
+                   WebRequests::Activity activity = nullptr) {
     WebRequestId id = nextId++;
     transfer->id = id;
-    PendingRequests().emplace(id, Pending{std::move(callback), std::move(progress)});
+    PendingRequests().emplace(id, Pending{std::move(callback), std::move(progress), std::move(activity)});
     if (!prepareError.empty()) {
         WebResponse response;
         response.error = prepareError;
@@ -387,8 +415,8 @@ WebRequestId WebRequests::Post(const std::string& url, const WebHeaders& headers
 }
 
 WebRequestId WebRequests::PostMultipart(const std::string& url, const WebHeaders& headers,
-                                        std::vector<FormPart> parts, double timeoutSeconds,
-                                        Callback callback) {
+                                        std::vector<FormPart> parts, double timeoutSeconds, Callback callback,
+                                        Activity activity) {
     auto transfer = std::make_unique<Transfer>();
     std::string error = Prepare(*transfer, url, headers, timeoutSeconds);
     if (error.empty()) {
@@ -404,8 +432,13 @@ WebRequestId WebRequests::PostMultipart(const std::string& url, const WebHeaders
             }
         }
         curl_easy_setopt(transfer->easy, CURLOPT_MIMEPOST, transfer->mime);
+        if (activity) {
+            curl_easy_setopt(transfer->easy, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(transfer->easy, CURLOPT_XFERINFOFUNCTION, OnActivity);
+            curl_easy_setopt(transfer->easy, CURLOPT_XFERINFODATA, transfer.get());
+        }
     }
-    return Start(std::move(transfer), error, std::move(callback), nullptr);
+    return Start(std::move(transfer), error, std::move(callback), nullptr, std::move(activity));
 }
 
 WebRequestId WebRequests::Get(const std::string& url, const WebHeaders& headers, double timeoutSeconds,
