@@ -363,13 +363,29 @@ TEST_F(LobbyPagesTest, ConfirmAndPlayReloadsMissingDataThenStartsTheMatchAndRefr
     ASSERT_NE(SessionManager::GetInstance().StartGameData(), nullptr);
     EXPECT_EQ(SessionManager::GetInstance().StartGameData()->room_id, "9");
     EXPECT_NE(Engine::SceneManager::GetSceneByName(AppSceneManager::LudoGameScene), nullptr);
+    // The match spent the game token: the page no longer holds it.
+    EXPECT_EQ(detail->startGameData, nullptr);
 
-    // Back from the match: the open detail page loads its start data once more.
+    // Back from the match: the open detail page loads its start data once more. That reload
+    // fails here, so Confirm & Play stays off instead of offering the spent token.
+    Route("game/start#2", "not json", 0ms);
+    {
+        std::lock_guard lock(mutex);
+        routes["game/start#2"].status = 500;
+    }
     AppSceneManager::UnloadLudoGamePlayScene(false);
-    ASSERT_TRUE(Pump([&] { return StartRequests() == 3; })) << log.Dump();
+    ASSERT_TRUE(Pump([&] { return StartRequests() >= 3 && !UILoadingScreen::IsVisible(); })) << log.Dump();
     Settle();
     EXPECT_FALSE(detail->needRefresh);
-    EXPECT_EQ(StartRequests(), 3);
+    EXPECT_EQ(detail->startGameData, nullptr);
+    EXPECT_FALSE(detail->confirmAndPlayButton->interactable);
+    const int reloads = StartRequests();
+    detail->OnPlayButton();
+    app.StepFrames(3);
+    EXPECT_EQ(Engine::SceneManager::GetSceneByName(AppSceneManager::LudoGameScene), nullptr)
+        << "the spent start data started another match";
+    EXPECT_TRUE(Pump([&] { return StartRequests() > reloads; }))
+        << "a press without start data loads it again";
 }
 
 }  // namespace
