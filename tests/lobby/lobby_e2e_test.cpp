@@ -82,6 +82,11 @@ TEST_F(LobbyE2E, PaidClassicBattleFromTheHomePageToTheResultAndBack) {
     const double before = Balance(d.Text({{"ref", "HomePage.amountLbl"}}));
     ASSERT_TRUE(d.StepUntil([&] { return LogHas(LobbyInitLine) && LogHas("OnMessageReceived : [\"Data\""); }))
         << "no lobby snapshot arrived";
+    // The player is in the lobby, so no mode is empty.
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UIGameTileItem.onlinePlayersTxt"}}) == "1 Online";
+    })) << "the classic tile shows "
+        << d.Text({{"ref", "UIGameTileItem.onlinePlayersTxt"}});
     Shot("home.png");
 
     // The classic battles, then the two-seat ₹10 battle.
