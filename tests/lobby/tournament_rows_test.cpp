@@ -144,6 +144,10 @@ TEST(TournamentLeaderboardEntry, PendingPointsSettledPrizesOwnColoursAndOrdinals
     EXPECT_EQ(podium->amount->text, "97pts\n" + sprite + "  25");
     EXPECT_EQ(podium->entryNumber->text, "2nd");
     EXPECT_EQ(podium->rankText->text, "1");
+    // The entry number is labelled as one, so "1" above "2nd" does not read as two ranks.
+    ASSERT_TRUE(podium->entryCaption);
+    EXPECT_TRUE(podium->entryCaption->ActiveSelf());
+    EXPECT_EQ(podium->entryCaption->GetComponent<Engine::Text>()->text, "Entry");
 
     row->SetData(std::make_shared<Models::TournamentLeaderboardItem>(entry(42, 7, "COMPLETED", 3)));
     EXPECT_TRUE(row->gameObject()->ActiveSelf());
@@ -168,6 +172,7 @@ TEST(TournamentLeaderboardEntry, PendingPointsSettledPrizesOwnColoursAndOrdinals
     podium->Clear();
     EXPECT_EQ(podium->username->text, "");
     EXPECT_EQ(podium->amount->text, "");
+    EXPECT_FALSE(podium->entryCaption->ActiveSelf()) << "an empty place has no entry";
     Networking::Session::SessionManager::GetInstance().SetOTPLoginData(nullptr);
 }
 
