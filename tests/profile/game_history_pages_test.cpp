@@ -4,7 +4,9 @@
 // Frames run on the manual clock; real time only waits for loopback I/O.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "client/backend/session_manager.h"
@@ -16,6 +18,7 @@
 #include "client/profile/ui_tournament_history_list.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/ui_loading_screen.h"
+#include "client/ui_toolkit/sprite_provider.h"
 #include "engine/core/game_object.h"
 #include "engine/core/instantiate.h"
 #include "tests/support/pages/signed_in_page_test.h"
@@ -124,6 +127,67 @@ TEST_F(GameHistoryPagesTest, EmptyAndRefusedListsSayWhy) {
     Settle(3);
     EXPECT_TRUE(page->tournamentsHistory->ActiveSelf());
     EXPECT_FALSE(page->battlesHistory->ActiveSelf());
+}
+
+TEST_F(GameHistoryPagesTest, ATabIntentLoadsThatTabAloneAndOnlyItsAnswerEndsTheLoading) {
+    Route("game/history", Ok(R"({"history":[],"has_more":false})"));
+    Route("tournaments/history", Ok(R"({"history":[],"has_more":false})"));
+    MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORY, true);
+    ASSERT_TRUE(Pump([&] { return Requests("game/history") == 1 && !UILoadingScreen::IsVisible(); }));
+    MainViewController::Instance->HideTopPage();
+    Settle(3);
+
+    // The battles tab was shown last; the intent asks for the tournaments, which answer slowly.
+    {
+        std::lock_guard lock(mutex);
+        routes["tournaments/history"].delay = std::chrono::milliseconds(400);
+    }
+    MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORY, false);
+    Testing::DrainFor(std::chrono::milliseconds(150));
+    Settle(5);
+    EXPECT_TRUE(UILoadingScreen::IsVisible()) << "an answer for the hidden tab ended the loading";
+    ASSERT_TRUE(Pump([&] { return Requests("tournaments/history") == 1 && !UILoadingScreen::IsVisible(); }));
+    EXPECT_EQ(Requests("game/history"), 1) << "the hidden battles tab loaded too";
+    EXPECT_TRUE(Find<UITournamentHistoryList>()->gameObject()->ActiveSelf());
+    EXPECT_FALSE(Find<UIBattleHistoryList>()->gameObject()->ActiveSelf());
+}
+
+TEST_F(GameHistoryPagesTest, ARecycledRowKeepsThePicturesOfTheBattleItShows) {
+    std::ifstream file(LUDO_SOURCE_DIR "/server/static/avatars/avatar_1.png", std::ios::binary);
+    std::stringstream png;
+    png << file.rdbuf();
+    ASSERT_FALSE(png.str().empty());
+    for (const char* name : {"pic/late.png", "pic/own.png"}) {
+        Route(name, png.str());
+        std::lock_guard lock(mutex);
+        routes[name].delay = std::chrono::milliseconds(300);
+    }
+    Route("profile/details", Ok(R"({"id":7,"name":"Me"})"));
+    MainViewController::Instance->FetchProfileDetails();
+    ASSERT_TRUE(Pump([&] {
+        return SessionManager::GetInstance().VerifyOTPResponse() &&
+               SessionManager::GetInstance().VerifyOTPResponse()->id == 7;
+    }));
+    auto* list = Find<UIBattleHistoryList>();
+    auto* row = Engine::Instantiate(*list->pooledScrollView->rowTemplate->GetComponent<UIBattleHistoryItem>(),
+                                    list->gameObject());
+    auto bind = [&](Json battle, const std::string& opponentPicture) {
+        battle["users_info"][1]["profile_pic"] = opponentPicture;
+        row->SetData(
+            std::make_shared<Models::BattleHistoryInfo>(*Models::BattleHistoryInfo::FromJson(battle.dump())));
+    };
+    const auto placeholder = SpriteProvider::EnsureInstance()->DefaultPlaceHolder;
+
+    // Bound to battle 1, whose opponent's picture is slow, then at once to battle 2 without one.
+    bind(Battle(1, 1, false), http.Url("/api/v1/pic/late.png"));
+    bind(Battle(2, 1, true), "");
+    Testing::DrainFor(std::chrono::milliseconds(600));
+    Settle();
+    EXPECT_TRUE(row->profileImageOpponent->sprite == placeholder) << "battle 1's picture landed on battle 2";
+
+    // The same slow picture does arrive for the battle that asked for it.
+    bind(Battle(3, 1, false), http.Url("/api/v1/pic/own.png"));
+    EXPECT_TRUE(Pump([&] { return !(row->profileImageOpponent->sprite == placeholder); }));
 }
 
 TEST_F(GameHistoryPagesTest, TournamentRowShowsOrdinalRankAndTheEntryFeeWhenNotFirst) {
