@@ -4,6 +4,7 @@
 #include "client/backend/session_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/style/lobby_style.h"
+#include "client/ui_toolkit/device_time.h"
 #include "client/ui_toolkit/image_downloader.h"
 #include "client/ui_toolkit/sprite_provider.h"
 #include "engine/core/game_object.h"
@@ -84,7 +85,8 @@ void UIBattleHistoryItem::SetData(const std::shared_ptr<Utilities::PoolableBase>
         }
         LoadPicture(profileImageOpponent.get(), opponent->profile_pic, stillThisBattle);
     }
-    if (date) date->text = info->started_at;
+    // The service's UTC time in the device's zone, as every page shows times.
+    if (date) date->text = Extensions::DeviceTime::FromUtcText(info->started_at);
     if (entryAmount) entryAmount->text = " " + LobbyStyle::Amount(info->battle_info.entry_fee);
     if (gameName) gameName->text = info->battle_info.game_name;
     if (roomCode) roomCode->text = "#" + info->room_code;

@@ -21,6 +21,7 @@
 #include "client/ui_toolkit/sprite_provider.h"
 #include "engine/core/game_object.h"
 #include "engine/core/instantiate.h"
+#include "tests/support/core/scoped_time_zone.h"
 #include "tests/support/pages/signed_in_page_test.h"
 
 namespace Kelmir::UI {
@@ -205,7 +206,32 @@ TEST_F(GameHistoryPagesTest, TournamentRowShowsOrdinalRankAndTheEntryFeeWhenNotF
     EXPECT_FALSE(row->winningAmountObject->ActiveSelf());
     EXPECT_EQ(row->entryAmount->text, " 25");
     EXPECT_EQ(row->maxWinners->text, " 10");
-    EXPECT_EQ(row->date->text, "2026-12-21 18:00:00");
+    EXPECT_EQ(row->date->text, "21 Dec 2026 06:00 PM") << "the service's UTC time, here in UTC";
+}
+
+TEST_F(GameHistoryPagesTest, RowsShowTimesInTheDevicesTimeZone) {
+    const Testing::ScopedTimeZone zone("America/New_York");
+    auto* battles = Find<UIBattleHistoryList>();
+    auto* battle = Engine::Instantiate(
+        *battles->pooledScrollView->rowTemplate->GetComponent<UIBattleHistoryItem>(), battles->gameObject());
+    battle->SetData(std::make_shared<Models::BattleHistoryInfo>(
+        *Models::BattleHistoryInfo::FromJson(Battle(1, 1, true).dump())));
+    EXPECT_EQ(battle->date->text, "20 Dec 2026 05:00 AM") << "2026-12-20 10:00:00 UTC";
+
+    auto* tournaments = Find<UITournamentHistoryList>();
+    auto* row = Engine::Instantiate(
+        *tournaments->pooledScrollView->rowTemplate->GetComponent<UITournamentHistoryItem>(),
+        tournaments->gameObject());
+    // The instant wins over the service's text, which is in the service's zone.
+    auto info = Models::TournamentInfo::FromJson(
+        R"({"id":4,"end_date":"25 Dec 2026 07:30 PM","end_time":1798207200000,"template":{}})");
+    row->SetData(std::make_shared<Models::TournamentInfo>(*info));
+    EXPECT_EQ(row->date->text, "25 Dec 2026 09:00 AM");
+    // A text that is no UTC time stays as sent.
+    info->end_time = 0;
+    info->end_date = "soon";
+    row->SetData(std::make_shared<Models::TournamentInfo>(*info));
+    EXPECT_EQ(row->date->text, "soon");
 }
 
 TEST_F(GameHistoryPagesTest, DetailShowsBothPlayersAndTheDiceCheck) {
