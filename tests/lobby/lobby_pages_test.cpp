@@ -14,6 +14,7 @@
 #include "client/lobby/ui_battle_detail_page.h"
 #include "client/lobby/ui_battle_list_page.h"
 #include "client/lobby/ui_marketing_popup_layout.h"
+#include "client/lobby/ui_tournament_detail_page.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/page_registry.h"
@@ -229,6 +230,42 @@ TEST_F(LobbyPagesTest, BannersAreBuiltOnceAndDispatchTheirAction) {
     ASSERT_NE(MainViewController::Instance->TopPage(), nullptr);
     EXPECT_EQ(MainViewController::Instance->TopPage()->pageType, UIPageType::BATTLELIST);
     EXPECT_EQ(Find<UIBattleListPage>()->gameId, "2");
+}
+
+TEST_F(LobbyPagesTest, HomeShowsThePromotedTournamentAndItsTapOpensTheDetail) {
+    // The first has ended already (the service has not closed it yet): the next one is shown.
+    Route(
+        "menu/home",
+        Ok(R"({"promoted_tournament":[{"id":3,"status":"LIVE","end_time":1000,"template":{"prize_pool":"1"}},)"
+           R"({"id":4,"status":"LIVE","end_time":4000000000000,"template":{"tag":"MEGA","prize_pool":"500",)"
+           R"("entry_fee":"10"}}]})"));
+    auto* home = EnterLobby();
+    ASSERT_NE(home, nullptr);
+    auto* card = home->promotedTournament.get();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(Pump([&] { return card->gameObject()->ActiveSelf(); }))
+        << "the promoted tournament is not shown";
+    EXPECT_FALSE(card->plainButton->ActiveSelf());
+    EXPECT_EQ(card->tagText->text, "MEGA");
+    EXPECT_EQ(card->prizePool->text, " 500");
+    EXPECT_EQ(card->entryFee->text, " 10");
+    EXPECT_NE(card->endDateTime->text.find("d "), std::string::npos)
+        << "a countdown: " << card->endDateTime->text;
+
+    card->button->onClick.Invoke();
+    Settle(3);
+    ASSERT_NE(MainViewController::Instance->TopPage(), nullptr);
+    EXPECT_EQ(MainViewController::Instance->TopPage()->pageType, UIPageType::TOURNAMENTDETAIL);
+    auto* detail = Find<UITournamentDetailPage>();
+    ASSERT_TRUE(detail && detail->_info);
+    EXPECT_EQ(detail->_info->id, 4);
+
+    // Nothing promoted any more: the plain tournaments button stands in the card's place.
+    MainViewController::Instance->HideTopPage();
+    Route("menu/home", Ok(R"({"promoted_tournament":[]})"));
+    home->RefreshData();
+    ASSERT_TRUE(Pump([&] { return !card->gameObject()->ActiveSelf(); }));
+    EXPECT_TRUE(card->plainButton->ActiveSelf());
 }
 
 TEST_F(LobbyPagesTest, MarketingPopupRunsItsActionFromThePictureAndCloses) {
