@@ -61,10 +61,10 @@ protected:
 TEST_F(LobbyE2E, PaidClassicBattleFromTheHomePageToTheResultAndBack) {
     ServerOptions options;
     options.botWaitMs = 300;
-    options.extraArgs = {"--current-version", LUDO_APP_VERSION,
-                         "--bot-delay-ms",    "30",
-                         "--start-delay-ms",  "500",
-                         "--dice-seed",       "11"};
+    options.extraArgs = {"--current-version", LUDO_APP_VERSION, "--bot-delay-ms", "30", "--start-delay-ms",
+                         "500", "--dice-seed", "11",
+                         // The promoted sprint runs for the whole test, as one would in play.
+                         "--sprint-tournament-ms", "3600000"};
     ASSERT_TRUE(server.Start(options)) << server.Error();
     std::filesystem::create_directories(Shots);
     ASSERT_TRUE(d.client.Launch(
