@@ -33,6 +33,7 @@ int RunClientProgram(const char* program, int argc, char** argv, const std::func
     // Every web request and socket verifies the service's certificate against the system's
     // authorities and, for a private deployment, this file's.
     if (!config.caFile.empty()) Engine::Net::NetSettings::SetExtraCaFile(config.caFile.string());
+    Engine::Net::NetSettings::SetPinnedPublicKeys(config.pinnedPublicKeys);
     Desktop::DesktopHost host(config);
     // In development the host reads the code for the number being verified from the outbox.
     host.verifyingNumber = [] {

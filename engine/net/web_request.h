@@ -56,13 +56,17 @@ public:
     // Fraction 0..1 of the body received; reported at most every 100 ms and 1.0 before a successful
     // result. Stays 0 while the server gives no length.
     using Progress = std::function<void(float fraction)>;
+    // Bytes of the request went out or bytes of its answer came in; reported at most every 100 ms
+    // while they do, never after the result. Lets a caller tell a slow line from a stalled one.
+    using Activity = std::function<void()>;
 
     // timeoutSeconds covers the whole request; 0 means none. A header with an empty value is sent
     // with an empty value. A header whose name or value holds a line break fails the request.
     static WebRequestId Post(const std::string& url, const WebHeaders& headers, std::string body,
                              double timeoutSeconds, Callback callback);
     static WebRequestId PostMultipart(const std::string& url, const WebHeaders& headers,
-                                      std::vector<FormPart> parts, double timeoutSeconds, Callback callback);
+                                      std::vector<FormPart> parts, double timeoutSeconds, Callback callback,
+                                      Activity activity = nullptr);
     static WebRequestId Get(const std::string& url, const WebHeaders& headers, double timeoutSeconds,
                             Progress progress, Callback callback);
 

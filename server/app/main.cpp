@@ -610,7 +610,10 @@ int main(int argc, char** argv) {
     const int64_t watchEveryMs = std::max<int64_t>(500, o.instanceSilenceMs / 5);
     std::function<void()> watch = [&] {
         const int64_t now = WallClockMs();
-        if (!store->Heartbeat(o.publicUrl, now, game.Counts().Encode()))
+        // This instance's players: in its rooms, and in its lobby for the other instances' counts.
+        LobbyCounts mine = game.Counts();
+        mine.lobbyUserCount = lobby.OnlineUsers();
+        if (!store->Heartbeat(o.publicUrl, now, mine.Encode()))
             Log::Warning("ludo-server: cannot record that this instance is alive");
         LobbyCounts others;
         for (const auto& text : store->OtherInstanceCounts(now, o.instanceSilenceMs))

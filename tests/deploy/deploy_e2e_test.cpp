@@ -73,13 +73,16 @@ protected:
         std::filesystem::create_directories(Shots);
     }
 
-    void Launch(uint16_t port, DriverSession& d) {
-        ASSERT_TRUE(d.client.Launch(
-            LUDO_BINARY_DIR "/desktop/ludo-client",
-            {"--clock", "manual", "--data-dir", (dir.Path() / "client").string(), "--screenshot-dir",
-             Shots.string(), "--base-url", "https://localhost:" + std::to_string(port) + "/api/v1/",
-             "--ca-file", edge.CaFile().string(), "--location", "Maharashtra"}))
-            << d.client.LastError();
+    void Launch(uint16_t port, DriverSession& d, const std::string& pins = {}) {
+        std::vector<std::string> args = {
+            "--clock",          "manual",
+            "--data-dir",       (dir.Path() / "client").string(),
+            "--screenshot-dir", Shots.string(),
+            "--base-url",       "https://localhost:" + std::to_string(port) + "/api/v1/",
+            "--ca-file",        edge.CaFile().string(),
+            "--location",       "Maharashtra"};
+        if (!pins.empty()) args.insert(args.end(), {"--pin-sha256", pins});
+        ASSERT_TRUE(d.client.Launch(LUDO_BINARY_DIR "/desktop/ludo-client", args)) << d.client.LastError();
     }
     void Tap(const std::string& handler) {
         d.Call({{"cmd", "tap"}, {"handler", handler}});
@@ -247,20 +250,35 @@ TEST_F(DeployE2E, PlaysOverTlsThroughTheEdgeAndSurvivesALostInstance) {
     EXPECT_TRUE(leaks.empty()) << leaks.front();
 }
 
+// The key the deployment pinned (and a spare beside it) lets the client through.
+TEST_F(DeployE2E, APinnedKeyIsAccepted) {
+    Launch(edge.Port(), d, edge.OtherKeyPin() + ";" + edge.KeyPin());
+    ASSERT_TRUE(d.StepUntil(
+        [&] {
+            return d.Active({{"ref", "SplashPage.GetStartedButton"}});
+        },
+        60s))
+        << Toast() << d.OutputTail();
+}
+
 // Certificates the client must refuse: it stays on the splash page with the reason, and nothing is
 // sent in the clear instead.
 TEST_F(DeployE2E, ACertificateOfAnotherAuthorityOrHostIsRefusedWithTheReason) {
     struct Case {
         const char* name;
         uint16_t port;
+        std::string pins;
         const char* shot;
         const char* detail;  // what the client's log says of it
-    } cases[] = {{"another authority", edge.OtherAuthorityPort(), "refused_authority.png", "issuer"},
-                 {"another host name", edge.WrongHostPort(), "refused_host.png", "subject name"}};
+    } cases[] = {
+        {"another authority", edge.OtherAuthorityPort(), "", "refused_authority.png", "issuer"},
+        {"another host name", edge.WrongHostPort(), "", "refused_host.png", "subject name"},
+        // A certificate that verifies but carries none of the pinned keys.
+        {"another key than the pinned one", edge.Port(), edge.OtherKeyPin(), "refused_pin.png", "pinned"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DriverSession client;
-        Launch(c.port, client);
+        Launch(c.port, client, c.pins);
         ASSERT_TRUE(client.StepUntil(
             [&] {
                 return !client.Text({{"ref", "UIToast.messageTxt"}}).empty();

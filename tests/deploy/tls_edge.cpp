@@ -95,6 +95,20 @@ bool TlsEdge::Prepare() {
         leaf("foreign", "localhost", "other-ca", "localhost.ext") &&
         leaf("wrong", "wrong.example", "ca", "wrong.ext");
     if (!ok) return false;
+    auto pin = [&](const std::string& cert, std::string& out) {
+        const std::string command =
+            "cd '" + dir_.string() + "' && openssl x509 -in " + cert +
+            " -pubkey -noout | openssl pkey -pubin -outform der | openssl dgst -sha256 "
+            "-binary | openssl base64 -A > " +
+            cert + ".pin";
+        if (std::system(command.c_str()) != 0) {
+            error_ = "cannot read the public key of " + cert;
+            return false;
+        }
+        out = ReadFile(dir_ / (cert + ".pin"));
+        return !out.empty();
+    };
+    if (!pin("server.pem", keyPin_) || !pin("foreign.pem", otherKeyPin_)) return false;
     port_ = FreePort(), redirect_ = FreePort(), otherCa_ = FreePort(), wrongHost_ = FreePort();
     return port_ && redirect_ && otherCa_ && wrongHost_;
 }

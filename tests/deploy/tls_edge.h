@@ -35,6 +35,10 @@ public:
     uint16_t WrongHostPort() const { return wrongHost_; }      // same upstreams, "wrong.example"
     std::string PublicUrl(const std::string& instance) const;  // https://localhost:PORT/i/NAME
     std::filesystem::path CaFile() const { return dir_ / "ca.pem"; }
+    // The SHA-256 (base64) of the edge certificate's public key, and of another key, as a
+    // deployment pins them.
+    std::string KeyPin() const { return keyPin_; }
+    std::string OtherKeyPin() const { return otherKeyPin_; }
     const std::string& Error() const { return error_; }
     std::string Log() const;  // nginx's error log
 
@@ -44,6 +48,7 @@ private:
     uint16_t port_ = 0, redirect_ = 0, otherCa_ = 0, wrongHost_ = 0;
     int pid_ = -1;
     std::string error_;
+    std::string keyPin_, otherKeyPin_;
 };
 
 }  // namespace Kelmir::Testing
