@@ -103,17 +103,32 @@ Vec2 LudoBoardManager::GetTilePositionForGoal(int playerIndex, int cellIndex) {
     return {};
 }
 
+namespace {
+
+// Quarter turns that bring the own seat's yard to the bottom-left corner: the yards run
+// clockwise from there (seat 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right), so seat s
+// comes down by s quarters anticlockwise. A seat not known yet leaves the board upright.
+int QuarterTurns() {
+    const int self = LudoDataManager::SelfPlayerId();
+    return self >= 0 && self < 4 ? self : 0;
+}
+
+}  // namespace
+
 void LudoBoardManager::SetPlayerView() {
     const int self = LudoDataManager::SelfPlayerId();
-    if (tilesContainer) tilesContainer->localRotation = self != 0 ? 180.0f : 0.0f;
+    if (tilesContainer) tilesContainer->localRotation = 90.0f * static_cast<float>(QuarterTurns());
     for (size_t s = 0; s < boards.size(); ++s)
         if (auto* board = boards[s].get()) board->SetActive(static_cast<int>(s) == self);
     UpdateStaticParams();
 }
 
 int LudoBoardManager::SeatShownAt(int corner) {
-    const bool turned = LudoDataManager::SelfPlayerId() != 0;  // as SetPlayerView turns it
-    return turned ? (corner + 2) % 4 : corner;
+    return ((corner + QuarterTurns()) % 4 + 4) % 4;
+}
+
+int LudoBoardManager::CornerOfSeat(int seat) {
+    return ((seat - QuarterTurns()) % 4 + 4) % 4;
 }
 
 const std::vector<Vec2>& LudoBoardManager::HomeTilesPositions(int playerIndex) {

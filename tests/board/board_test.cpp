@@ -142,6 +142,21 @@ protected:
         LudoDataManager::SetSelfUserId("5");
         LudoDataManager::SetRoomData(room);
     }
+    // A started four-seat room with the signed-in user ("5") in `ownSeat`, every pawn at home.
+    void StartFourSeats(int ownSeat) {
+        GameRoom room;
+        room.roomId = "R4";
+        room.roomState = RoomState::STARTED;
+        room.roomSize = 4;
+        for (int seat = 0; seat < 4; ++seat) {
+            User user;
+            user.userId = seat == ownSeat ? "5" : std::to_string(10 + seat);
+            room.users.push_back(user);
+            room.players.push_back(Seat(seat, user.userId, {-1, -1, -1, -1}));
+        }
+        LudoDataManager::SetSelfUserId("5");
+        LudoDataManager::SetRoomData(room);
+    }
     void Turn(std::vector<Player> players) {
         PlayerTurn turn;
         turn.players = std::move(players);
@@ -190,6 +205,45 @@ TEST_F(BoardTest, TheBoardTurnsForSeatTwoAndShowsOnlyItsPicture) {
     EXPECT_VEC_NEAR(Cell(27), upright);
     EXPECT_TRUE(board->boards[0]->ActiveSelf());
     EXPECT_FALSE(board->boards[2]->ActiveSelf());
+}
+
+// In a four-seat room the own yard is bottom-left whichever seat the user has: the tiles turn a
+// quarter anticlockwise per own seat number, the next seats' yards follow clockwise, each seat's
+// path starts beside its yard, and the screens find each seat's corner the same way.
+TEST_F(BoardTest, EveryOwnSeatOfAFourSeatRoomPlaysFromTheBottomLeft) {
+    // Which quarter of the screen a point lies in: 0 bottom-left, 1 top-left, 2 top-right,
+    // 3 bottom-right, the corner order of the yards on the upright board.
+    auto quarter = [](Vec2 p) { return p.x < 0 ? (p.y < 0 ? 0 : 1) : (p.y < 0 ? 3 : 2); };
+    auto centre = [](const std::vector<Vec2>& places) {
+        Vec2 sum{};
+        for (Vec2 p : places) sum = {sum.x + p.x, sum.y + p.y};
+        return Vec2{sum.x / static_cast<float>(places.size()), sum.y / static_cast<float>(places.size())};
+    };
+    const int startCell[] = {1, 14, 27, 40};
+    for (int self = 0; self < 4; ++self) {
+        SCOPED_TRACE("own seat " + std::to_string(self));
+        StartFourSeats(self);
+        ASSERT_EQ(LudoDataManager::SelfPlayerId(), self);
+        EXPECT_FLOAT_EQ(board->tilesContainer->localRotation, 90.0f * static_cast<float>(self));
+        for (int s = 0; s < 4; ++s) EXPECT_EQ(board->boards[static_cast<size_t>(s)]->ActiveSelf(), s == self);
+        for (int seat = 0; seat < 4; ++seat) {
+            const int corner = (seat - self + 4) % 4;
+            const auto& yard = LudoBoardManager::HomeTilesPositions(seat);
+            ASSERT_EQ(yard.size(), 4u);
+            EXPECT_EQ(quarter(centre(yard)), corner) << "yard of seat " << seat;
+            EXPECT_VEC_NEAR(Token(seat, 0)->Position(), yard[0]);
+            // The seat's start cell is nearer its own yard than any other.
+            const Vec2 start = Cell(startCell[seat]);
+            auto distance = [&](int s) {
+                const Vec2 c = centre(LudoBoardManager::HomeTilesPositions(s));
+                return std::hypot(start.x - c.x, start.y - c.y);
+            };
+            for (int other = 0; other < 4; ++other)
+                if (other != seat) EXPECT_LT(distance(seat), distance(other)) << "start of " << seat;
+            EXPECT_EQ(LudoBoardManager::CornerOfSeat(seat), corner);
+            EXPECT_EQ(LudoBoardManager::SeatShownAt(corner), seat);
+        }
+    }
 }
 
 TEST_F(BoardTest, YardAndGoalAreNotCellsAndLogTheirMisuse) {

@@ -364,16 +364,16 @@ TEST_F(MatchE2E, FourSeatBattleWithThreeBotsToTheResult) {
             EXPECT_TRUE(d.Active({{"path", token}})) << token;
         }
 
-    // Four panels, each by its seat's yard with that seat's name: the board turns half a circle
-    // for every own seat but 0, so corner c (bottom-left, top-left, top-right, bottom-right of
-    // the unturned board) shows seat c, or seat c + 2 when turned.
+    // Four panels, each by its seat's yard with that seat's name: the board turns a quarter
+    // anticlockwise per own seat number, so corner c (bottom-left, top-left, top-right,
+    // bottom-right) shows the seat c places after the own one.
     int ownSeat = -1;
     const auto names = SeatNames(4, JoinedUserId(), ownSeat);
     ASSERT_EQ(names.size(), 4u) << "no four-seat room snapshot in the log";
     ASSERT_GE(ownSeat, 0);
     EXPECT_FALSE(d.Active({{"path", screen + "SelfPlayer"}}));
     EXPECT_FALSE(d.Active({{"path", screen + "OpponentPlayer"}}));
-    auto seatAt = [&](int corner) { return ownSeat != 0 ? (corner + 2) % 4 : corner; };
+    auto seatAt = [&](int corner) { return (corner + ownSeat) % 4; };
     for (int corner = 0; corner < 4; ++corner) {
         EXPECT_TRUE(d.Active({{"path", panel(corner)}})) << corner;
         EXPECT_EQ(d.Text({{"path", panel(corner) + "/Card/Username"}}), names.at(seatAt(corner))) << corner;

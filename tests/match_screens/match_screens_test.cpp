@@ -253,17 +253,18 @@ TEST_F(MatchScreensTest, PanelsWaitForEverySeatWhileRoomDetailsShowAtOnce) {
     EXPECT_FALSE(screens.gameplay->tournamentObject->ActiveSelf());
 }
 
-// Each seat's panel stands by its yard: the board turns half a circle for every own seat but 0,
-// so the corners (bottom-left, top-left, top-right, bottom-right) show these seats.
+// Each seat's panel stands by its yard: the board turns a quarter anticlockwise per own seat
+// number, so the own panel is always bottom-left and the corners (bottom-left, top-left,
+// top-right, bottom-right) show the seats after it in clockwise order.
 TEST_F(MatchScreensTest, FourSeatRoomPutsEveryPanelByItsSeatsYard) {
     struct Case {
         int self;
         std::vector<std::string> namesByCorner;
     };
     const Case cases[] = {{0, {"Asha", "Bot", "Cara", "Dev"}},
-                          {1, {"Cara", "Dev", "Bot", "Asha"}},
+                          {1, {"Asha", "Cara", "Dev", "Bot"}},
                           {2, {"Asha", "Dev", "Bot", "Cara"}},
-                          {3, {"Dev", "Asha", "Bot", "Cara"}}};
+                          {3, {"Asha", "Bot", "Cara", "Dev"}}};
     auto& screen = *screens.gameplay;
     ASSERT_EQ(screen.seatPanels.size(), 4u);
     for (const auto& c : cases) {
