@@ -115,7 +115,8 @@ void LudoToken::LateUpdate() {
     // Lower on the screen is nearer the viewer.
     const int order = static_cast<int>((10 - Position().y) * 20);
     if (tokenSprite) tokenSprite->sortingOrder = order;
-    scoreSortingOrder = order + 1;
+    if (scoreBadge) scoreBadge->sortingOrder = order + 1;
+    if (scoreText) scoreText->sortingOrder = order + 1;
 }
 
 }  // namespace Kelmir::Ludo::Gameplay

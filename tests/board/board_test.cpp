@@ -13,8 +13,11 @@
 #include "client/match/ludo_data_manager.h"
 #include "client/style/board_layout.h"
 #include "engine/core/game_object.h"
+#include "engine/gfx/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/sprite_renderer.h"
+#include "engine/ui/transform.h"
+#include "engine/ui/ui_painter.h"
 #include "tests/support/core/log_recorder.h"
 #include "tests/support/core/test_app.h"
 
@@ -501,13 +504,62 @@ TEST_F(BoardTest, ANewMoveTakesOverFromTheRecordedCell) {
     EXPECT_VEC_NEAR(Token(0, 0)->Position(), Cell(21));
 }
 
+// A tournament's passive pawns carry their points over their heads, and the frame shows them.
+TEST_F(BoardTest, TournamentScoreLabelsShowOnTheOtherSeatsPawnsAndAreDrawn) {
+    auto renderer = Kelmir::Engine::Gfx::Renderer::CreateHeadless();
+    ASSERT_TRUE(renderer);
+    Kelmir::Engine::UiPainter painter(*renderer);
+    app.onDraw = [&] { painter.DrawFrame(); };
+    auto* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->AddComponent<Kelmir::Engine::Transform>();
+    auto* camera = cameraObject->AddComponent<Kelmir::Engine::Camera>();
+    camera->orthographicSize = 9.6f;
+
+    GameRoom room;
+    room.roomId = "T";
+    room.gameId = "4";
+    room.roomState = RoomState::STARTED;
+    room.roomSize = 2;
+    User self;
+    self.userId = "5";
+    room.users = {self};
+    room.players = {Seat(0, "5", {-1, -1, -1, -1}), Seat(2, "", {6, 19, 32, 45})};
+    for (int n = 0; n < 4; ++n) room.players[1].pawns[static_cast<size_t>(n)].score = 10 * (n + 1);
+    room.players[1].pawns[0].score = 0;  // a pawn worth nothing shows no figure
+    LudoDataManager::SetSelfUserId("5");
+    LudoDataManager::SetRoomData(room);
+    app.StepFrames(1);
+    auto frame = renderer->ReadPixels();
+    ASSERT_TRUE(frame);
+
+    // Dark pixels of the label's figures, in a box over the pawn's head.
+    auto ink = [&](LudoToken* token) {
+        const auto* label = token->scoreText->gameObject()->GetComponent<Kelmir::Engine::Transform>();
+        const Vec2 at = camera->WorldToScreenPoint(label->Position());
+        int count = 0;
+        for (int y = static_cast<int>(at.y) - 10; y < static_cast<int>(at.y) + 10; ++y)
+            for (int x = static_cast<int>(at.x) - 20; x < static_cast<int>(at.x) + 20; ++x)
+                if (const auto c = frame->PixelAt(x, y); c.r < 0.3f && c.g < 0.3f && c.b < 0.3f) ++count;
+        return count;
+    };
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE("seat 2 pawn " + std::to_string(n));
+        auto* label = Token(2, n)->scoreText.get();
+        EXPECT_TRUE(label->gameObject()->ActiveSelf());
+        EXPECT_EQ(label->text, n == 0 ? "" : std::to_string(10 * (n + 1)));
+        if (n > 0) EXPECT_GT(ink(Token(2, n)), 20);
+        EXPECT_FALSE(Token(0, n)->scoreText->gameObject()->ActiveSelf()) << "own pawns carry no label";
+    }
+}
+
 TEST_F(BoardTest, PawnsLowerOnTheScreenAreDrawnOverThoseAbove) {
     Start(0, {3, 20, -1, -1}, {-1, -1, -1, -1});
     app.StepFrames(1);
     for (auto* token : {Token(0, 0), Token(0, 1)}) {
         const int expected = static_cast<int>((10 - token->Position().y) * 20);
         EXPECT_EQ(token->tokenSprite->sortingOrder, expected);
-        EXPECT_EQ(token->scoreSortingOrder, expected + 1);
+        EXPECT_EQ(token->scoreText->sortingOrder, expected + 1);
+        EXPECT_EQ(token->scoreBadge->sortingOrder, expected + 1);
     }
     EXPECT_GT(Token(0, 0)->tokenSprite->sortingOrder, Token(0, 1)->tokenSprite->sortingOrder);
 }
