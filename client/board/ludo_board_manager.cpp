@@ -177,6 +177,9 @@ void LudoBoardManager::OnRoomUpdated(const Data::GameRoom& room) {
 }
 
 void LudoBoardManager::OnPlayerTurn(const Data::PlayerTurn& turn) {
+    // A new turn closes any choice still open (one the clock ran past): a tap now would send a
+    // move the server refuses.
+    DeactivateAllTokens();
     UpdateTokens(turn.players);
     SettleTokens(turn.players);
 }
@@ -363,12 +366,16 @@ void LudoBoardManager::ChooseTokenAt(Vec2 worldPoint) {
         }
     }
     if (!chosen) return;
-    if (BaseGameController::Instance)
-        BaseGameController::Instance->OnPawnSelected(chosen->TokenInfo().pawnId);
+    // Unselectable before the move goes out, so that nothing the controller does on sending it
+    // (an answer, a refusal) meets pawns still offered for this choice.
+    const int pawnId = chosen->TokenInfo().pawnId;
     DeactivateAllTokens();
+    if (BaseGameController::Instance) BaseGameController::Instance->OnPawnSelected(pawnId);
 }
 
 void LudoBoardManager::OnPawnMove(const Data::PawnMove& move) {
+    // Any move ends the choice, also one this board refuses to play.
+    DeactivateAllTokens();
     // A move that names a pawn this board does not have, or cells off its path, is not played: a
     // default record would otherwise walk seat 0's first pawn somewhere it can never be.
     if (!IsOnPath(move.pawn.playerId, move.pawn.currentIndex) ||
@@ -391,7 +398,6 @@ void LudoBoardManager::OnPawnMove(const Data::PawnMove& move) {
         if (!victim)
             Log::Error("OnPawnMove : captured " + Describe(killedPawn) + " is not on the board; ignored");
     }
-    DeactivateAllTokens();
     mover->SetTokenData(move.pawn);
     if (victim) victim->SetTokenData(*move.killed);
     Engine::Ref<LudoToken> victimRef(victim);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,12 @@ TEST(TokenGrid, SharedPlacesFillRowsOfTwoFromTheTopLeft) {
 class RecordingController : public BaseGameController {
 public:
     std::vector<int> selected;
-    void OnPawnSelected(int pawnId) override { selected.push_back(pawnId); }
+    // Called as a choice goes out; a test sees the board as the controller does at that moment.
+    std::function<void()> onSelected;
+    void OnPawnSelected(int pawnId) override {
+        selected.push_back(pawnId);
+        if (onSelected) onSelected();
+    }
 };
 
 Player Seat(int seat, const std::string& user, std::vector<int> cells) {
@@ -350,6 +356,52 @@ TEST_F(BoardTest, OnlyTheOwnSeatsPawnsOnOfferedCellsBecomeSelectable) {
     EXPECT_TRUE(Selectable(Token(0, 3)));
     EXPECT_FALSE(Selectable(Token(0, 0)));
     EXPECT_FALSE(Selectable(Token(2, 1)));
+}
+
+// However a choice ends, no own pawn is left to tap: the pawns go unselectable before the chosen
+// move is sent, on a new turn that the clock started with the choice still open, and on a move
+// record, even one the board refuses to play.
+TEST_F(BoardTest, EveryEndOfAChoiceLeavesNoPawnToTap) {
+    Start(0, {-1, 5, -1, -1}, {-1, -1, -1, -1});
+    auto noneSelectable = [&] {
+        if (!board->activeTokens.empty()) return false;
+        for (const auto& t : board->tokens)
+            if (Selectable(t.get())) return false;
+        return true;
+    };
+    auto tapCell = [&](int cell) {
+        board->OnBoardPress(Cell(cell));
+        board->OnBoardRelease(Cell(cell));
+    };
+
+    bool clearWhenSent = false;
+    controller->onSelected = [&] { clearWhenSent = noneSelectable(); };
+    Input(0, {5});
+    tapCell(5);
+    EXPECT_EQ(controller->selected, std::vector<int>{1});
+    EXPECT_TRUE(clearWhenSent) << "pawns still offered while the move was sent";
+
+    PawnMove unknown;
+    unknown.pawn = Pawn(1, 0);  // a seat this two-seat board does not have
+    unknown.pawn.currentIndex = 14;
+    unknown.pawn.targetIndex = 15;
+    const std::vector<std::pair<std::string, std::function<void()>>> ends{
+        {"a new turn",
+         [&] {
+             Turn({Seat(0, "5", {-1, 5, -1, -1}), Seat(2, "6", {-1, -1, -1, -1})});
+         }},
+        {"a refused move record", [&] { store.SetPawnMoveData(unknown); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        Input(0, {5});
+        ASSERT_FALSE(board->activeTokens.empty());
+        end();
+        EXPECT_TRUE(noneSelectable());
+        controller->selected.clear();
+        tapCell(5);
+        EXPECT_TRUE(controller->selected.empty());
+    }
 }
 
 TEST_F(BoardTest, TapsChooseTheNearestSelectablePawnWithinReach) {
