@@ -69,6 +69,8 @@ public:
                           std::to_string(to));
     }
     void OnLeaveRoom() override { Calls().push_back("leave"); }
+    void SetBoardCovered(bool covered) override { boardCovered = covered; }
+    inline static bool boardCovered = false;
 };
 
 User MakeUser(const std::string& id, const std::string& name) {
@@ -613,8 +615,13 @@ TEST_F(MatchScreensTest, MatchmakingStartsTheMatchAndFindsBothPlayersAtOnce) {
     EXPECT_TRUE(mm.animator->GetBool("MatchFound"));
     EXPECT_EQ(TextOf(mm._opponentPlayer->username), "Bot");
     EXPECT_EQ(TextOf(mm._selfPlayer->betAmount), "<size=36><voffset=10></voffset></size>  10");
-    // The found animation ends by taking the screen away.
+    // The board stays covered, and the game's records wait, until the found animation has
+    // taken the screen away.
+    EXPECT_TRUE(RecordingController::boardCovered);
+    app->StepSeconds(1.5);
+    EXPECT_TRUE(RecordingController::boardCovered);
     ASSERT_TRUE(app->RunUntil([&] { return !mm.gameObject()->ActiveSelf(); }, 600));
+    EXPECT_FALSE(RecordingController::boardCovered);
 }
 
 TEST_F(MatchScreensTest, MatchmakingShowsTheSearchWithOneUser) {
