@@ -1,6 +1,7 @@
 // Board geometry, pawn placement, choices and moves.
 #include "client/board/ludo_board_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -169,11 +170,44 @@ void LudoBoardManager::OnDisable() {
 void LudoBoardManager::OnRoomUpdated(const Data::GameRoom& room) {
     if (room.roomState != Data::RoomState::STARTED || room.players.size() < 2) return;
     SetPlayerView();
-    if (tokens.empty())
+    // Another match on this board starts from its own pawns only: none of the last one's stay.
+    if (!tokens.empty() && (room.roomId.str() != tokensRoomId || !HoldsSeatsOf(room.players))) RemoveTokens();
+    if (tokens.empty()) {
         CreateTokens(room.players);
-    else
+        tokensRoomId = room.roomId.str();
+    } else {
         UpdateTokens(room.players);
+    }
     SettleTokens(room.players);
+}
+
+bool LudoBoardManager::HoldsSeatsOf(const std::vector<Player>& players) const {
+    auto listed = [&](int seat) {
+        return std::any_of(players.begin(), players.end(),
+                           [&](const Player& p) { return p.playerId == seat; });
+    };
+    for (const auto& ref : tokens)
+        if (auto* token = ref.get(); token && !listed(token->TokenInfo().playerId)) return false;
+    for (const Player& player : players)
+        if (!std::any_of(tokens.begin(), tokens.end(), [&](const Engine::Ref<LudoToken>& ref) {
+                return ref && ref->TokenInfo().playerId == player.playerId;
+            }))
+            return false;
+    return true;
+}
+
+void LudoBoardManager::RemoveTokens() {
+    Log::Info("RemoveTokens : a new match on the board; the " + std::to_string(tokens.size()) +
+              " pawns of room " + tokensRoomId + " go");
+    activeTokens.clear();
+    for (const auto& ref : tokens)
+        if (auto* token = ref.get(); token && token->gameObject()) {
+            // Out of sight at once; the object itself goes at the end of the frame.
+            token->gameObject()->SetActive(false);
+            Engine::Destroy(token->gameObject());
+        }
+    tokens.clear();
+    tokensRoomId.clear();
 }
 
 void LudoBoardManager::OnPlayerTurn(const Data::PlayerTurn& turn) {

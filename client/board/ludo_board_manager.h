@@ -12,6 +12,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     Engine::Gfx::Vec2 initialClickPosition{};
     float dragThreshold = 0.5f;
     std::vector<Engine::Ref<LudoToken>> activeTokens;
+    // The room whose first started snapshot made the pawns.
+    std::string tokensRoomId;
 
     inline static std::vector<Engine::Gfx::Vec2> tilesPositions;
     inline static std::vector<Engine::Gfx::Vec2> player0HomeTilesPositions;
@@ -109,6 +112,10 @@ protected:
 
 private:
     void CreateTokens(const std::vector<Data::Player>& players);
+    // Whether the pawns are those of exactly the listed seats.
+    bool HoldsSeatsOf(const std::vector<Data::Player>& players) const;
+    // Takes every pawn off the board (another match starts on it).
+    void RemoveTokens();
     void UpdateTokens(const std::vector<Data::Player>& players);
     void DeactivateAllTokens();
     void ChooseTokenAt(Engine::Gfx::Vec2 worldPoint);

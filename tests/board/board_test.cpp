@@ -323,6 +323,38 @@ TEST_F(BoardTest, EverySeatOfAFourSeatRoomHasItsOwnYard) {
     EXPECT_VEC_NEAR(Token(3, 0)->Position(), LayoutWorld(Layout::YardPlaces[3][0]));
 }
 
+// A board that sees another match start holds that match's pawns only: none of the four-seat
+// room's stay on the tournament board that follows, and a snapshot of the same room keeps them.
+TEST_F(BoardTest, AnotherMatchStartsFromABoardHoldingOnlyItsOwnSeatsPawns) {
+    StartFourSeats(0);
+    ASSERT_EQ(board->tokens.size(), 16u);
+    LudoToken* before = Token(2, 0);
+
+    Start(0, {-1, -1, -1, -1}, {6, 19, 32, 45});
+    ASSERT_EQ(board->tokens.size(), 8u);
+    for (const auto& token : board->tokens) {
+        const int seat = token->TokenInfo().playerId;
+        EXPECT_TRUE(seat == 0 || seat == 2) << token->gameObject()->name;
+    }
+    // Out of sight at once, gone at the end of the frame.
+    for (auto* child : board->gameObject()->Children())
+        if (child->name.rfind("Token_P_1", 0) == 0 || child->name.rfind("Token_P_3", 0) == 0)
+            EXPECT_FALSE(child->ActiveSelf()) << child->name;
+    app.StepFrames(1);
+    int onBoard = 0;
+    for (auto* child : board->gameObject()->Children())
+        if (child->name.rfind("Token_P_", 0) == 0) ++onBoard;
+    EXPECT_EQ(onBoard, 8);
+    EXPECT_VEC_NEAR(Token(2, 3)->Position(), Cell(45));
+
+    // The same room again: the same pawns, moved.
+    LudoToken* kept = Token(2, 0);
+    EXPECT_NE(kept, before);
+    Start(0, {-1, -1, -1, -1}, {7, 19, 32, 45});
+    EXPECT_EQ(Token(2, 0), kept);
+    EXPECT_VEC_NEAR(kept->Position(), Cell(7));
+}
+
 TEST_F(BoardTest, PawnsSharingAPlaceStandInAGridAndGoBackToFullSizeAlone) {
     Start(0, {20, -2, -2, -2}, {20, -1, -1, -1});
     const Vec2 shared = Cell(20);
