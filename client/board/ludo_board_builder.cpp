@@ -59,14 +59,14 @@ LudoToken* MakeTemplate(GameObject* parent, int seat) {
 
     // The score label: dark figures on a gold badge over the pawn's head, readable on any cell.
     GameObject* label = GameObject::Create("Score", object);
-    Place(label, {0, 0.44f});
+    Place(label, {0, 0.46f});
     auto* badge = label->AddComponent<Engine::SpriteRenderer>();
     badge->sprite = Engine::Sprite::FromAsset("marks/pill.svg");
-    badge->size = {0.5f, 0.24f};
+    badge->size = {0.62f, 0.3f};
     badge->color = Style::Palette::Gold;
     auto* score = label->AddComponent<Engine::WorldText>();
-    score->size = {0.5f, 0.24f};
-    score->fontSize = 0.19f;
+    score->size = {0.62f, 0.3f};
+    score->fontSize = 0.24f;
     score->bold = true;
     score->wordWrap = false;
     score->alignment = Engine::TextAnchor::MiddleCenter;

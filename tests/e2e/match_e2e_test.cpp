@@ -436,6 +436,18 @@ TEST_F(MatchE2E, TournamentEntryToItsResult) {
         return !d.Active({{"path", "Ludo/MatchMakingCanvas/MatchMakingScreen"}});
     }));
     EXPECT_TRUE(d.Active({{"ref", "GameplayScreen.tournamentObject"}}));
+    // The turn clock starts when the board shows, not under "Finding a Match": when the screen
+    // has just gone, the own clock has not run yet, or has only just started.
+    const std::string clock = "Ludo/GameplayCanvas/GameplayScreen/SelfPlayer/AvatarRing/TurnTimer";
+    if (d.Active({{"path", clock}})) {
+        const std::string seconds = d.Text({{"path", clock + "/Badge/Seconds"}});
+        EXPECT_TRUE(seconds == "15" || seconds == "14") << seconds << " s left as the board shows";
+    }
+    // The passive seat's pawns carry their points.
+    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"path", "Ludo/LudoBoard/Token_P_2_T_3/Score"}}); }));
+    EXPECT_EQ(d.Text({{"path", "Ludo/LudoBoard/Token_P_2_T_3/Score"}}), "40");
+    d.Step(30);
+    d.Screenshot("board_tournament.png");
     ASSERT_TRUE(d.PlayToResult("Ludo/TournamentResultCanvas/TournamentResultScreen", 240s));
     d.Call({{"cmd", "step"}, {"frames", 60}});
     d.Screenshot("result_tournament.png");
