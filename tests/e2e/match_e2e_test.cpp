@@ -206,6 +206,26 @@ TEST_F(MatchE2E, ClassicBattleAgainstABotToTheResult) {
     EXPECT_NE(won, lost);
     ExpectDiceVerified("result_dice_seeds.png");
 
+    // Play Again shows the battle's fee and where it comes from, then starts another match of it
+    // with a token of its own, in a fresh scene: only this match's two seats are on the board.
+    const std::string firstRoom = d.Text({{"ref", "GameplayScreen.roomCodeText"}});
+    d.Call({{"cmd", "tap"}, {"handler", "ResultScreen.OnReturnToBattleButton"}});
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Active({{"ref", "UIPlayAgainPopup.entryFee"}});
+    })) << d.OutputTail();
+    EXPECT_EQ(d.Text({{"ref", "UIPlayAgainPopup.entryFee"}}), " 10");
+    EXPECT_EQ(d.Text({{"ref", "UIPlayAgainPopup.totalFee"}}), " 10");
+    d.Step(10);
+    d.Screenshot("play_again.png");
+    d.Call({{"cmd", "tap"}, {"handler", "UIPlayAgainPopup.OnConfirmAndPlayButton"}});
+    ASSERT_TRUE(d.StepUntil([&] { return InitLines().size() >= 2; })) << d.OutputTail();
+    ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
+    ASSERT_TRUE(d.StepUntil([&] { return d.Found({{"path", "Ludo/LudoBoard/Token_P_2_T_3"}}); }));
+    EXPECT_NE(d.Text({{"ref", "GameplayScreen.roomCodeText"}}), firstRoom);
+    for (int seat : {1, 3})
+        EXPECT_FALSE(d.Found({{"path", "Ludo/LudoBoard/Token_P_" + std::to_string(seat) + "_T_0"}}));
+    ASSERT_TRUE(d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s));
+
     // Home unloads the match and brings the lobby back.
     d.Call({{"cmd", "tap"}, {"handler", "ResultScreen.OnHomeButton"}});
     ASSERT_TRUE(d.StepUntil([&] { return !d.InMatch(); }));
