@@ -40,7 +40,7 @@ protected:
     // with `restartable` as well, REST goes through it too and the service keeps a database file,
     // so it can be killed and started again on another port behind the same address.
     void StartServer(Kelmir::Tools::FaultProxy* proxy = nullptr, bool restartable = false) {
-        options.botWaitMs = 300;
+        options.botWaitMs = botWaitMs;
         options.extraArgs = {"--current-version", LUDO_APP_VERSION,
                              "--bot-delay-ms",    "30",
                              "--start-delay-ms",  "500",
@@ -166,6 +166,8 @@ protected:
     }
 
     Kelmir::Testing::TempDir dir;
+    // How long a room waits for more people before bots take its free seats.
+    int botWaitMs = 300;
     ServerOptions options;
     ServerProcess server;
     std::string apiBase;
@@ -445,6 +447,59 @@ TEST_F(MatchE2E, FourSeatBattleWithThreeBotsToTheResult) {
     EXPECT_EQ(d.Text({{"path", result + "ResultRow0/Place"}}), "1st");
     EXPECT_TRUE(d.Active({{"path", result + "ResultRow0/WinnerBadge"}}));
     EXPECT_EQ(d.client.Shutdown(), 0);
+}
+
+// The second player of a four-seat room plays from the bottom-left like the first: the board
+// turns a quarter for seat 1, the own yard and roll button sit bottom-left, and the seat across
+// the board (3) is top-right.
+TEST_F(MatchE2E, TheSecondSeatOfAFourSeatRoomPlaysFromTheBottomLeft) {
+    botWaitMs = 8000;  // room for a second person before the bots come
+    StartServer();
+    DriverSession first;
+    ASSERT_TRUE(
+        first.client.Launch(LUDO_BINARY_DIR "/tests/e2e/ludo-match-client",
+                            {"--clock", "manual", "--data-dir", (dir.Path() / "first").string(), "--base-url",
+                             apiBase, "--location", "Maharashtra", "--dev-battle", "103"}))
+        << first.client.LastError();
+    first.SignIn("9999999999");
+    // Seated first: its join has gone out.
+    ASSERT_TRUE(first.StepUntil([&] {
+        return first.client.Output().find(R"(DataToSend : ["Init",{"user_id")") != std::string::npos;
+    })) << first.OutputTail();
+    first.Step(30);
+
+    Launch("103");
+    d.SignIn("9999999998");
+    ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
+    ASSERT_TRUE(d.StepUntil(
+        [&] {
+            return d.Found({{"path", "Ludo/LudoBoard/Token_P_3_T_3"}});
+        },
+        60s))
+        << d.OutputTail();
+    ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
+    int ownSeat = -1;
+    const auto names = SeatNames(4, JoinedUserId(), ownSeat);
+    ASSERT_EQ(ownSeat, 1);
+
+    const std::string panel = "Ludo/GameplayCanvas/GameplayScreen/SeatPanel0";
+    EXPECT_EQ(d.Text({{"path", panel + "/Card/Username"}}), names.at(1));
+    EXPECT_TRUE(d.Active({{"path", panel + "/Card/Dice/RollButton"}}));
+    // Where the pawns waiting in their yards stand on the screen (canvas units, y down).
+    auto screen = [&](int seat) {
+        const json found =
+            d.Call({{"cmd", "find"}, {"path", "Ludo/LudoBoard/Token_P_" + std::to_string(seat) + "_T_0"}});
+        return found.value("screen", json::array({0, 0}));
+    };
+    const json own = screen(1), across = screen(3);
+    EXPECT_LT(own[0].get<float>(), 360);
+    EXPECT_GT(own[1].get<float>(), 640);
+    EXPECT_GT(across[0].get<float>(), 360);
+    EXPECT_LT(across[1].get<float>(), 640);
+    d.Step(30);
+    d.Screenshot("four_seat_board_second_seat.png");
+    EXPECT_EQ(d.client.Shutdown(), 0);
+    EXPECT_EQ(first.client.Shutdown(), 0);
 }
 
 TEST_F(MatchE2E, TournamentEntryToItsResult) {
