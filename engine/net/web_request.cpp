@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -71,6 +72,7 @@ struct Transfer {
     std::string responseBody;
     std::string statusLine;
     std::string extraCaFile;
+    std::string pinnedKeys;  // curl's form: "sha256//A;sha256//B"
     std::size_t maxBytes = 0;
     bool tooLarge = false;
     bool reportsProgress = false;
@@ -151,6 +153,9 @@ WebResponse ResponseOf(Transfer& transfer, CURLcode result) {
         response.error = "Response too large";
     } else if (result != CURLE_OK) {
         response.error = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(result);
+        if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE ||
+            result == CURLE_SSL_PINNEDPUBKEYNOTMATCH)
+            response.error = std::string(WebResponse::CertificateRejected) + " (" + response.error + ")";
     } else {
         response.transportOk = true;
         response.body = std::move(transfer.responseBody);
@@ -266,6 +271,18 @@ std::string Prepare(Transfer& transfer, const std::string& url, const WebHeaders
     if (schemeEnd == std::string::npos) return curl_easy_strerror(CURLE_URL_MALFORMAT);
     std::string scheme = url.substr(0, schemeEnd);
     for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme == "http") {
+        std::string host;
+        if (CURLU* parsed = curl_url()) {
+            char* part = nullptr;
+            if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK)
+                host = part;
+            curl_free(part);
+            curl_url_cleanup(parsed);
+        }
+        if (!NetSettings::ClearTextAllowedTo(host)) return NetSettings::ClearTextRefused;
+    }
 
     bool hasExpect = false;
     for (const auto& [name, value] : headers) {
@@ -286,6 +303,12 @@ std::string Prepare(Transfer& transfer, const std::string& url, const WebHeaders
     CURL* easy = transfer.easy;
     transfer.maxBytes = NetSettings::MaxResponseBytes();
     transfer.extraCaFile = NetSettings::ExtraCaFile();
+    for (std::stringstream pins(NetSettings::PinnedPublicKeys()); !pins.eof();) {
+        std::string pin;
+        std::getline(pins, pin, ';');
+        if (!pin.empty())
+            transfer.pinnedKeys += (transfer.pinnedKeys.empty() ? "sha256//" : ";sha256//") + pin;
+    }
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
@@ -302,6 +325,8 @@ std::string Prepare(Transfer& transfer, const std::string& url, const WebHeaders
                      scheme == "https" || scheme == "http" ? scheme.c_str() : "http,https");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!transfer.pinnedKeys.empty())
+        curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, transfer.pinnedKeys.c_str());
     if (!transfer.extraCaFile.empty()) {
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
