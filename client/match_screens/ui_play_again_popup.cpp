@@ -11,6 +11,7 @@
 #include "client/match/ludo_data_manager.h"
 #include "client/match_screens/number_text.h"
 #include "client/shell/app_scene_manager.h"
+#include "client/shell/main_view_controller.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
 #include "engine/core/game_object.h"
@@ -61,6 +62,8 @@ void UIPlayAgainPopup::Open(int battleId) {
     }
     startGameData.reset();
     requestedBattle = battleId;
+    // The last match moved money: the next matchmaking screen shows the balance as it is now.
+    if (auto* lobby = Kelmir::UI::MainViewController::Instance) lobby->FetchWalletData();
     Models::StartGameRequest request;
     request.battle_id = std::to_string(battleId);
     ShowLoading(true);

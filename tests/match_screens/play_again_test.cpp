@@ -89,6 +89,8 @@ TEST_F(PlayAgainTest, ShowsTheFeeAndStartsAnotherMatchOfTheSameBattle) {
     Engine::Ref<ResultScreen> result(PlayedBattle());
     ASSERT_TRUE(result);
     Route("game/start", StartData("fresh"));
+    // The match just played moved money.
+    Route("wallet/details", Ok(R"({"total_balance":1157.5})"));
     result->OnReturnToBattleButton();
     UIPlayAgainPopup* popup = result->playAgainPopup.get();
     ASSERT_TRUE(Pump([&] { return popup->gameObject()->ActiveSelf(); })) << log.Dump();
@@ -120,6 +122,7 @@ TEST_F(PlayAgainTest, ShowsTheFeeAndStartsAnotherMatchOfTheSameBattle) {
     ASSERT_NE(matchmaking, nullptr);
     EXPECT_TRUE(matchmaking->gameObject()->ActiveSelf());
     EXPECT_EQ(SessionManager::GetInstance().StartGameData()->token, "fresh");
+    EXPECT_FLOAT_EQ(SessionManager::GetInstance().WalletDetails()->total_balance, 1157.5f);
     EXPECT_FALSE(LobbyOn());
     Settle();
     EXPECT_EQ(Requests("game/start"), 2);
