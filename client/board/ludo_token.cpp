@@ -41,6 +41,8 @@ void LudoToken::SetTokenData(const Data::Pawn& pawnInfo) {
             pawnInfo.playerId != 0;
         if (label->gameObject()) label->gameObject()->SetActive(show);
         if (show) label->SetText(pawnInfo.score == 0 ? std::string() : std::to_string(pawnInfo.score));
+        // No figure, no badge: an empty gold pill would read as a lost score.
+        if (scoreBadge) scoreBadge->SetEnabled(show && pawnInfo.score != 0);
     }
 }
 

@@ -631,6 +631,7 @@ TEST_F(BoardTest, TournamentScoreLabelsShowOnTheOtherSeatsPawnsAndAreDrawn) {
         auto* label = Token(2, n)->scoreText.get();
         EXPECT_TRUE(label->gameObject()->ActiveSelf());
         EXPECT_EQ(label->text, n == 0 ? "" : std::to_string(10 * (n + 1)));
+        EXPECT_EQ(Token(2, n)->scoreBadge->IsEnabled(), n != 0) << "a badge only under a figure";
         if (n > 0) EXPECT_GT(ink(Token(2, n)), 20);
         EXPECT_FALSE(Token(0, n)->scoreText->gameObject()->ActiveSelf()) << "own pawns carry no label";
     }
