@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "client/board/token_positioner.h"
@@ -182,18 +183,20 @@ void LudoBoardManager::OnRoomUpdated(const Data::GameRoom& room) {
 }
 
 bool LudoBoardManager::HoldsSeatsOf(const std::vector<Player>& players) const {
-    auto listed = [&](int seat) {
-        return std::any_of(players.begin(), players.end(),
-                           [&](const Player& p) { return p.playerId == seat; });
-    };
+    // The seats CreateTokens would make pawns for, against the seats the pawns have: a seat listed
+    // without a pawn the board can make is no reason to start again.
+    std::set<int> listed, held;
+    for (const Player& player : players) {
+        const int seat = player.playerId;
+        if (seat < 0 || seat >= static_cast<int>(tokenTemplates.size()) ||
+            !tokenTemplates[static_cast<size_t>(seat)])
+            continue;
+        for (const Pawn& pawn : player.pawns)
+            if (pawn.playerId == seat && pawn.pawnId >= 0 && pawn.pawnId < PawnsPerSeat) listed.insert(seat);
+    }
     for (const auto& ref : tokens)
-        if (auto* token = ref.get(); token && !listed(token->TokenInfo().playerId)) return false;
-    for (const Player& player : players)
-        if (!std::any_of(tokens.begin(), tokens.end(), [&](const Engine::Ref<LudoToken>& ref) {
-                return ref && ref->TokenInfo().playerId == player.playerId;
-            }))
-            return false;
-    return true;
+        if (auto* token = ref.get()) held.insert(token->TokenInfo().playerId);
+    return listed == held;
 }
 
 void LudoBoardManager::RemoveTokens() {

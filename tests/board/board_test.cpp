@@ -353,6 +353,13 @@ TEST_F(BoardTest, AnotherMatchStartsFromABoardHoldingOnlyItsOwnSeatsPawns) {
     Start(0, {-1, -1, -1, -1}, {7, 19, 32, 45});
     EXPECT_EQ(Token(2, 0), kept);
     EXPECT_VEC_NEAR(kept->Position(), Cell(7));
+    // A seat listed without pawns the board could make is no new match either.
+    GameRoom same = *LudoDataManager::Room();
+    same.players.push_back(Seat(1, "7", {}));
+    same.players.push_back(Seat(7, "8", {-1}));
+    LudoDataManager::SetRoomData(same);
+    EXPECT_EQ(Token(2, 0), kept);
+    EXPECT_EQ(board->tokens.size(), 8u);
 }
 
 TEST_F(BoardTest, PawnsSharingAPlaceStandInAGridAndGoBackToFullSizeAlone) {
