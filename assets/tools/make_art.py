@@ -122,10 +122,12 @@ def board_body():
 
 def write_board():
     body = board_body()
+    # The tiles turn a quarter anticlockwise per own seat number, so the own yard is always
+    # bottom-left; the picture turns with them (SVG angles run clockwise, y pointing down).
+    angles = {0: None, 1: 270, 2: 180, 3: 90}
     for seat in range(4):
-        # The tiles turn half a circle for every own seat but 0; the picture turns with them.
-        turned = seat != 0
-        g = f'<g transform="rotate(180 {SIZE / 2} {SIZE / 2})">' if turned else "<g>"
+        angle = angles[seat]
+        g = f'<g transform="rotate({angle} {SIZE / 2} {SIZE / 2})">' if angle else "<g>"
         write(f"board/board_seat{seat}.svg", svg(SIZE, SIZE, f"{g}\n{body}\n</g>"))
 
 

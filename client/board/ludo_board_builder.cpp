@@ -7,8 +7,8 @@
 #include "client/style/style.h"
 #include "engine/anim/clip_player.h"
 #include "engine/ui/sprite_renderer.h"
-#include "engine/ui/text.h"
 #include "engine/ui/transform.h"
+#include "engine/ui/world_text.h"
 
 namespace Kelmir::Ludo::Gameplay {
 
@@ -57,12 +57,20 @@ LudoToken* MakeTemplate(GameObject* parent, int seat) {
     sprite->sprite = Engine::Sprite::FromAsset(std::string("pawns/pawn_") + Style::SeatNames[seat] + ".svg");
     sprite->size = {0.54f, 0.68f};
 
+    // The score label: dark figures on a gold badge over the pawn's head, readable on any cell.
     GameObject* label = GameObject::Create("Score", object);
-    Place(label, {0, 0.42f});
-    auto* score = label->AddComponent<Engine::Text>();
-    score->fontSize = 20;
+    Place(label, {0, 0.46f});
+    auto* badge = label->AddComponent<Engine::SpriteRenderer>();
+    badge->sprite = Engine::Sprite::FromAsset("marks/pill.svg");
+    badge->size = {0.62f, 0.3f};
+    badge->color = Style::Palette::Gold;
+    auto* score = label->AddComponent<Engine::WorldText>();
+    score->size = {0.62f, 0.3f};
+    score->fontSize = 0.24f;
+    score->bold = true;
+    score->wordWrap = false;
     score->alignment = Engine::TextAnchor::MiddleCenter;
-    score->color = Engine::Gfx::Color::White();
+    score->color = Style::Palette::TextOnCard;
     label->SetActive(false);
 
     auto* clips = object->AddComponent<Engine::ClipPlayer>();
@@ -86,6 +94,7 @@ LudoToken* MakeTemplate(GameObject* parent, int seat) {
     token->anims = clips;
     token->tokenSprite = sprite;
     token->scoreText = score;
+    token->scoreBadge = badge;
     return token;
 }
 

@@ -1,8 +1,10 @@
 // Board geometry, pawn placement, choices and moves.
 #include "client/board/ludo_board_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "client/board/token_positioner.h"
@@ -103,17 +105,32 @@ Vec2 LudoBoardManager::GetTilePositionForGoal(int playerIndex, int cellIndex) {
     return {};
 }
 
+namespace {
+
+// Quarter turns that bring the own seat's yard to the bottom-left corner: the yards run
+// clockwise from there (seat 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right), so seat s
+// comes down by s quarters anticlockwise. A seat not known yet leaves the board upright.
+int QuarterTurns() {
+    const int self = LudoDataManager::SelfPlayerId();
+    return self >= 0 && self < 4 ? self : 0;
+}
+
+}  // namespace
+
 void LudoBoardManager::SetPlayerView() {
     const int self = LudoDataManager::SelfPlayerId();
-    if (tilesContainer) tilesContainer->localRotation = self != 0 ? 180.0f : 0.0f;
+    if (tilesContainer) tilesContainer->localRotation = 90.0f * static_cast<float>(QuarterTurns());
     for (size_t s = 0; s < boards.size(); ++s)
         if (auto* board = boards[s].get()) board->SetActive(static_cast<int>(s) == self);
     UpdateStaticParams();
 }
 
 int LudoBoardManager::SeatShownAt(int corner) {
-    const bool turned = LudoDataManager::SelfPlayerId() != 0;  // as SetPlayerView turns it
-    return turned ? (corner + 2) % 4 : corner;
+    return ((corner + QuarterTurns()) % 4 + 4) % 4;
+}
+
+int LudoBoardManager::CornerOfSeat(int seat) {
+    return ((seat - QuarterTurns()) % 4 + 4) % 4;
 }
 
 const std::vector<Vec2>& LudoBoardManager::HomeTilesPositions(int playerIndex) {
@@ -154,14 +171,52 @@ void LudoBoardManager::OnDisable() {
 void LudoBoardManager::OnRoomUpdated(const Data::GameRoom& room) {
     if (room.roomState != Data::RoomState::STARTED || room.players.size() < 2) return;
     SetPlayerView();
-    if (tokens.empty())
+    // Another match on this board starts from its own pawns only: none of the last one's stay.
+    if (!tokens.empty() && (room.roomId.str() != tokensRoomId || !HoldsSeatsOf(room.players))) RemoveTokens();
+    if (tokens.empty()) {
         CreateTokens(room.players);
-    else
+        tokensRoomId = room.roomId.str();
+    } else {
         UpdateTokens(room.players);
+    }
     SettleTokens(room.players);
 }
 
+bool LudoBoardManager::HoldsSeatsOf(const std::vector<Player>& players) const {
+    // The seats CreateTokens would make pawns for, against the seats the pawns have: a seat listed
+    // without a pawn the board can make is no reason to start again.
+    std::set<int> listed, held;
+    for (const Player& player : players) {
+        const int seat = player.playerId;
+        if (seat < 0 || seat >= static_cast<int>(tokenTemplates.size()) ||
+            !tokenTemplates[static_cast<size_t>(seat)])
+            continue;
+        for (const Pawn& pawn : player.pawns)
+            if (pawn.playerId == seat && pawn.pawnId >= 0 && pawn.pawnId < PawnsPerSeat) listed.insert(seat);
+    }
+    for (const auto& ref : tokens)
+        if (auto* token = ref.get()) held.insert(token->TokenInfo().playerId);
+    return listed == held;
+}
+
+void LudoBoardManager::RemoveTokens() {
+    Log::Info("RemoveTokens : a new match on the board; the " + std::to_string(tokens.size()) +
+              " pawns of room " + tokensRoomId + " go");
+    activeTokens.clear();
+    for (const auto& ref : tokens)
+        if (auto* token = ref.get(); token && token->gameObject()) {
+            // Out of sight at once; the object itself goes at the end of the frame.
+            token->gameObject()->SetActive(false);
+            Engine::Destroy(token->gameObject());
+        }
+    tokens.clear();
+    tokensRoomId.clear();
+}
+
 void LudoBoardManager::OnPlayerTurn(const Data::PlayerTurn& turn) {
+    // A new turn closes any choice still open (one the clock ran past): a tap now would send a
+    // move the server refuses.
+    DeactivateAllTokens();
     UpdateTokens(turn.players);
     SettleTokens(turn.players);
 }
@@ -348,12 +403,16 @@ void LudoBoardManager::ChooseTokenAt(Vec2 worldPoint) {
         }
     }
     if (!chosen) return;
-    if (BaseGameController::Instance)
-        BaseGameController::Instance->OnPawnSelected(chosen->TokenInfo().pawnId);
+    // Unselectable before the move goes out, so that nothing the controller does on sending it
+    // (an answer, a refusal) meets pawns still offered for this choice.
+    const int pawnId = chosen->TokenInfo().pawnId;
     DeactivateAllTokens();
+    if (BaseGameController::Instance) BaseGameController::Instance->OnPawnSelected(pawnId);
 }
 
 void LudoBoardManager::OnPawnMove(const Data::PawnMove& move) {
+    // Any move ends the choice, also one this board refuses to play.
+    DeactivateAllTokens();
     // A move that names a pawn this board does not have, or cells off its path, is not played: a
     // default record would otherwise walk seat 0's first pawn somewhere it can never be.
     if (!IsOnPath(move.pawn.playerId, move.pawn.currentIndex) ||
@@ -376,7 +435,6 @@ void LudoBoardManager::OnPawnMove(const Data::PawnMove& move) {
         if (!victim)
             Log::Error("OnPawnMove : captured " + Describe(killedPawn) + " is not on the board; ignored");
     }
-    DeactivateAllTokens();
     mover->SetTokenData(move.pawn);
     if (victim) victim->SetTokenData(*move.killed);
     Engine::Ref<LudoToken> victimRef(victim);

@@ -1,6 +1,6 @@
 // LudoBoardManager: the board of the gameplay scene. It owns the cell numbering and each seat's
 // path, the world positions of cells, yards and goals (read from the scene's tiles after turning
-// the board so the own seat always sits in the same corner), and the pawns: it creates them from
+// the board in quarter turns so the own yard is always bottom-left), and the pawns: it creates them from
 // the first started room snapshot, keeps them in step with every snapshot and turn, arranges the
 // ones that share a place, makes the own pawns selectable when the server asks for a choice,
 // turns a tap on the board into that choice, and plays each move with its capture.
@@ -12,6 +12,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     Engine::Gfx::Vec2 initialClickPosition{};
     float dragThreshold = 0.5f;
     std::vector<Engine::Ref<LudoToken>> activeTokens;
+    // The room whose first started snapshot made the pawns.
+    std::string tokensRoomId;
 
     inline static std::vector<Engine::Gfx::Vec2> tilesPositions;
     inline static std::vector<Engine::Gfx::Vec2> player0HomeTilesPositions;
@@ -73,9 +76,11 @@ public:
     void SetPlayerView();
     void UpdateStaticParams();
     // The seat whose yard shows where seat `corner`'s yard is drawn on the unturned board
-    // (0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right): SetPlayerView turns the board
-    // half a circle for every own seat but 0, so the screens can put each panel by its yard.
+    // (0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right): SetPlayerView turns the board a
+    // quarter anticlockwise per own seat number, so the own yard is always bottom-left and the
+    // screens can put each panel by its yard. CornerOfSeat is the way back.
     static int SeatShownAt(int corner);
+    static int CornerOfSeat(int seat);
 
     void OnRoomUpdated(const Data::GameRoom& room) override;
     void OnPlayerTurn(const Data::PlayerTurn& turn) override;
@@ -107,6 +112,10 @@ protected:
 
 private:
     void CreateTokens(const std::vector<Data::Player>& players);
+    // Whether the pawns are those of exactly the listed seats.
+    bool HoldsSeatsOf(const std::vector<Data::Player>& players) const;
+    // Takes every pawn off the board (another match starts on it).
+    void RemoveTokens();
     void UpdateTokens(const std::vector<Data::Player>& players);
     void DeactivateAllTokens();
     void ChooseTokenAt(Engine::Gfx::Vec2 worldPoint);

@@ -41,6 +41,8 @@ void LudoToken::SetTokenData(const Data::Pawn& pawnInfo) {
             pawnInfo.playerId != 0;
         if (label->gameObject()) label->gameObject()->SetActive(show);
         if (show) label->SetText(pawnInfo.score == 0 ? std::string() : std::to_string(pawnInfo.score));
+        // No figure, no badge: an empty gold pill would read as a lost score.
+        if (scoreBadge) scoreBadge->SetEnabled(show && pawnInfo.score != 0);
     }
 }
 
@@ -115,7 +117,8 @@ void LudoToken::LateUpdate() {
     // Lower on the screen is nearer the viewer.
     const int order = static_cast<int>((10 - Position().y) * 20);
     if (tokenSprite) tokenSprite->sortingOrder = order;
-    scoreSortingOrder = order + 1;
+    if (scoreBadge) scoreBadge->sortingOrder = order + 1;
+    if (scoreText) scoreText->sortingOrder = order + 1;
 }
 
 }  // namespace Kelmir::Ludo::Gameplay

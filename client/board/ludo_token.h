@@ -15,12 +15,12 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/sprite_renderer.h"
-#include "engine/ui/text.h"
+#include "engine/ui/world_text.h"
 
 namespace Kelmir::Ludo::Gameplay {
 
 class LudoToken : public Engine::Component {
-    ENGINE_REFS(LudoToken, moveAnims, anims, tokenSprite, scoreText)
+    ENGINE_REFS(LudoToken, moveAnims, anims, tokenSprite, scoreText, scoreBadge)
 
 public:
     Engine::Gfx::Vec2 initPos{};
@@ -28,10 +28,10 @@ public:
     Engine::Ref<Engine::ClipPlayer> anims;
     Data::Pawn _tokenInfo;
     Engine::Ref<Engine::SpriteRenderer> tokenSprite;
-    // The pawn's score, shown on the opponents' pawns in tournaments.
-    Engine::Ref<Engine::Text> scoreText;
-    // Drawing order of the score label: always just above the pawn's picture.
-    int scoreSortingOrder = 0;
+    // The pawn's score, shown on the opponents' pawns in tournaments, drawn on its badge just
+    // above the pawn's picture.
+    Engine::Ref<Engine::WorldText> scoreText;
+    Engine::Ref<Engine::SpriteRenderer> scoreBadge;
 
     Engine::Gfx::Vec2 InitPos() const { return initPos; }
     const Data::Pawn& TokenInfo() const { return _tokenInfo; }

@@ -149,8 +149,7 @@ void GameplayScreen::BindSeatPanels(const Data::GameRoom& room) {
 GameplayPlayerUI* GameplayScreen::PanelOfSeat(int seat) const {
     if (SeatLayout()) {
         if (seat < 0 || seat >= Corners) return nullptr;
-        // The corner of a seat is found the way the seat of a corner is: both turn by half.
-        return seatPanels[static_cast<size_t>(Gameplay::LudoBoardManager::SeatShownAt(seat))].get();
+        return seatPanels[static_cast<size_t>(Gameplay::LudoBoardManager::CornerOfSeat(seat))].get();
     }
     return seat == LudoDataManager::SelfPlayerId() ? _selfPlayer.get() : _opponentPlayer.get();
 }

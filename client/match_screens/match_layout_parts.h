@@ -38,16 +38,18 @@ ResultPlayerUI* BuildResultPanel(GameObject* parent, const std::string& name, Ve
 // One row of a bigger room's result, `top` canvas units under its parent's top edge.
 ResultPlayerUI* BuildResultRow(GameObject* parent, const std::string& name, float top);
 
-// The two buttons under a result: back to the lobby's home page, or to the battle to play again.
+// The two buttons under a result: back to the lobby's home page, and `again` (another match of
+// the battle, or back to the tournament the entry was played in).
 template <class Screen>
-void ResultButtons(GameObject* root, Screen* screen, const std::string& type) {
+void ResultButtons(GameObject* root, Screen* screen, const std::string& type, const std::string& again) {
     auto* homeButton = PillButton(root, "HomeButton", "Home", Style::Palette::Primary);
     Engine::UiFactory::Rect(homeButton->gameObject())->Place({0.5f, 0}, {-160, 90}, {290, 96});
     Engine::BindClick(*homeButton, screen, &Screen::OnHomeButton, type + ".OnHomeButton");
-    auto* again =
-        PillButton(root, "ReturnButton", "Play Again", Style::Palette::Gold, Style::Palette::TextOnCard);
-    Engine::UiFactory::Rect(again->gameObject())->Place({0.5f, 0}, {160, 90}, {290, 96});
-    Engine::BindClick(*again, screen, &Screen::OnReturnToBattleButton, type + ".OnReturnToBattleButton");
+    auto* returnButton =
+        PillButton(root, "ReturnButton", again, Style::Palette::Gold, Style::Palette::TextOnCard);
+    Engine::UiFactory::Rect(returnButton->gameObject())->Place({0.5f, 0}, {160, 90}, {290, 96});
+    Engine::BindClick(*returnButton, screen, &Screen::OnReturnToBattleButton,
+                      type + ".OnReturnToBattleButton");
 }
 
 }  // namespace Kelmir::Ludo::Gameplay::UI::Layout

@@ -48,10 +48,15 @@ void MatchMakingScreen::OnEnable() {
 void MatchMakingScreen::OnDisable() {
     LudoDataManager::RemoveListener(this);
     Networking::WebsocketManager::RemoveListener(this);
+    // Gone (its hide animation ended, or the scene goes): the board shows.
+    if (auto* controller = BaseGameController::Instance) controller->SetBoardCovered(false);
 }
 
 void MatchMakingScreen::Start() {
-    if (auto* controller = BaseGameController::Instance) controller->ReadyForTheGame(BuildInitData());
+    if (auto* controller = BaseGameController::Instance) {
+        controller->SetBoardCovered(true);
+        controller->ReadyForTheGame(BuildInitData());
+    }
     if (_infoText) _infoText->SetText("Establishing Connection...");
     const auto& wallet = SessionManager::GetInstance().WalletDetails();
     if (_walletAmountText)

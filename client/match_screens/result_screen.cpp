@@ -130,6 +130,11 @@ void ResultScreen::OnHomeButton() {
 }
 
 void ResultScreen::OnReturnToBattleButton() {
+    const int battle = UIPlayAgainPopup::PlayedBattleId();
+    if (playAgainPopup && battle > 0) {
+        playAgainPopup->Open(battle);
+        return;
+    }
     SceneManagement::AppSceneManager::UnloadLudoGamePlayScene(false);
 }
 

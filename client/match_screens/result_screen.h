@@ -10,6 +10,7 @@
 
 #include "client/match/i_ludo_data.h"
 #include "client/match_screens/result_player_ui.h"
+#include "client/match_screens/ui_play_again_popup.h"
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -17,7 +18,8 @@
 namespace Kelmir::Ludo::Gameplay::UI {
 
 class ResultScreen : public Engine::Component, public Data::ILudoData {
-    ENGINE_REFS(ResultScreen, animator, playerUIs, winElements, loseElements, scoreElements, playerRows)
+    ENGINE_REFS(ResultScreen, animator, playerUIs, winElements, loseElements, scoreElements, playerRows,
+                playAgainPopup)
 
 public:
     Engine::Ref<Engine::Animator> animator;
@@ -28,10 +30,14 @@ public:
     std::vector<Engine::Ref<Engine::GameObject>> scoreElements;
     // The rows of a room of more than two seats, filled from the top in finishing order.
     std::vector<Engine::Ref<ResultPlayerUI>> playerRows;
+    // Another match of the same battle, its fee confirmed first ("Play Again").
+    Engine::Ref<UIPlayAgainPopup> playAgainPopup;
 
     void OnRoomUpdated(const Data::GameRoom& room) override;
     void OnGameover(const Data::Gameover& gameover) override;
     void OnHomeButton();
+    // "Play Again": offers another match of the battle just played, with its fee; without a
+    // battle to offer, back to the page the match started from.
     void OnReturnToBattleButton();
 
     // The stored user with `userId`, or null.

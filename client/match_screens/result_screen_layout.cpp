@@ -8,6 +8,7 @@
 #include "client/match_screens/adjust_size_with_margin.h"
 #include "client/match_screens/match_layout_parts.h"
 #include "client/match_screens/ui_dice_verification_layout.h"
+#include "client/match_screens/ui_play_again_popup_layout.h"
 #include "client/style/style.h"
 #include "client/ui_toolkit/alpha_animator.h"
 #include "client/ui_toolkit/image_animation.h"
@@ -80,8 +81,10 @@ ResultScreen* BuildResultScreen() {
     ResultController(controller);
     animator->controller = controller;
     auto* screen = root->AddComponent<ResultScreen>();
-    ResultButtons(root, screen, "ResultScreen");
+    ResultButtons(root, screen, "ResultScreen", "Play Again");
     BuildUIDiceVerification(root);
+    // Last, so that it lies over everything of the result while it is open.
+    screen->playAgainPopup = BuildUIPlayAgainPopup(root);
     screen->animator = animator;
     screen->playerUIs = {self, opponent};
     screen->winElements = {winTitle->gameObject(), glow->gameObject()};

@@ -61,7 +61,7 @@ TournamentResultScreen* BuildTournamentResultScreen() {
         Label(best->gameObject(), "TopScore", "", 56, Palette::Gold, TextAnchor::MiddleCenter, true);
     bestScore->rectTransform()->Place({0.5f, 1}, {0, -300}, {300, 70});
     auto* screen = root->AddComponent<TournamentResultScreen>();
-    ResultButtons(root, screen, "TournamentResultScreen");
+    ResultButtons(root, screen, "TournamentResultScreen", "Back to Tournament");
     screen->playerUI = panel;
     screen->topScoreUsername = bestName;
     screen->topScoreUserPic = bestPic;

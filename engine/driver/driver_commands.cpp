@@ -30,6 +30,7 @@
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/transform.h"
 #include "engine/ui/ui_painter.h"
 
 namespace Kelmir::Engine {
@@ -397,6 +398,10 @@ struct DriverCommands::Impl {
             json answer = {
                 {"ok", true}, {"found", true}, {"path", o->Path()}, {"active", o->ActiveInHierarchy()}};
             if (auto* rt = o->GetComponent<RectTransform>()) answer["rect"] = RectJson(rt->WorldRect());
+            // A world object (the board, its pawns): where the main camera shows it on the canvas.
+            if (auto* t = o->GetComponent<Transform>(); t && Camera::Main()) {
+                answer["screen"] = Point(Camera::Main()->WorldToScreenPoint(t->Position()));
+            }
             return answer;
         }
         if (!o) return Fail(error);

@@ -6,9 +6,10 @@
 // component a field names ("GameplayScreen._selfPlayer.profilePic"), "index" then being the last
 // field's; "within" (a path) keeps a ref or handler to the objects under it.
 //   tree                      scenes with their objects (name, active, components, children)
-//   find      <target>        {"found", "path", "active", "rect"} (rect: [x, y, w, h] in canvas
-//                             units); with a ref and "all": true, "matches": every object it names
-//                             ("path", "active") and its holder ("owner")
+//   find      <target>        {"found", "path", "active", "rect", "screen"} (rect: [x, y, w, h] in
+//                             canvas units; screen: [x, y], where the main camera shows a world
+//                             object); with a ref and "all": true, "matches": every object it
+//                             names ("path", "active") and its holder ("owner")
 //   text      <target>        the label's text (an input's text, else the first label below it)
 //   active    <target>        active in the hierarchy (and "activeSelf")
 //   focused   <target>        whether the input has focus

@@ -59,7 +59,7 @@ Gfx::TextLayout& Text::Layout() {
     }
     Gfx::TextStyle style;
     style.font = font;
-    style.size = fontSize;
+    style.size = fontSize * layoutScale;
     style.bold = bold;
     style.color = fresh ? appliedStyle.color : color;  // the draw sets the colour it uses
     if (!fresh || style != appliedStyle) {

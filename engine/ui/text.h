@@ -57,7 +57,12 @@ public:
 
     void DrawUi(UiPainter& painter, const Gfx::Rect& rect, float alpha) override;
 
+protected:
+    // Canvas units per unit of fontSize: 1 on a canvas; a world-space label sets its camera's.
+    void SetLayoutScale(float scale) { layoutScale = scale; }
+
 private:
+    float layoutScale = 1;
     Gfx::TextLayout& Layout();
 
     std::unique_ptr<Gfx::TextLayout> layout;

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/gfx/asset_paths.h"
+#include "engine/gfx/sort_key.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/transform.h"
 #include "engine/ui/ui_tree.h"
+#include "engine/ui/world_text.h"
 
 namespace Kelmir::Engine {
 
@@ -72,15 +74,49 @@ void UiPainter::DrawFrame() {
     renderer.Flush();
 }
 
+namespace {
+
+// One thing of the world pass: a sprite or a label.
+struct WorldItem {
+    Gfx::SortKey key;
+    SpriteRenderer* sprite = nullptr;
+    WorldText* label = nullptr;
+};
+
+// Every active world sprite and label in drawing order: by (layer, order), ties in hierarchy
+// order and, on one object, sprites before labels.
+std::vector<WorldItem> WorldItemsInDrawOrder() {
+    std::vector<WorldItem> items;
+    for (GameObject* root : Detail::FrameRoots())
+        Detail::WalkActive(root, [&](GameObject* o) {
+            for (auto* s : o->GetComponents<SpriteRenderer>())
+                if (s->IsActiveAndEnabled())
+                    items.push_back({{s->sortingLayer, s->sortingOrder}, s, nullptr});
+            for (auto* t : o->GetComponents<WorldText>())
+                if (t->IsActiveAndEnabled())
+                    items.push_back({{t->sortingLayer, t->sortingOrder}, nullptr, t});
+            return true;
+        });
+    Gfx::SortByKey(items, [](const WorldItem& item) { return item.key; });
+    return items;
+}
+
+}  // namespace
+
 void UiPainter::DrawWorld() {
     auto cameras = Camera::All();
     if (cameras.empty()) return;
-    auto sprites = SpriteRenderer::AllInDrawOrder();
+    const auto items = WorldItemsInDrawOrder();
     for (Camera* cam : cameras) {
         Gfx::OrthoCamera view = cam->View();
         if (cam->clearBackground)
             renderer.FillRect({0, 0, view.viewWidth, view.viewHeight}, cam->backgroundColor);
-        for (SpriteRenderer* s : sprites) {
+        for (const WorldItem& item : items) {
+            if (item.label) {
+                item.label->DrawWorld(*this, view);
+                continue;
+            }
+            SpriteRenderer* s = item.sprite;
             if (s->color.a <= 0 || s->sprite.Empty()) continue;
             Gfx::Rect box = view.WorldBoxToCanvas(s->WorldCentre(), s->WorldSize());
             Gfx::DrawParams params;

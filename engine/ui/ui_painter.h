@@ -1,5 +1,5 @@
 // UiPainter: draws the scene each frame through the gfx Renderer — first the world-space pass
-// (every Camera, its SpriteRenderers sorted by sorting layer and order), then every Canvas in
+// (every Camera, its SpriteRenderers and WorldTexts sorted by sorting layer and order), then every Canvas in
 // hierarchy order (scenes in load order, canvases by sortingOrder, then depth first), honouring
 // active flags, CanvasGroup alpha and RectMask clipping. Layout is brought up to date first
 // (Canvas::ForceUpdateCanvases). Owns the textures made from in-memory pictures.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@
 #include "client/match/ludo_data_manager.h"
 #include "client/style/board_layout.h"
 #include "engine/core/game_object.h"
+#include "engine/gfx/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/sprite_renderer.h"
+#include "engine/ui/transform.h"
+#include "engine/ui/ui_painter.h"
 #include "tests/support/core/log_recorder.h"
 #include "tests/support/core/test_app.h"
 
@@ -96,7 +100,12 @@ TEST(TokenGrid, SharedPlacesFillRowsOfTwoFromTheTopLeft) {
 class RecordingController : public BaseGameController {
 public:
     std::vector<int> selected;
-    void OnPawnSelected(int pawnId) override { selected.push_back(pawnId); }
+    // Called as a choice goes out; a test sees the board as the controller does at that moment.
+    std::function<void()> onSelected;
+    void OnPawnSelected(int pawnId) override {
+        selected.push_back(pawnId);
+        if (onSelected) onSelected();
+    }
 };
 
 Player Seat(int seat, const std::string& user, std::vector<int> cells) {
@@ -139,6 +148,21 @@ protected:
         room.users = {rival, self};
         room.players = {Seat(ownSeat, "5", std::move(ownCells)), Seat(other, "6", std::move(otherCells))};
         if (ownSeat > other) std::swap(room.players[0], room.players[1]);
+        LudoDataManager::SetSelfUserId("5");
+        LudoDataManager::SetRoomData(room);
+    }
+    // A started four-seat room with the signed-in user ("5") in `ownSeat`, every pawn at home.
+    void StartFourSeats(int ownSeat) {
+        GameRoom room;
+        room.roomId = "R4";
+        room.roomState = RoomState::STARTED;
+        room.roomSize = 4;
+        for (int seat = 0; seat < 4; ++seat) {
+            User user;
+            user.userId = seat == ownSeat ? "5" : std::to_string(10 + seat);
+            room.users.push_back(user);
+            room.players.push_back(Seat(seat, user.userId, {-1, -1, -1, -1}));
+        }
         LudoDataManager::SetSelfUserId("5");
         LudoDataManager::SetRoomData(room);
     }
@@ -190,6 +214,45 @@ TEST_F(BoardTest, TheBoardTurnsForSeatTwoAndShowsOnlyItsPicture) {
     EXPECT_VEC_NEAR(Cell(27), upright);
     EXPECT_TRUE(board->boards[0]->ActiveSelf());
     EXPECT_FALSE(board->boards[2]->ActiveSelf());
+}
+
+// In a four-seat room the own yard is bottom-left whichever seat the user has: the tiles turn a
+// quarter anticlockwise per own seat number, the next seats' yards follow clockwise, each seat's
+// path starts beside its yard, and the screens find each seat's corner the same way.
+TEST_F(BoardTest, EveryOwnSeatOfAFourSeatRoomPlaysFromTheBottomLeft) {
+    // Which quarter of the screen a point lies in: 0 bottom-left, 1 top-left, 2 top-right,
+    // 3 bottom-right, the corner order of the yards on the upright board.
+    auto quarter = [](Vec2 p) { return p.x < 0 ? (p.y < 0 ? 0 : 1) : (p.y < 0 ? 3 : 2); };
+    auto centre = [](const std::vector<Vec2>& places) {
+        Vec2 sum{};
+        for (Vec2 p : places) sum = {sum.x + p.x, sum.y + p.y};
+        return Vec2{sum.x / static_cast<float>(places.size()), sum.y / static_cast<float>(places.size())};
+    };
+    const int startCell[] = {1, 14, 27, 40};
+    for (int self = 0; self < 4; ++self) {
+        SCOPED_TRACE("own seat " + std::to_string(self));
+        StartFourSeats(self);
+        ASSERT_EQ(LudoDataManager::SelfPlayerId(), self);
+        EXPECT_FLOAT_EQ(board->tilesContainer->localRotation, 90.0f * static_cast<float>(self));
+        for (int s = 0; s < 4; ++s) EXPECT_EQ(board->boards[static_cast<size_t>(s)]->ActiveSelf(), s == self);
+        for (int seat = 0; seat < 4; ++seat) {
+            const int corner = (seat - self + 4) % 4;
+            const auto& yard = LudoBoardManager::HomeTilesPositions(seat);
+            ASSERT_EQ(yard.size(), 4u);
+            EXPECT_EQ(quarter(centre(yard)), corner) << "yard of seat " << seat;
+            EXPECT_VEC_NEAR(Token(seat, 0)->Position(), yard[0]);
+            // The seat's start cell is nearer its own yard than any other.
+            const Vec2 start = Cell(startCell[seat]);
+            auto distance = [&](int s) {
+                const Vec2 c = centre(LudoBoardManager::HomeTilesPositions(s));
+                return std::hypot(start.x - c.x, start.y - c.y);
+            };
+            for (int other = 0; other < 4; ++other)
+                if (other != seat) EXPECT_LT(distance(seat), distance(other)) << "start of " << seat;
+            EXPECT_EQ(LudoBoardManager::CornerOfSeat(seat), corner);
+            EXPECT_EQ(LudoBoardManager::SeatShownAt(corner), seat);
+        }
+    }
 }
 
 TEST_F(BoardTest, YardAndGoalAreNotCellsAndLogTheirMisuse) {
@@ -260,6 +323,45 @@ TEST_F(BoardTest, EverySeatOfAFourSeatRoomHasItsOwnYard) {
     EXPECT_VEC_NEAR(Token(3, 0)->Position(), LayoutWorld(Layout::YardPlaces[3][0]));
 }
 
+// A board that sees another match start holds that match's pawns only: none of the four-seat
+// room's stay on the tournament board that follows, and a snapshot of the same room keeps them.
+TEST_F(BoardTest, AnotherMatchStartsFromABoardHoldingOnlyItsOwnSeatsPawns) {
+    StartFourSeats(0);
+    ASSERT_EQ(board->tokens.size(), 16u);
+    LudoToken* before = Token(2, 0);
+
+    Start(0, {-1, -1, -1, -1}, {6, 19, 32, 45});
+    ASSERT_EQ(board->tokens.size(), 8u);
+    for (const auto& token : board->tokens) {
+        const int seat = token->TokenInfo().playerId;
+        EXPECT_TRUE(seat == 0 || seat == 2) << token->gameObject()->name;
+    }
+    // Out of sight at once, gone at the end of the frame.
+    for (auto* child : board->gameObject()->Children())
+        if (child->name.rfind("Token_P_1", 0) == 0 || child->name.rfind("Token_P_3", 0) == 0)
+            EXPECT_FALSE(child->ActiveSelf()) << child->name;
+    app.StepFrames(1);
+    int onBoard = 0;
+    for (auto* child : board->gameObject()->Children())
+        if (child->name.rfind("Token_P_", 0) == 0) ++onBoard;
+    EXPECT_EQ(onBoard, 8);
+    EXPECT_VEC_NEAR(Token(2, 3)->Position(), Cell(45));
+
+    // The same room again: the same pawns, moved.
+    LudoToken* kept = Token(2, 0);
+    EXPECT_NE(kept, before);
+    Start(0, {-1, -1, -1, -1}, {7, 19, 32, 45});
+    EXPECT_EQ(Token(2, 0), kept);
+    EXPECT_VEC_NEAR(kept->Position(), Cell(7));
+    // A seat listed without pawns the board could make is no new match either.
+    GameRoom same = *LudoDataManager::Room();
+    same.players.push_back(Seat(1, "7", {}));
+    same.players.push_back(Seat(7, "8", {-1}));
+    LudoDataManager::SetRoomData(same);
+    EXPECT_EQ(Token(2, 0), kept);
+    EXPECT_EQ(board->tokens.size(), 8u);
+}
+
 TEST_F(BoardTest, PawnsSharingAPlaceStandInAGridAndGoBackToFullSizeAlone) {
     Start(0, {20, -2, -2, -2}, {20, -1, -1, -1});
     const Vec2 shared = Cell(20);
@@ -293,6 +395,52 @@ TEST_F(BoardTest, OnlyTheOwnSeatsPawnsOnOfferedCellsBecomeSelectable) {
     EXPECT_TRUE(Selectable(Token(0, 3)));
     EXPECT_FALSE(Selectable(Token(0, 0)));
     EXPECT_FALSE(Selectable(Token(2, 1)));
+}
+
+// However a choice ends, no own pawn is left to tap: the pawns go unselectable before the chosen
+// move is sent, on a new turn that the clock started with the choice still open, and on a move
+// record, even one the board refuses to play.
+TEST_F(BoardTest, EveryEndOfAChoiceLeavesNoPawnToTap) {
+    Start(0, {-1, 5, -1, -1}, {-1, -1, -1, -1});
+    auto noneSelectable = [&] {
+        if (!board->activeTokens.empty()) return false;
+        for (const auto& t : board->tokens)
+            if (Selectable(t.get())) return false;
+        return true;
+    };
+    auto tapCell = [&](int cell) {
+        board->OnBoardPress(Cell(cell));
+        board->OnBoardRelease(Cell(cell));
+    };
+
+    bool clearWhenSent = false;
+    controller->onSelected = [&] { clearWhenSent = noneSelectable(); };
+    Input(0, {5});
+    tapCell(5);
+    EXPECT_EQ(controller->selected, std::vector<int>{1});
+    EXPECT_TRUE(clearWhenSent) << "pawns still offered while the move was sent";
+
+    PawnMove unknown;
+    unknown.pawn = Pawn(1, 0);  // a seat this two-seat board does not have
+    unknown.pawn.currentIndex = 14;
+    unknown.pawn.targetIndex = 15;
+    const std::vector<std::pair<std::string, std::function<void()>>> ends{
+        {"a new turn",
+         [&] {
+             Turn({Seat(0, "5", {-1, 5, -1, -1}), Seat(2, "6", {-1, -1, -1, -1})});
+         }},
+        {"a refused move record", [&] { store.SetPawnMoveData(unknown); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        Input(0, {5});
+        ASSERT_FALSE(board->activeTokens.empty());
+        end();
+        EXPECT_TRUE(noneSelectable());
+        controller->selected.clear();
+        tapCell(5);
+        EXPECT_TRUE(controller->selected.empty());
+    }
 }
 
 TEST_F(BoardTest, TapsChooseTheNearestSelectablePawnWithinReach) {
@@ -447,13 +595,63 @@ TEST_F(BoardTest, ANewMoveTakesOverFromTheRecordedCell) {
     EXPECT_VEC_NEAR(Token(0, 0)->Position(), Cell(21));
 }
 
+// A tournament's passive pawns carry their points over their heads, and the frame shows them.
+TEST_F(BoardTest, TournamentScoreLabelsShowOnTheOtherSeatsPawnsAndAreDrawn) {
+    auto renderer = Kelmir::Engine::Gfx::Renderer::CreateHeadless();
+    ASSERT_TRUE(renderer);
+    Kelmir::Engine::UiPainter painter(*renderer);
+    app.onDraw = [&] { painter.DrawFrame(); };
+    auto* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->AddComponent<Kelmir::Engine::Transform>();
+    auto* camera = cameraObject->AddComponent<Kelmir::Engine::Camera>();
+    camera->orthographicSize = 9.6f;
+
+    GameRoom room;
+    room.roomId = "T";
+    room.gameId = "4";
+    room.roomState = RoomState::STARTED;
+    room.roomSize = 2;
+    User self;
+    self.userId = "5";
+    room.users = {self};
+    room.players = {Seat(0, "5", {-1, -1, -1, -1}), Seat(2, "", {6, 19, 32, 45})};
+    for (int n = 0; n < 4; ++n) room.players[1].pawns[static_cast<size_t>(n)].score = 10 * (n + 1);
+    room.players[1].pawns[0].score = 0;  // a pawn worth nothing shows no figure
+    LudoDataManager::SetSelfUserId("5");
+    LudoDataManager::SetRoomData(room);
+    app.StepFrames(1);
+    auto frame = renderer->ReadPixels();
+    ASSERT_TRUE(frame);
+
+    // Dark pixels of the label's figures, in a box over the pawn's head.
+    auto ink = [&](LudoToken* token) {
+        const auto* label = token->scoreText->gameObject()->GetComponent<Kelmir::Engine::Transform>();
+        const Vec2 at = camera->WorldToScreenPoint(label->Position());
+        int count = 0;
+        for (int y = static_cast<int>(at.y) - 10; y < static_cast<int>(at.y) + 10; ++y)
+            for (int x = static_cast<int>(at.x) - 20; x < static_cast<int>(at.x) + 20; ++x)
+                if (const auto c = frame->PixelAt(x, y); c.r < 0.3f && c.g < 0.3f && c.b < 0.3f) ++count;
+        return count;
+    };
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE("seat 2 pawn " + std::to_string(n));
+        auto* label = Token(2, n)->scoreText.get();
+        EXPECT_TRUE(label->gameObject()->ActiveSelf());
+        EXPECT_EQ(label->text, n == 0 ? "" : std::to_string(10 * (n + 1)));
+        EXPECT_EQ(Token(2, n)->scoreBadge->IsEnabled(), n != 0) << "a badge only under a figure";
+        if (n > 0) EXPECT_GT(ink(Token(2, n)), 20);
+        EXPECT_FALSE(Token(0, n)->scoreText->gameObject()->ActiveSelf()) << "own pawns carry no label";
+    }
+}
+
 TEST_F(BoardTest, PawnsLowerOnTheScreenAreDrawnOverThoseAbove) {
     Start(0, {3, 20, -1, -1}, {-1, -1, -1, -1});
     app.StepFrames(1);
     for (auto* token : {Token(0, 0), Token(0, 1)}) {
         const int expected = static_cast<int>((10 - token->Position().y) * 20);
         EXPECT_EQ(token->tokenSprite->sortingOrder, expected);
-        EXPECT_EQ(token->scoreSortingOrder, expected + 1);
+        EXPECT_EQ(token->scoreText->sortingOrder, expected + 1);
+        EXPECT_EQ(token->scoreBadge->sortingOrder, expected + 1);
     }
     EXPECT_GT(Token(0, 0)->tokenSprite->sortingOrder, Token(0, 1)->tokenSprite->sortingOrder);
 }

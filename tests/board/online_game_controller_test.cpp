@@ -214,6 +214,27 @@ TEST_F(OnlineGameControllerTest, RecordsBeforeTheFirstSnapshotFollowItOneSecondL
     EXPECT_EQ(store.seen.back(), "turn:0");
 }
 
+// While the matchmaking screen covers the board the game's records wait, however long after the
+// cool-down, and then go in arrival order: the first turn's clock starts where it can be seen.
+TEST_F(OnlineGameControllerTest, RecordsWaitWhileTheBoardIsCovered) {
+    controller->SetBoardCovered(true);
+    JoinAndRegister();
+    server.Send(0, Room("R1"));
+    ASSERT_TRUE(WaitFor([&] { return store.seen.size() == 1; }));
+    app.StepSeconds(1.5);
+    EXPECT_FALSE(controller->isCooldownTime);
+    SendHeld(Turn(0), 1);
+    SendHeld(Input(4), 2);
+    app.StepSeconds(1);
+    EXPECT_EQ(store.seen, std::vector<std::string>{"room:R1"});
+
+    controller->SetBoardCovered(false);
+    app.StepFrames(1);
+    EXPECT_EQ(store.seen, (std::vector<std::string>{"room:R1", "turn:0", "input:4"}));
+    server.Send(0, Move(2));
+    ASSERT_TRUE(WaitFor([&] { return store.seen.size() == 4; }));
+}
+
 TEST_F(OnlineGameControllerTest, ASnapshotDuringTheCoolDownPassesAtOnceAndTheFirstTimerEndsIt) {
     JoinAndRegister();
     server.Send(0, Room("R1"));

@@ -40,7 +40,7 @@ protected:
     // with `restartable` as well, REST goes through it too and the service keeps a database file,
     // so it can be killed and started again on another port behind the same address.
     void StartServer(Kelmir::Tools::FaultProxy* proxy = nullptr, bool restartable = false) {
-        options.botWaitMs = 300;
+        options.botWaitMs = botWaitMs;
         options.extraArgs = {"--current-version", LUDO_APP_VERSION,
                              "--bot-delay-ms",    "30",
                              "--start-delay-ms",  "500",
@@ -166,6 +166,8 @@ protected:
     }
 
     Kelmir::Testing::TempDir dir;
+    // How long a room waits for more people before bots take its free seats.
+    int botWaitMs = 300;
     ServerOptions options;
     ServerProcess server;
     std::string apiBase;
@@ -205,6 +207,26 @@ TEST_F(MatchE2E, ClassicBattleAgainstABotToTheResult) {
     const bool lost = d.Active({{"path", "Ludo/ResultCanvas/ResultScreen/LoseTitle"}});
     EXPECT_NE(won, lost);
     ExpectDiceVerified("result_dice_seeds.png");
+
+    // Play Again shows the battle's fee and where it comes from, then starts another match of it
+    // with a token of its own, in a fresh scene: only this match's two seats are on the board.
+    const std::string firstRoom = d.Text({{"ref", "GameplayScreen.roomCodeText"}});
+    d.Call({{"cmd", "tap"}, {"handler", "ResultScreen.OnReturnToBattleButton"}});
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Active({{"ref", "UIPlayAgainPopup.entryFee"}});
+    })) << d.OutputTail();
+    EXPECT_EQ(d.Text({{"ref", "UIPlayAgainPopup.entryFee"}}), " 10");
+    EXPECT_EQ(d.Text({{"ref", "UIPlayAgainPopup.totalFee"}}), " 10");
+    d.Step(10);
+    d.Screenshot("play_again.png");
+    d.Call({{"cmd", "tap"}, {"handler", "UIPlayAgainPopup.OnConfirmAndPlayButton"}});
+    ASSERT_TRUE(d.StepUntil([&] { return InitLines().size() >= 2; })) << d.OutputTail();
+    ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
+    ASSERT_TRUE(d.StepUntil([&] { return d.Found({{"path", "Ludo/LudoBoard/Token_P_2_T_3"}}); }));
+    EXPECT_NE(d.Text({{"ref", "GameplayScreen.roomCodeText"}}), firstRoom);
+    for (int seat : {1, 3})
+        EXPECT_FALSE(d.Found({{"path", "Ludo/LudoBoard/Token_P_" + std::to_string(seat) + "_T_0"}}));
+    ASSERT_TRUE(d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s));
 
     // Home unloads the match and brings the lobby back.
     d.Call({{"cmd", "tap"}, {"handler", "ResultScreen.OnHomeButton"}});
@@ -364,16 +386,16 @@ TEST_F(MatchE2E, FourSeatBattleWithThreeBotsToTheResult) {
             EXPECT_TRUE(d.Active({{"path", token}})) << token;
         }
 
-    // Four panels, each by its seat's yard with that seat's name: the board turns half a circle
-    // for every own seat but 0, so corner c (bottom-left, top-left, top-right, bottom-right of
-    // the unturned board) shows seat c, or seat c + 2 when turned.
+    // Four panels, each by its seat's yard with that seat's name: the board turns a quarter
+    // anticlockwise per own seat number, so corner c (bottom-left, top-left, top-right,
+    // bottom-right) shows the seat c places after the own one.
     int ownSeat = -1;
     const auto names = SeatNames(4, JoinedUserId(), ownSeat);
     ASSERT_EQ(names.size(), 4u) << "no four-seat room snapshot in the log";
     ASSERT_GE(ownSeat, 0);
     EXPECT_FALSE(d.Active({{"path", screen + "SelfPlayer"}}));
     EXPECT_FALSE(d.Active({{"path", screen + "OpponentPlayer"}}));
-    auto seatAt = [&](int corner) { return ownSeat != 0 ? (corner + 2) % 4 : corner; };
+    auto seatAt = [&](int corner) { return (corner + ownSeat) % 4; };
     for (int corner = 0; corner < 4; ++corner) {
         EXPECT_TRUE(d.Active({{"path", panel(corner)}})) << corner;
         EXPECT_EQ(d.Text({{"path", panel(corner) + "/Card/Username"}}), names.at(seatAt(corner))) << corner;
@@ -427,6 +449,59 @@ TEST_F(MatchE2E, FourSeatBattleWithThreeBotsToTheResult) {
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 
+// The second player of a four-seat room plays from the bottom-left like the first: the board
+// turns a quarter for seat 1, the own yard and roll button sit bottom-left, and the seat across
+// the board (3) is top-right.
+TEST_F(MatchE2E, TheSecondSeatOfAFourSeatRoomPlaysFromTheBottomLeft) {
+    botWaitMs = 8000;  // room for a second person before the bots come
+    StartServer();
+    DriverSession first;
+    ASSERT_TRUE(
+        first.client.Launch(LUDO_BINARY_DIR "/tests/e2e/ludo-match-client",
+                            {"--clock", "manual", "--data-dir", (dir.Path() / "first").string(), "--base-url",
+                             apiBase, "--location", "Maharashtra", "--dev-battle", "103"}))
+        << first.client.LastError();
+    first.SignIn("9999999999");
+    // Seated first: its join has gone out.
+    ASSERT_TRUE(first.StepUntil([&] {
+        return first.client.Output().find(R"(DataToSend : ["Init",{"user_id")") != std::string::npos;
+    })) << first.OutputTail();
+    first.Step(30);
+
+    Launch("103");
+    d.SignIn("9999999998");
+    ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
+    ASSERT_TRUE(d.StepUntil(
+        [&] {
+            return d.Found({{"path", "Ludo/LudoBoard/Token_P_3_T_3"}});
+        },
+        60s))
+        << d.OutputTail();
+    ASSERT_TRUE(d.StepUntil([&] { return !d.Active({{"ref", "MatchMakingScreen._infoText"}}); }));
+    int ownSeat = -1;
+    const auto names = SeatNames(4, JoinedUserId(), ownSeat);
+    ASSERT_EQ(ownSeat, 1);
+
+    const std::string panel = "Ludo/GameplayCanvas/GameplayScreen/SeatPanel0";
+    EXPECT_EQ(d.Text({{"path", panel + "/Card/Username"}}), names.at(1));
+    EXPECT_TRUE(d.Active({{"path", panel + "/Card/Dice/RollButton"}}));
+    // Where the pawns waiting in their yards stand on the screen (canvas units, y down).
+    auto screen = [&](int seat) {
+        const json found =
+            d.Call({{"cmd", "find"}, {"path", "Ludo/LudoBoard/Token_P_" + std::to_string(seat) + "_T_0"}});
+        return found.value("screen", json::array({0, 0}));
+    };
+    const json own = screen(1), across = screen(3);
+    EXPECT_LT(own[0].get<float>(), 360);
+    EXPECT_GT(own[1].get<float>(), 640);
+    EXPECT_GT(across[0].get<float>(), 360);
+    EXPECT_LT(across[1].get<float>(), 640);
+    d.Step(30);
+    d.Screenshot("four_seat_board_second_seat.png");
+    EXPECT_EQ(d.client.Shutdown(), 0);
+    EXPECT_EQ(first.client.Shutdown(), 0);
+}
+
 TEST_F(MatchE2E, TournamentEntryToItsResult) {
     StartServer();
     Launch("401");  // a free tournament entry, one seat
@@ -436,6 +511,18 @@ TEST_F(MatchE2E, TournamentEntryToItsResult) {
         return !d.Active({{"path", "Ludo/MatchMakingCanvas/MatchMakingScreen"}});
     }));
     EXPECT_TRUE(d.Active({{"ref", "GameplayScreen.tournamentObject"}}));
+    // The turn clock starts when the board shows, not under "Finding a Match": when the screen
+    // has just gone, the own clock has not run yet, or has only just started.
+    const std::string clock = "Ludo/GameplayCanvas/GameplayScreen/SelfPlayer/AvatarRing/TurnTimer";
+    if (d.Active({{"path", clock}})) {
+        const std::string seconds = d.Text({{"path", clock + "/Badge/Seconds"}});
+        EXPECT_TRUE(seconds == "15" || seconds == "14") << seconds << " s left as the board shows";
+    }
+    // The passive seat's pawns carry their points.
+    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"path", "Ludo/LudoBoard/Token_P_2_T_3/Score"}}); }));
+    EXPECT_EQ(d.Text({{"path", "Ludo/LudoBoard/Token_P_2_T_3/Score"}}), "40");
+    d.Step(30);
+    d.Screenshot("board_tournament.png");
     ASSERT_TRUE(d.PlayToResult("Ludo/TournamentResultCanvas/TournamentResultScreen", 240s));
     d.Call({{"cmd", "step"}, {"frames", 60}});
     d.Screenshot("result_tournament.png");

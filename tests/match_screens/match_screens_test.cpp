@@ -69,6 +69,8 @@ public:
                           std::to_string(to));
     }
     void OnLeaveRoom() override { Calls().push_back("leave"); }
+    void SetBoardCovered(bool covered) override { boardCovered = covered; }
+    inline static bool boardCovered = false;
 };
 
 User MakeUser(const std::string& id, const std::string& name) {
@@ -253,17 +255,18 @@ TEST_F(MatchScreensTest, PanelsWaitForEverySeatWhileRoomDetailsShowAtOnce) {
     EXPECT_FALSE(screens.gameplay->tournamentObject->ActiveSelf());
 }
 
-// Each seat's panel stands by its yard: the board turns half a circle for every own seat but 0,
-// so the corners (bottom-left, top-left, top-right, bottom-right) show these seats.
+// Each seat's panel stands by its yard: the board turns a quarter anticlockwise per own seat
+// number, so the own panel is always bottom-left and the corners (bottom-left, top-left,
+// top-right, bottom-right) show the seats after it in clockwise order.
 TEST_F(MatchScreensTest, FourSeatRoomPutsEveryPanelByItsSeatsYard) {
     struct Case {
         int self;
         std::vector<std::string> namesByCorner;
     };
     const Case cases[] = {{0, {"Asha", "Bot", "Cara", "Dev"}},
-                          {1, {"Cara", "Dev", "Bot", "Asha"}},
+                          {1, {"Asha", "Cara", "Dev", "Bot"}},
                           {2, {"Asha", "Dev", "Bot", "Cara"}},
-                          {3, {"Dev", "Asha", "Bot", "Cara"}}};
+                          {3, {"Asha", "Bot", "Cara", "Dev"}}};
     auto& screen = *screens.gameplay;
     ASSERT_EQ(screen.seatPanels.size(), 4u);
     for (const auto& c : cases) {
@@ -612,8 +615,13 @@ TEST_F(MatchScreensTest, MatchmakingStartsTheMatchAndFindsBothPlayersAtOnce) {
     EXPECT_TRUE(mm.animator->GetBool("MatchFound"));
     EXPECT_EQ(TextOf(mm._opponentPlayer->username), "Bot");
     EXPECT_EQ(TextOf(mm._selfPlayer->betAmount), "<size=36><voffset=10></voffset></size>  10");
-    // The found animation ends by taking the screen away.
+    // The board stays covered, and the game's records wait, until the found animation has
+    // taken the screen away.
+    EXPECT_TRUE(RecordingController::boardCovered);
+    app->StepSeconds(1.5);
+    EXPECT_TRUE(RecordingController::boardCovered);
     ASSERT_TRUE(app->RunUntil([&] { return !mm.gameObject()->ActiveSelf(); }, 600));
+    EXPECT_FALSE(RecordingController::boardCovered);
 }
 
 TEST_F(MatchScreensTest, MatchmakingShowsTheSearchWithOneUser) {

@@ -29,6 +29,9 @@ public:
     }
     virtual void OnPawnSelected(int pawnId) { (void)pawnId; }
     virtual void OnLeaveRoom() {}
+    // The matchmaking screen covers the board from its start until it has gone: the game's
+    // records wait for the board to show, so no turn clock runs where it cannot be seen.
+    virtual void SetBoardCovered(bool covered) { (void)covered; }
 
 protected:
     // Claims Instance (or gives way to the live one), asks for 120 frames per second and keeps

@@ -192,7 +192,7 @@ Engine::Routine OnlineGameController::invokePostCoolDownTime() {
 void OnlineGameController::invokePostCoolDown(std::function<void()> action) {
     Log::Info("invokePostCoolDownTime : " + LatencyText());
     // A record never overtakes one that is still held, even when the cool-down has just ended.
-    if (!isCooldownTime && held.empty()) {
+    if (!Holding() && held.empty()) {
         action();
         return;
     }
@@ -200,11 +200,19 @@ void OnlineGameController::invokePostCoolDown(std::function<void()> action) {
     if (!releaseTask) releaseTask = StartRoutine(ReleaseHeld());
 }
 
+bool OnlineGameController::Holding() const {
+    return isCooldownTime || boardCovered;
+}
+
+void OnlineGameController::SetBoardCovered(bool covered) {
+    boardCovered = covered;
+}
+
 Engine::Routine OnlineGameController::ReleaseHeld() {
     while (!held.empty()) {
-        co_await Engine::WaitWhile([this] { return isCooldownTime; });
+        co_await Engine::WaitWhile([this] { return Holding(); });
         // Hand over everything held, in arrival order, unless a handler starts a new cool-down.
-        while (!held.empty() && !isCooldownTime) {
+        while (!held.empty() && !Holding()) {
             auto action = std::move(held.front());
             held.pop_front();
             action();

@@ -8,6 +8,9 @@
 // and starts a fresh one, so exactly one loop runs whatever the number of reconnects, and the
 // first ping of every connection goes out 5 seconds after it opened.
 //
+// Held records also wait while the matchmaking screen covers the board (SetBoardCovered), so the
+// first turn's clock starts when the board shows, not under the screen.
+//
 // Ownership: a component of the gameplay scene; it owns the match's store instance and references
 // the scene's game socket. Its timed tasks end with it. Thread safety: main thread only.
 #pragma once
@@ -43,6 +46,9 @@ public:
     bool isCooldownTime = true;
     // The cool-down after each room snapshot, in seconds.
     static constexpr double waitForCooldown = 1.0;
+    // While set (the matchmaking screen still covers the board), game broadcasts other than room
+    // snapshots are held back as in the cool-down, and go in arrival order once it is cleared.
+    bool boardCovered = false;
 
     OnlineGameController() = default;
     // A copy takes the settings, never the match in progress.
@@ -54,6 +60,7 @@ public:
     void OnChatButton(int index, int from, int to) override;
     void OnPawnSelected(int pawnId) override;
     void OnLeaveRoom() override;
+    void SetBoardCovered(bool covered) override;
     void SetRoomId(const std::string& roomId) { RoomId = roomId; }
 
     // Writes the latency here and in the network indicator.
@@ -78,6 +85,8 @@ private:
     // Hands `action` over now, or once the cool-down is over, after every record held before it.
     void invokePostCoolDown(std::function<void()> action);
     Engine::Routine ReleaseHeld();
+    // Whether records are held back now: the cool-down runs or the board is covered.
+    bool Holding() const;
     void OnErrorBroadcast(const Data::Error& error);
 
     Engine::RoutineHandle registrationTask;

@@ -37,15 +37,20 @@ TEST(Image, SvgRendersAtTheAskedSizeWithStraightAlpha) {
 }
 
 TEST(Image, BoardArtShowsTheOwnSeatYardBottomLeft) {
-    auto upright = Image::RenderSvgFile(AssetPaths::Asset("board/board_seat0.svg"), 150, 150);
-    auto turned = Image::RenderSvgFile(AssetPaths::Asset("board/board_seat2.svg"), 150, 150);
-    ASSERT_TRUE(upright && turned);
-    Color red = Color::Rgb(0xE53935), yellow = Color::Rgb(0xF9C80E);
-    // Inside the yard's coloured frame, bottom-left corner of the board.
-    EXPECT_TRUE(Near(upright->PixelAt(5, 140), red, 0.03f));
-    EXPECT_TRUE(Near(upright->PixelAt(140, 5), yellow, 0.03f));
-    EXPECT_TRUE(Near(turned->PixelAt(5, 140), yellow, 0.03f));
-    EXPECT_TRUE(Near(turned->PixelAt(140, 5), red, 0.03f));
+    // Seat colours; the yards follow each other clockwise from the own one at the bottom-left.
+    const Color colours[] = {Color::Rgb(0xE53935), Color::Rgb(0x2E9E48), Color::Rgb(0xF9C80E),
+                             Color::Rgb(0x1E7BE0)};
+    // Inside each yard's coloured frame: bottom-left, top-left, top-right, bottom-right.
+    const int corners[4][2] = {{5, 140}, {5, 5}, {140, 5}, {145, 145}};
+    for (int seat = 0; seat < 4; ++seat) {
+        auto art = Image::RenderSvgFile(AssetPaths::Asset("board/board_seat" + std::to_string(seat) + ".svg"),
+                                        150, 150);
+        ASSERT_TRUE(art) << seat;
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_TRUE(Near(art->PixelAt(corners[corner][0], corners[corner][1]),
+                             colours[(seat + corner) % 4], 0.03f))
+                << "board of seat " << seat << ", corner " << corner;
+    }
 }
 
 TEST(Image, BrokenSvgAndMissingFilesFailCleanly) {
