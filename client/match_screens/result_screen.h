@@ -6,6 +6,7 @@
 // store the first time it is enabled and leaves it when destroyed, so it hears the game over
 // while hidden. Thread safety: main thread only.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "client/match/i_ludo_data.h"
@@ -17,7 +18,8 @@
 namespace Kelmir::Ludo::Gameplay::UI {
 
 class ResultScreen : public Engine::Component, public Data::ILudoData {
-    ENGINE_REFS(ResultScreen, animator, playerUIs, winElements, loseElements, scoreElements, playerRows)
+    ENGINE_REFS(ResultScreen, animator, playerUIs, winElements, loseElements, scoreElements, playerRows,
+                tieElements, tieText)
 
 public:
     Engine::Ref<Engine::Animator> animator;
@@ -28,6 +30,10 @@ public:
     std::vector<Engine::Ref<Engine::GameObject>> scoreElements;
     // The rows of a room of more than two seats, filled from the top in finishing order.
     std::vector<Engine::Ref<ResultPlayerUI>> playerRows;
+    // Shown instead of the win or loss when the user shares the place with another player: the
+    // title and the line that says who tied and what each gets back.
+    std::vector<Engine::Ref<Engine::GameObject>> tieElements;
+    Engine::Ref<Engine::Text> tieText;
 
     void OnRoomUpdated(const Data::GameRoom& room) override;
     void OnGameover(const Data::Gameover& gameover) override;
@@ -42,13 +48,19 @@ public:
     // The entries in finishing order: placed ones by place, then those without a place; ties and
     // the unplaced keep the server's order.
     static std::vector<Data::Player> InFinishingOrder(std::vector<Data::Player> winner);
+    // Whether `entry` shares its place with another entry (a tie), and whether it is first alone.
+    static bool SharesPlace(const Data::Player& entry, const std::vector<Data::Player>& winner);
+    static bool WonAlone(const Data::Player& entry, const std::vector<Data::Player>& winner);
+    // The line of a tie: who tied (on what score, `scores`) and what each gets back.
+    static std::string TieLine(const Data::Player& own, const std::vector<Data::Player>& winner, bool scores);
 
 protected:
     void OnEnable() override;
     void OnDestroy() override;
 
 private:
-    void ShowTwoPanels(const Data::Player* own, const Data::Player* opponent);
+    void ShowTwoPanels(const Data::Player* own, const Data::Player* opponent,
+                       const std::vector<Data::Player>& winner);
     void ShowRows(const std::vector<Data::Player>& winner);
     bool listening = false;
 };

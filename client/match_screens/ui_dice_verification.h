@@ -42,9 +42,11 @@ public:
     void OnSeedsButtonClick();
     void OnCloseSeedsButtonClick();
 
-    // The seeds as the overlay lists them (rich text).
+    // The seeds as the overlay lists them (rich text), with what the order of the messages proved
+    // (`order`, empty when unknown: the history page).
     static std::string SeedsText(const Data::FairDiceRecord& record, int ownSeat,
-                                 const std::function<std::string(int seat)>& seatName);
+                                 const std::function<std::string(int seat)>& seatName,
+                                 const std::string& order = {});
 
 protected:
     void OnEnable() override;

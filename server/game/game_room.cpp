@@ -201,9 +201,10 @@ void GameRoom::FillWithBots() {
         seat.name = freeName();
         seat.taken = true;
         seat.bot = true;
-        // A bot has no client: its part of the dice comes from the service's own source.
+        // A bot has no client: its part of the dice comes from the service's own source, as long
+        // as a client's (32 hex digits; a 64-digit text would read as a token in logs).
         if (auto seed = Rules::FairDice::NewServerSeed(*dice)) {
-            seat.clientSeed = std::move(*seed);
+            seat.clientSeed = seed->substr(0, 32);
             seat.seedFromService = true;
         }
     }

@@ -157,15 +157,12 @@ TEST_F(OnlineGameControllerTest, JoinsWithInitAndRegistersOneFramePlusATenthLate
     init.room_size = 2;
     controller->ReadyForTheGame(init);
     ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 1; }));
-    // The client adds a fresh seed of its own to the match's dice.
-    const std::string sent = server.Received(0)[0];
-    const std::string head = R"(["Init",{"user_id":"5","room_id":"77","token":null,"socket_url":")" +
-                             server.Url() + R"(","room_size":2,"client_seed":")";
-    ASSERT_EQ(sent.substr(0, head.size()), head);
-    const std::string seed = sent.substr(head.size(), 32);
+    // Init carries no seed: the client's own seed waits for the service's commitment.
+    EXPECT_EQ(server.Received(0)[0], R"(["Init",{"user_id":"5","room_id":"77","token":null,"socket_url":")" +
+                                         server.Url() + R"(","room_size":2,"client_seed":""}])");
+    const std::string seed = LudoDataManager::DiceRecord().ClientSeed();
+    ASSERT_EQ(seed.size(), 32u);
     EXPECT_EQ(seed.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(sent.substr(head.size() + 32), R"("}])");
-    EXPECT_EQ(LudoDataManager::DiceRecord().ClientSeed(), seed);
     EXPECT_EQ(LudoDataManager::SelfUserId(), "5");
 
     // A snapshot that arrives before the handlers are in place is dropped.
@@ -175,7 +172,7 @@ TEST_F(OnlineGameControllerTest, JoinsWithInitAndRegistersOneFramePlusATenthLate
     app.StepSeconds(0.05);
     EXPECT_FALSE(socket->events.Contains("RoomUpdated"));
     app.StepSeconds(0.07);
-    EXPECT_EQ(socket->events.Count(), 9u);
+    EXPECT_EQ(socket->events.Count(), 10u);
     EXPECT_TRUE(store.seen.empty());
 
     server.Send(0, Room("77"));
@@ -188,7 +185,7 @@ TEST_F(OnlineGameControllerTest, AClosedConnectionLosesItsHandlersOneSecondLater
     socket->shouldReconnect = false;
     socket->OnDisonnect(1006, "");
     app.StepSeconds(0.9);
-    EXPECT_EQ(socket->events.Count(), 9u);
+    EXPECT_EQ(socket->events.Count(), 10u);
     app.StepSeconds(0.2);
     EXPECT_EQ(socket->events.Count(), 0u);
 }
@@ -270,11 +267,6 @@ TEST_F(OnlineGameControllerTest, ReconnectsRejoinTheLastRoomUntilLeavingAndKeepO
     app.StepSeconds(1.1);
     ASSERT_TRUE(WaitFor([&] { return server.Received(1).size() == 1; })) << log.Dump();
     EXPECT_NE(server.Received(1)[0].find(R"("room_id":"R9")"), std::string::npos);
-    // The same client seed: the dice of a match never change with a cut.
-    const std::string seed = LudoDataManager::DiceRecord().ClientSeed();
-    ASSERT_EQ(seed.size(), 32u);
-    EXPECT_NE(server.Received(0)[0].find(seed), std::string::npos);
-    EXPECT_NE(server.Received(1)[0].find(seed), std::string::npos);
 
     controller->OnLeaveRoom();
     ASSERT_TRUE(WaitFor([&] { return server.Received(1).size() == 2; }));
@@ -292,6 +284,67 @@ TEST_F(OnlineGameControllerTest, ReconnectsRejoinTheLastRoomUntilLeavingAndKeepO
     ASSERT_TRUE(WaitFor([&] { return server.Received(2).size() == 3; }));
     DrainFor(50ms);
     EXPECT_EQ(CountStartingWith(server.Received(2), R"(["Ping",{"sTime":)"), 2);
+}
+
+// The seed goes out in a record of its own only once a snapshot brought the commitment, once per
+// match; after a cut it goes again only while the service says it has none, and never once the
+// match has started. Asserted on what reaches the server.
+TEST_F(OnlineGameControllerTest, SendsItsSeedOnlyAfterTheCommitmentArrived) {
+    JoinAndRegister();
+    const std::string seed = LudoDataManager::DiceRecord().ClientSeed();
+    const std::string seedFrame = R"(["ClientSeed",{"clientSeed":")" + seed + R"("}])";
+    auto room = [](const std::string& hash, int state, bool received) {
+        return Frame("RoomUpdated", R"({"roomId":"R9","roomState":)" + std::to_string(state) +
+                                        R"(,"users":[{"userId":"5"}],"serverSeedHash":")" + hash +
+                                        R"(","clientSeedReceived":)" + (received ? "true" : "false") + "}");
+    };
+    const std::string hash(64, 'c');
+    SendAndWait(0, room("", 0, false), 1);
+    DrainFor(50ms);
+    ASSERT_EQ(server.Received(0).size(), 1u) << "nothing before the commitment";
+    EXPECT_FALSE(LudoDataManager::DiceRecord().SeedSent());
+
+    SendAndWait(0, room(hash, 0, false), 2);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 2; }));
+    EXPECT_EQ(server.Received(0)[1], seedFrame);
+    EXPECT_TRUE(LudoDataManager::DiceRecord().SeedSent());
+    SendAndWait(0, room(hash, 1, false), 3);
+    DrainFor(50ms);
+    EXPECT_EQ(server.Received(0).size(), 2u) << "once per connection";
+
+    // A cut before the start: the service says it holds the seed, so nothing goes again.
+    server.Close(0);
+    ASSERT_TRUE(WaitFor([&] { return !socket->IsOpen(); }));
+    app.StepSeconds(1.1);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(1).size() == 1; })) << log.Dump();
+    EXPECT_EQ(server.Received(1)[0].find(seed), std::string::npos);
+    app.StepFrames(1);
+    app.StepSeconds(0.12);
+    SendAndWait(1, room(hash, 1, true), 4);
+    DrainFor(50ms);
+    EXPECT_EQ(server.Received(1).size(), 1u);
+
+    // Another cut, and this time the seed was lost on the way: the same one goes again.
+    server.Close(1);
+    ASSERT_TRUE(WaitFor([&] { return !socket->IsOpen(); }));
+    app.StepSeconds(1.1);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(2).size() == 1; })) << log.Dump();
+    app.StepFrames(1);
+    app.StepSeconds(0.12);
+    SendAndWait(2, room(hash, 1, false), 5);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(2).size() == 2; }));
+    EXPECT_EQ(server.Received(2)[1], seedFrame);
+
+    // Once the match has started, a client whose seed did not arrive sends none any more.
+    server.Close(2);
+    ASSERT_TRUE(WaitFor([&] { return !socket->IsOpen(); }));
+    app.StepSeconds(1.1);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(3).size() == 1; })) << log.Dump();
+    app.StepFrames(1);
+    app.StepSeconds(0.12);
+    SendAndWait(3, room(hash, 2, false), 6);
+    DrainFor(50ms);
+    EXPECT_EQ(server.Received(3).size(), 1u);
 }
 
 TEST_F(OnlineGameControllerTest, LatencyReadsMinusOneWithinAFrameOfLosingTheNetworkAndPongsSetItAgain) {

@@ -78,13 +78,20 @@ protected:
                                    << " lines show a credential, the first: " << leaks.front();
     }
 
-    // The client's own seed for the dice, from its first "Init".
+    // The client's own seed for the dice, from the record it sent it in, which must follow the
+    // snapshot that brought the service's commitment; no Init carries a seed.
     std::string ClientSeed() const {
-        const auto inits = InitLines();
-        const std::string key = R"("client_seed":")";
-        if (inits.empty() || inits.front().find(key) == std::string::npos) return "";
-        const size_t at = inits.front().find(key) + key.size();
-        return inits.front().substr(at, inits.front().find('"', at) - at);
+        for (const auto& init : InitLines())
+            EXPECT_NE(init.find(R"("client_seed":"")"), std::string::npos) << init;
+        const std::string output = d.client.Output();
+        const std::string mark = R"(DataToSend : ["ClientSeed",{"clientSeed":")";
+        const size_t at = output.find(mark);
+        if (at == std::string::npos) return "";
+        const size_t commitment = output.find(R"(serverSeedHash\":\")");
+        const size_t commitmentPlain = output.find(R"("serverSeedHash":")");
+        EXPECT_TRUE(std::min(commitment, commitmentPlain) < at) << "the seed went out before the commitment";
+        const size_t from = at + mark.size();
+        return output.substr(from, output.find('"', from) - from);
     }
 
     // The result screen says the dice were fair, and ludo-verify-dice agrees from the record the
@@ -250,6 +257,7 @@ TEST_F(MatchE2E, MoveModeBattleSurvivesANetworkDrop) {
     });
     d.Call({{"cmd", "step"}, {"frames", 60}});
     d.Screenshot("result_move.png");
+    ExpectDiceVerified("");
     for (const char* score : {"Ludo/ResultCanvas/ResultScreen/SelfResult/ScoreText",
                               "Ludo/ResultCanvas/ResultScreen/OpponentResult/ScoreText"})
         EXPECT_TRUE(d.Active({{"path", score}})) << score;
@@ -290,8 +298,14 @@ TEST_F(MatchE2E, ClassicBattleRejoinsItsRoomAfterEachOfThreeCuts) {
     EXPECT_NE(inits.front().find(R"("room_id":"0")"), std::string::npos) << inits.front();
     for (size_t n = 1; n < inits.size(); ++n) {
         EXPECT_EQ(inits[n].find(R"("room_id":"0")"), std::string::npos) << inits[n];
-        EXPECT_NE(inits[n].find(ClientSeed()), std::string::npos) << "another seed after a cut: " << inits[n];
     }
+    // The seed went out once, before the start: a rejoin keeps it and sends no other.
+    const std::string output = d.client.Output();
+    size_t seeds = 0;
+    for (size_t at = output.find(R"(DataToSend : ["ClientSeed")"); at != std::string::npos;
+         at = output.find(R"(DataToSend : ["ClientSeed")", at + 1))
+        ++seeds;
+    EXPECT_EQ(seeds, 1u);
     // Cut three times, the client still saw dice and record agree.
     d.Call({{"cmd", "step"}, {"frames", 60}});
     ExpectDiceVerified("");

@@ -20,6 +20,7 @@
 
 #include "client/match/controller/base_game_controller.h"
 #include "client/match/error.h"
+#include "client/match/game_room.h"
 #include "client/match/ludo_data_manager.h"
 #include "client/socket/websocket_manager.h"
 #include "engine/core/event.h"
@@ -79,6 +80,9 @@ private:
     void invokePostCoolDown(std::function<void()> action);
     Engine::Routine ReleaseHeld();
     void OnErrorBroadcast(const Data::Error& error);
+    // Sends this client's seed when the snapshot brings the commitment and the service has none.
+    void SendSeedIfDue(const Data::GameRoom& room);
+    bool seedSentOnConnection = false;
 
     Engine::RoutineHandle registrationTask;
     Engine::RoutineHandle pingLoop;

@@ -559,7 +559,7 @@ TEST_F(GameFixture, FourSeatRoomOfBotsBesideOneUserFinishes) {
         const json& seed = over["clientSeeds"][seat];
         EXPECT_EQ(seed["playerId"], seat);
         EXPECT_EQ(seed["source"], seat == 0 ? "none" : "service");
-        EXPECT_EQ(seed["clientSeed"].get<std::string>().size(), seat == 0 ? 0u : 64u);
+        EXPECT_EQ(seed["clientSeed"].get<std::string>().size(), seat == 0 ? 0u : 32u);
         seeds.push_back(seed["clientSeed"]);
     }
     EXPECT_NE(seeds[1], seeds[2]);
