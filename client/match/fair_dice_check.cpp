@@ -128,7 +128,7 @@ FairDiceCheck::Result FairDiceCheck::Check(const FairDiceRecord& record, const W
             return Fail(first, count, "Your seed went out before the game server's commitment arrived.");
         if (witness->seedSent)
             order = "Your seed went out " + Seconds(witness->seedSentAt - witness->commitmentAt) +
-                    " s after the commitment arrived, so the server seed was fixed before yours was known.";
+                    " s after the commitment arrived: the server seed was fixed first.";
     }
     if (record.serverSeed.IsNullOrEmpty())
         return Fail(first, count, "The game server did not reveal its seed after the match.");

@@ -1,7 +1,13 @@
 // The dice check on the result screen.
 #include "client/match_screens/ui_dice_verification.h"
 
+#include <cctype>
+#include <cstdio>
+
+#include "client/backend/api_manager.h"
+#include "client/host/host_channel.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/shell/ui_toast.h"
 #include "client/style/style.h"
 #include "engine/core/game_object.h"
 
@@ -73,6 +79,7 @@ void UIDiceVerification::Show(const Data::FairDiceRecord& record, const FairDice
         detail->text = verified ? "All " + std::to_string(result.rolls) + " rolls follow from the seeds."
                                 : result.reason;
     if (seedsText) seedsText->text = SeedsText(record, ownSeat, seatName, result.order);
+    shown = record;
 }
 
 std::string UIDiceVerification::SeedsText(const Data::FairDiceRecord& record, int ownSeat,
@@ -94,7 +101,7 @@ std::string UIDiceVerification::SeedsText(const Data::FairDiceRecord& record, in
     if (!order.empty()) text += "\n\n" + order;
     text += "\n\n" + std::to_string(record.diceRolls.size()) +
             (record.dealt ? " dice played from the stacks the seeds dealt." : " rolls.") +
-            " Check them yourself with ludo-verify-dice or the service's fair dice page.";
+            " Check them with ludo-verify-dice or the copied link.";
     return text;
 }
 
@@ -104,6 +111,29 @@ void UIDiceVerification::OnSeedsButtonClick() {
 
 void UIDiceVerification::OnCloseSeedsButtonClick() {
     if (seedsPanel) seedsPanel->SetActive(false);
+}
+
+std::string UIDiceVerification::PageLink(const Data::FairDiceRecord& record, const std::string& apiBase) {
+    std::string base = apiBase;
+    if (!base.empty() && base.back() != '/') base += '/';
+    std::string encoded;
+    for (unsigned char c : record.ToJson()) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", c);
+            encoded += escape;
+        }
+    }
+    return base + "fair-dice#record=" + encoded;
+}
+
+void UIDiceVerification::OnCopyLinkButtonClick() {
+    const auto* api = Networking::APIManager::Instance;
+    const std::string link = PageLink(shown, api ? api->BaseURL() : std::string());
+    if (auto* host = Native::HostChannel::Current()) host->Call("CopyToClipboard", {link});
+    Kelmir::UI::UIToast::ShowSuccess("Link to check the dice copied");
 }
 
 }  // namespace Kelmir::Ludo::Gameplay::UI

@@ -117,12 +117,42 @@ protected:
         }
         const auto verdict = dir.Path() / "verify_dice.txt";
         const std::string command = std::string(LUDO_BINARY_DIR "/tools/verify_dice/ludo-verify-dice") +
-                                    " --quiet --seat 0 --seed " + seed + " " + log.string() + " > " +
-                                    verdict.string();
+                                    " --quiet --seat " + std::to_string(LastOwnSeat()) + " --seed " + seed +
+                                    " " + log.string() + " > " + verdict.string();
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::ifstream in(verdict);
         const std::string said((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(said.rfind("Dice verified: all ", 0), 0u) << said;
+
+        // The two independent verifiers agree on the same match: Python's standard library alone,
+        // and the service's page in headless Chromium with Web Crypto.
+        const std::string output = d.client.Output();
+        const size_t at = output.rfind("Dice record: ");
+        ASSERT_NE(at, std::string::npos);
+        const auto record = dir.Path() / "dice_record.json";
+        {
+            std::ofstream out(record, std::ios::binary);
+            out << output.substr(at + 13, output.find('\n', at) - at - 13);
+        }
+        const std::string own = " --seat " + std::to_string(LastOwnSeat()) + " --seed " + seed + " ";
+        const std::string python = "/usr/bin/python3 " LUDO_SOURCE_DIR "/tools/verify_dice.py --quiet" + own +
+                                   record.string() + " > " + verdict.string();
+        EXPECT_EQ(std::system(python.c_str()), 0) << python;
+        const std::string browser =
+            "/usr/bin/python3 " LUDO_SOURCE_DIR "/tests/support/browser/fair_dice_page.py " +
+            apiBase.substr(0, apiBase.size() - 8) + " " + record.string() + own + "--screenshot " +
+            (Shots / "fair_dice_page.png").string() + " > " + verdict.string();
+        EXPECT_EQ(std::system(browser.c_str()), 0) << browser;
+        std::ifstream page(verdict);
+        const std::string pageSaid((std::istreambuf_iterator<char>(page)), {});
+        EXPECT_EQ(pageSaid.rfind("Dice verified: all ", 0), 0u) << pageSaid;
+    }
+
+    // The user's seat in the last snapshot of the match.
+    int LastOwnSeat() const {
+        int seat = 0;
+        SeatNames(2, JoinedUserId(), seat);
+        return seat;
     }
 
     // The last room snapshot the game socket brought that seats `seats` players: seat → name,

@@ -832,6 +832,23 @@ TEST_F(MatchScreensTest, BattleResultWarnsOfTheFirstRollThatDoesNotMatch) {
     EXPECT_NE(TextOf(view->seedsText).find("Seat 0 (Bot): no seed"), std::string::npos)
         << TextOf(view->seedsText);
 
+    // The copied link opens the service's fair dice page with this very record in it.
+    const std::string link = Ludo::Gameplay::UI::UIDiceVerification::PageLink(
+        LudoDataManager::DiceRecord().Record(), "http://127.0.0.1:8080/api/v1/");
+    const std::string head = "http://127.0.0.1:8080/api/v1/fair-dice#record=";
+    ASSERT_EQ(link.rfind(head, 0), 0u) << link;
+    std::string decoded;
+    for (size_t i = head.size(); i < link.size(); ++i) {
+        if (link[i] == '%' && i + 2 < link.size()) {
+            decoded += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += link[i];
+        }
+    }
+    EXPECT_EQ(decoded, LudoDataManager::DiceRecord().Record().ToJson());
+    EXPECT_EQ(link.find_first_of("{}\" #&"), head.size() - 8) << "only the fragment's own '#'";
+
     // The next match starts: the overlay goes; a match that brought no dice shows no card.
     StartRoom("1");
     EXPECT_FALSE(view->seedsPanel->ActiveSelf());
