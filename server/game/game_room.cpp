@@ -996,7 +996,8 @@ json GameRoom::Snapshot(int forSeat) const {
         // The commitment to the server seed, in every snapshot from the room's first: a client
         // sends its own seed only once it holds it. Whether this seat's seed has arrived, so a
         // returning client knows not to send another.
-        {"serverSeedHash", serverSeedHash},
+        {"serverSeedHash",
+         config.seedAfterClientSeeds && !config.decoyCommitment && !match ? std::string() : serverSeedHash},
         {"clientSeedReceived", forSeat >= 0 && forSeat < 4 && !seats[forSeat].clientSeed.empty() &&
                                    !seats[forSeat].seedFromService}};
     AddTopScore(snapshot, "topScoreUserImage");
