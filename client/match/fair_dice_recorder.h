@@ -31,6 +31,9 @@ public:
     // The seed may go out: a commitment arrived before the match started, and it has not changed.
     // (A reconnect before the start sends the same seed again when the service has none.)
     bool MaySendSeed() const;
+    // The match has not started yet as far as this client knows: a room snapshot may still bring
+    // the commitment, or say the service has no seed from this client.
+    bool BeforeStart() const { return !started && !checked; }
     // The seed went out at `now` (the first time counts: a resend after a reconnect is the same).
     void OnSeedSent(double now);
     // Checks the revealed dice; `seat` is the signed-in user's seat (-1: not known).

@@ -623,7 +623,9 @@ void GameRoom::OnFrame(const std::shared_ptr<WsConnection>& connection, std::str
     }
     const int seat = SeatOf(connection->Id());
     if (seat < 0) {
-        if (name == "LeaveGame") return;  // nothing to leave
+        // Nothing to leave, and nothing to tell one who asks for news before a seat is theirs
+        // (a room that filled as they came): the next room's snapshot follows.
+        if (name == "LeaveGame" || name == "Available") return;
         Log::Warning("Game: " + name + " before joining from connection " + std::to_string(connection->Id()));
         connection->Send(OutboundFrame("Error", ErrorRecord("You are not in a match.", "NOT_VERIFIED")));
         return;

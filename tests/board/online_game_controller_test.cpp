@@ -128,6 +128,10 @@ protected:
         app.StepFrames(1);
         app.StepSeconds(0.12);
         ASSERT_TRUE(socket->events.Contains("RoomUpdated"));
+        // Before the start the client asks again for the snapshot its handlers were too late for.
+        ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 2; })) << log.Dump();
+        ASSERT_EQ(server.Received(0)[1].rfind(R"(["Available",{"updateId":)", 0), 0u)
+            << server.Received(0)[1];
     }
     // Sends a frame and waits until its handler has run (no frame is stepped meanwhile).
     void SendAndWait(int connection, const std::string& frame, size_t storeSize) {
@@ -278,12 +282,13 @@ TEST_F(OnlineGameControllerTest, ReconnectsRejoinTheLastRoomUntilLeavingAndKeepO
     EXPECT_NE(server.Received(2)[0].find(R"("room_id":"0")"), std::string::npos);
 
     // Three connections have opened, yet one ping goes out every 5 seconds.
+    const std::string ping = R"(["Ping",{"sTime":)";
     app.StepSeconds(5.05);
-    ASSERT_TRUE(WaitFor([&] { return server.Received(2).size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return CountStartingWith(server.Received(2), ping) == 1; }));
     app.StepSeconds(5);
-    ASSERT_TRUE(WaitFor([&] { return server.Received(2).size() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return CountStartingWith(server.Received(2), ping) == 2; }));
     DrainFor(50ms);
-    EXPECT_EQ(CountStartingWith(server.Received(2), R"(["Ping",{"sTime":)"), 2);
+    EXPECT_EQ(CountStartingWith(server.Received(2), ping), 2);
 }
 
 // The seed goes out in a record of its own only once a snapshot brought the commitment, once per
@@ -301,16 +306,16 @@ TEST_F(OnlineGameControllerTest, SendsItsSeedOnlyAfterTheCommitmentArrived) {
     const std::string hash(64, 'c');
     SendAndWait(0, room("", 0, false), 1);
     DrainFor(50ms);
-    ASSERT_EQ(server.Received(0).size(), 1u) << "nothing before the commitment";
+    ASSERT_EQ(server.Received(0).size(), 2u) << "nothing but Init and Available before the commitment";
     EXPECT_FALSE(LudoDataManager::DiceRecord().SeedSent());
 
     SendAndWait(0, room(hash, 0, false), 2);
-    ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 2; }));
-    EXPECT_EQ(server.Received(0)[1], seedFrame);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 3; }));
+    EXPECT_EQ(server.Received(0)[2], seedFrame);
     EXPECT_TRUE(LudoDataManager::DiceRecord().SeedSent());
     SendAndWait(0, room(hash, 1, false), 3);
     DrainFor(50ms);
-    EXPECT_EQ(server.Received(0).size(), 2u) << "once per connection";
+    EXPECT_EQ(server.Received(0).size(), 3u) << "once per connection";
 
     // A cut before the start: the service says it holds the seed, so nothing goes again.
     server.Close(0);
@@ -322,7 +327,8 @@ TEST_F(OnlineGameControllerTest, SendsItsSeedOnlyAfterTheCommitmentArrived) {
     app.StepSeconds(0.12);
     SendAndWait(1, room(hash, 1, true), 4);
     DrainFor(50ms);
-    EXPECT_EQ(server.Received(1).size(), 1u);
+    EXPECT_EQ(server.Received(1).size(), 2u);
+    EXPECT_EQ(server.Received(1)[1].rfind(R"(["Available",)", 0), 0u);
 
     // Another cut, and this time the seed was lost on the way: the same one goes again.
     server.Close(1);
@@ -332,8 +338,8 @@ TEST_F(OnlineGameControllerTest, SendsItsSeedOnlyAfterTheCommitmentArrived) {
     app.StepFrames(1);
     app.StepSeconds(0.12);
     SendAndWait(2, room(hash, 1, false), 5);
-    ASSERT_TRUE(WaitFor([&] { return server.Received(2).size() == 2; }));
-    EXPECT_EQ(server.Received(2)[1], seedFrame);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(2).size() == 3; }));
+    EXPECT_EQ(server.Received(2)[2], seedFrame);
 
     // Once the match has started, a client whose seed did not arrive sends none any more.
     server.Close(2);
@@ -344,7 +350,7 @@ TEST_F(OnlineGameControllerTest, SendsItsSeedOnlyAfterTheCommitmentArrived) {
     app.StepSeconds(0.12);
     SendAndWait(3, room(hash, 2, false), 6);
     DrainFor(50ms);
-    EXPECT_EQ(server.Received(3).size(), 1u);
+    EXPECT_EQ(server.Received(3).size(), 2u) << "Init and Available, no seed once started";
 }
 
 TEST_F(OnlineGameControllerTest, LatencyReadsMinusOneWithinAFrameOfLosingTheNetworkAndPongsSetItAgain) {
@@ -369,12 +375,12 @@ TEST_F(OnlineGameControllerTest, UserActionsBecomeEvents) {
     controller->OnPawnSelected(3);
     controller->OnChatButton(2, 0, 2);
     controller->PingAvailable();
-    ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 5; }));
+    ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 6; }));
     auto frames = server.Received(0);
-    EXPECT_EQ(frames[1], R"(["RollDice",{}])");
-    EXPECT_EQ(frames[2], R"(["MovePawn",{"pawnId":3}])");
-    EXPECT_EQ(frames[3], R"(["Chat",{"index":2,"playerId":0,"toPlayerId":2}])");
-    EXPECT_EQ(frames[4].rfind(R"(["Available",{"updateId":)", 0), 0u);
+    EXPECT_EQ(frames[2], R"(["RollDice",{}])");
+    EXPECT_EQ(frames[3], R"(["MovePawn",{"pawnId":3}])");
+    EXPECT_EQ(frames[4], R"(["Chat",{"index":2,"playerId":0,"toPlayerId":2}])");
+    EXPECT_EQ(frames[5].rfind(R"(["Available",{"updateId":)", 0), 0u);
 }
 
 // A popup template as the shell lays it out: a holder with the (inactive) popup and its labels.

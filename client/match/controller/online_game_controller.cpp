@@ -105,7 +105,15 @@ void OnlineGameController::OnConnected() {
     // One loop per controller: the previous connection's loop makes way for a fresh one.
     if (pingLoop) StopRoutine(pingLoop);
     pingLoop = StartRoutine(sendPing());
-    StartRegistrationTask(0, [this] { RegisterEvents(); });
+    StartRegistrationTask(0, [this] {
+        RegisterEvents();
+        // The snapshot the server sent on joining came before the handlers were in place, and with
+        // it the commitment the seed waits for: ask for it again while the match has not started.
+        if (LudoDataManager::DiceRecord().BeforeStart() && networkManager)
+            networkManager->EmitEvent(
+                Name(Constants::Events::Available),
+                Data::Available(LudoDataManager::RoomUpdateId(), LudoDataManager::RoomId()));
+    });
 }
 
 void OnlineGameController::OnDisconnected() {

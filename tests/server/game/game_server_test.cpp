@@ -441,6 +441,11 @@ TEST_F(GameFixture, MalformedFramesAreAnsweredAndChangeNothing) {
     auto stranger = Connect();
     Emit(stranger, "RollDice");
     EXPECT_EQ(stranger->Last("Error")["error"], "NOT_VERIFIED");
+    // Asking for news before a seat is one's own (a room that filled on arrival) is no fault.
+    stranger->Clear();
+    Emit(stranger, "Available", {{"updateId", 0}});
+    EXPECT_FALSE(stranger->Got("Error"));
+    EXPECT_TRUE(stranger->open);
 }
 
 TEST_F(GameFixture, PingPongAvailableAndChat) {
