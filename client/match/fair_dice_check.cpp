@@ -127,8 +127,9 @@ FairDiceCheck::Result FairDiceCheck::Check(const FairDiceRecord& record, const W
         if (witness->seedSent && witness->seedSentAt < witness->commitmentAt)
             return Fail(first, count, "Your seed went out before the game server's commitment arrived.");
         if (witness->seedSent)
-            order = "Your seed went out " + Seconds(witness->seedSentAt - witness->commitmentAt) +
-                    " s after the commitment arrived: the server seed was fixed first.";
+            order = "Your seed went out only after the commitment had arrived (" +
+                    Seconds(witness->seedSentAt - witness->commitmentAt) +
+                    " s later): the server seed was fixed first.";
     }
     if (record.serverSeed.IsNullOrEmpty())
         return Fail(first, count, "The game server did not reveal its seed after the match.");
