@@ -307,6 +307,20 @@ TEST(FairDiceCheck, AGameHistoryEntryCarriesWhatTheCheckNeeds) {
     EXPECT_EQ(FairDiceCheck::Check(FairDiceCheck::FromHistory(*info)).verdict, Verdict::Verified);
     info->dice_rolls[5].dice = info->dice_rolls[5].dice % 6 + 1;
     EXPECT_EQ(FairDiceCheck::Check(FairDiceCheck::FromHistory(*info)).firstBadRoll, 6);
+    // A move-mode entry: its dealt dice are checked as dealt, whatever the entry's flag says.
+    nlohmann::json dealtRolls = nlohmann::json::array();
+    for (const auto& roll : DealtMatch(24).diceRolls)
+        dealtRolls.push_back(
+            {{"roll_number", roll.rollNumber}, {"player_id", roll.playerId}, {"dice", roll.dice}});
+    entry["game_id"] = 3;
+    entry["dice_rolls"] = dealtRolls;
+    auto move = Kelmir::Networking::DataModels::BattleHistoryInfo::FromJson(entry.dump());
+    ASSERT_TRUE(move.has_value());
+    EXPECT_EQ(FairDiceCheck::Check(FairDiceCheck::FromHistory(*move)).verdict, Verdict::Verified)
+        << FairDiceCheck::Check(FairDiceCheck::FromHistory(*move)).reason;
+    move->dice_rolls[7].dice = move->dice_rolls[7].dice % 6 + 1;
+    EXPECT_EQ(FairDiceCheck::Check(FairDiceCheck::FromHistory(*move)).Headline(),
+              "Dice check failed at roll 8");
     // An entry from before the service kept dice has nothing to check.
     auto old = Kelmir::Networking::DataModels::BattleHistoryInfo::FromJson(R"({"id":3,"room_code":"R0"})");
     ASSERT_TRUE(old.has_value());
