@@ -222,6 +222,14 @@ void DesktopHost::Call(std::string_view method, const Native::HostArguments& arg
                   (link ? *link : std::string()));
     } else if (method == "GetUserMediaPermission") {
         Log::Info("GetUserMediaPermission : the desktop needs no permission for pictures");
+    } else if (method == "ToggleStatusBar") {
+        const auto* show = args.empty() ? nullptr : std::get_if<std::int32_t>(&args[0]);
+        if (!show) {
+            Log::Warning("ToggleStatusBar : expected 1 (show) or 0 (hide)");
+            return;
+        }
+        statusBarShown = *show != 0;
+        Log::Info(std::string("ToggleStatusBar : status bar ") + (statusBarShown ? "shown" : "hidden"));
     } else if (method == "LogFirebaseAnalytics") {
         const std::string* name = TextArg(args, 2);
         const std::string* data = TextArg(args, 3);

@@ -13,6 +13,8 @@
 //   OpenSupportTicketChat, OpenAppSettings, GetUserMediaPermission: what the desktop has, or a
 //                            clear message
 //   LogFirebaseAnalytics     appends the event as one JSON line to the analytics file
+//   ToggleStatusBar          records whether the client wants the system status bar shown (a
+//                            computer has none to hide) and logs the change
 // The "vibrator" service logs each vibration. Credentials (tokens, codes) are never logged.
 // Thread safety: main thread only; its workers post answers through HostMessages.
 #pragma once
@@ -38,6 +40,8 @@ public:
     std::string receiverName = "NativePlatformCommunicator";
     // What the client last put on the clipboard ("CopyToClipboard").
     std::string clipboard;
+    // Whether the client last asked for the system status bar to show ("ToggleStatusBar").
+    bool statusBarShown = true;
     // The mobile number whose code the client waits for (read on the main thread when the code is
     // asked for).
     std::function<std::string()> verifyingNumber;

@@ -38,20 +38,22 @@ bool DesktopHostConfig::LoadFile(const std::filesystem::path& file, std::string*
         if (error) *error = "config: " + file.string() + " is not a JSON object";
         return false;
     }
-    std::string install = installPath.string(), analytics = analyticsFile.string();
-    bool ok = Take(json, "baseUrl", baseUrl, error) && Take(json, "isLogsEnabled", isLogsEnabled, error) &&
-              Take(json, "environment", environment, error) && Take(json, "appType", appType, error) &&
-              Take(json, "locationState", locationState, error) && Take(json, "latitude", latitude, error) &&
-              Take(json, "longitude", longitude, error) &&
-              Take(json, "locationDenied", locationDenied, error) &&
-              Take(json, "headless", headless, error) && Take(json, "devOtpOutbox", devOtpOutbox, error) &&
-              Take(json, "otpPollMs", otpPollMs, error) && Take(json, "otpTimeoutMs", otpTimeoutMs, error) &&
-              Take(json, "checkoutPollMs", checkoutPollMs, error) &&
-              Take(json, "checkoutTimeoutMs", checkoutTimeoutMs, error) &&
-              Take(json, "updateSha256", updateSha256, error) && Take(json, "installPath", install, error) &&
-              Take(json, "analyticsFile", analytics, error) && Take(json, "hasVibrator", hasVibrator, error);
+    std::string install = installPath.string(), analytics = analyticsFile.string(), ca = caFile.string();
+    bool ok =
+        Take(json, "baseUrl", baseUrl, error) && Take(json, "isLogsEnabled", isLogsEnabled, error) &&
+        Take(json, "environment", environment, error) && Take(json, "appType", appType, error) &&
+        Take(json, "locationState", locationState, error) && Take(json, "latitude", latitude, error) &&
+        Take(json, "longitude", longitude, error) && Take(json, "locationDenied", locationDenied, error) &&
+        Take(json, "headless", headless, error) && Take(json, "devOtpOutbox", devOtpOutbox, error) &&
+        Take(json, "otpPollMs", otpPollMs, error) && Take(json, "otpTimeoutMs", otpTimeoutMs, error) &&
+        Take(json, "checkoutPollMs", checkoutPollMs, error) &&
+        Take(json, "checkoutTimeoutMs", checkoutTimeoutMs, error) &&
+        Take(json, "updateSha256", updateSha256, error) && Take(json, "installPath", install, error) &&
+        Take(json, "analyticsFile", analytics, error) && Take(json, "hasVibrator", hasVibrator, error) &&
+        Take(json, "caFile", ca, error) && Take(json, "pinnedPublicKeys", pinnedPublicKeys, error);
     installPath = install;
     analyticsFile = analytics;
+    caFile = ca;
     return ok;
 }
 
@@ -106,6 +108,11 @@ bool DesktopHostConfig::ApplyArgs(int argc, const char* const* argv, std::string
         } else if (arg == "--analytics-file") {
             if (!value(v)) return false;
             analyticsFile = v;
+        } else if (arg == "--ca-file") {
+            if (!value(v)) return false;
+            caFile = v;
+        } else if (arg == "--pin-sha256") {
+            if (!value(pinnedPublicKeys)) return false;
         }
     }
     return true;

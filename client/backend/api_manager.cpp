@@ -12,9 +12,11 @@
 #include "client/backend/session_manager.h"
 #include "client/ui_toolkit/scene_instance.h"
 #include "client/ui_toolkit/tick_clock.h"
+#include "engine/core/clock.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
+#include "engine/net/net_settings.h"
 
 namespace Kelmir::Networking {
 
@@ -254,21 +256,58 @@ void APIManager::SendSupportMessage(const Bytes& attachment, const std::string& 
 
 void APIManager::Upload(std::string endPoint, std::vector<FormPart> parts, SuccessCallback onSuccess,
                         FailureCallback onFailed) {
-    // No time-out: a large picture on a slow line may take long. One attempt only.
-    WebRequests::PostMultipart(
+    auto handle = StartRoutine(UploadRoutine(endPoint, std::move(parts), std::move(onSuccess), onFailed));
+    if (!handle && !IsActiveAndEnabled()) {
+        Log::Error("APIManager : " + endPoint + " not sent, the manager is not active");
+        if (onFailed) onFailed("Request not sent");
+    }
+}
+
+std::string APIManager::UploadStalledText() {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(Engine::Net::NetSettings::UploadStallTimeout())
+            .count();
+    return "The upload made no progress for " + std::to_string(seconds) +
+           " seconds. Please check your connection and try again.";
+}
+
+Engine::Routine APIManager::UploadRoutine(std::string endPoint, std::vector<FormPart> parts,
+                                          SuccessCallback onSuccess, FailureCallback onFailed) {
+    // No overall time-out, since a large picture on a slow line may take long; but a line on which
+    // nothing moves either way for the stall time-out has failed. One attempt only.
+    auto completion = std::make_shared<Completion>();
+    auto lastActivity = std::make_shared<double>(Engine::Time::UnscaledTime());
+    const double stallSeconds =
+        std::chrono::duration<double>(Engine::Net::NetSettings::UploadStallTimeout()).count();
+    const Engine::Net::WebRequestId id = WebRequests::PostMultipart(
         baseURL + endPoint, AuthorizationHeader(), std::move(parts), 0,
-        [endPoint, onSuccess = std::move(onSuccess),
-         onFailed = std::move(onFailed)](const WebResponse& response) {
-            std::string failure = FailureText(response);
-            if (!failure.empty()) {
-                Log::Warning(endPoint + " Failed! due to : <color=red> " + failure + " </color>");
-                if (onFailed) onFailed(failure);
-                return;
-            }
-            Log::Warning(endPoint + " Success! with response : <color=green> " +
-                         Log::MaskCredentials(response.body) + " </color>");
-            if (onSuccess) onSuccess(response.body);
-        });
+        [completion](const WebResponse& response) {
+            completion->response = response;
+            completion->done = true;
+        },
+        [lastActivity] { *lastActivity = Engine::Time::UnscaledTime(); });
+    Engine::RoutineWait wait = Engine::WaitUntil([completion, lastActivity, stallSeconds] {
+        return completion->done ||
+               (stallSeconds > 0 && Engine::Time::UnscaledTime() - *lastActivity >= stallSeconds);
+    });
+    co_await wait;
+    if (!completion->done) {
+        WebRequests::Abort(id);
+        const std::string failure = UploadStalledText();
+        Log::Warning(endPoint + " Failed! due to : <color=red> " + failure + " </color>");
+        if (onFailed) onFailed(failure);
+        co_return;
+    }
+    const WebResponse& response = completion->response;
+    std::string failure = FailureText(response);
+    if (!failure.empty()) {
+        Log::Warning(endPoint + " Failed! due to : <color=red> " + failure + " </color>");
+        if (onFailed) onFailed(failure);
+        co_return;
+    }
+    Log::Warning(endPoint + " Success! with response : <color=green> " + Log::MaskCredentials(response.body) +
+                 " </color>");
+    if (onSuccess) onSuccess(response.body);
 }
 
 }  // namespace Kelmir::Networking

@@ -135,7 +135,9 @@ public:
     // clang-format on
 
     // Multipart uploads to "profile/edit" and "support/ticket/send-message"; no repeats. A stock
-    // avatar (`avatarId` 0 or more) is sent only when no picture is given.
+    // avatar (`avatarId` 0 or more) is sent only when no picture is given. An upload during which
+    // nothing moves either way for NetSettings::UploadStallTimeout (on the engine's clock) is
+    // stopped and fails with UploadStalledText().
     void CompleteProfile(const Bytes& attachment, const std::string& username, const std::string& fullname,
                          const std::string& email, const std::string& referral_code, int avatarId,
                          SuccessCallback onSuccess, FailureCallback onFailed);
@@ -144,6 +146,9 @@ public:
                      FailureCallback onFailed);
     void SendSupportMessage(const Bytes& attachment, const std::string& message, int latestId,
                             SuccessCallback onSuccess, FailureCallback onFailed);
+
+    // The failure text of a stalled upload.
+    static std::string UploadStalledText();
 
     // "{file time}.jpg": the current time in 100 ns intervals since 1601-01-01 UTC.
     static std::string AttachmentFileName();
@@ -169,6 +174,8 @@ private:
                        const SuccessCallback& onSuccess, const FailureCallback& onFailed, int trying);
     void Upload(std::string endPoint, std::vector<Engine::Net::FormPart> parts, SuccessCallback onSuccess,
                 FailureCallback onFailed);
+    Engine::Routine UploadRoutine(std::string endPoint, std::vector<Engine::Net::FormPart> parts,
+                                  SuccessCallback onSuccess, FailureCallback onFailed);
 
     std::string baseURL;
 };

@@ -97,6 +97,7 @@ void HomePage::LoadHomeData() {
                 if (self->notificationBadge)
                     self->notificationBadge->SetBadgeCount(data.unread_notifications);
                 if (self->supportBadge) self->supportBadge->SetBadgeCount(data.unread_tickets);
+                if (self->promotedTournament) self->promotedTournament->SetData(data.promoted_tournament);
             }
             SessionManager::GetInstance().SetReferralRewardInfo(
                 std::make_shared<Models::ReferralRewardInfo>(data.referral_reward_info));

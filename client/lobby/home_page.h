@@ -9,6 +9,7 @@
 
 #include "client/lobby/ui_banner_view.h"
 #include "client/lobby/ui_game_tiles_view.h"
+#include "client/lobby/ui_promoted_tournament_card.h"
 #include "client/shell/ui_alert_badge.h"
 #include "client/shell/ui_page_base.h"
 #include "engine/core/event.h"
@@ -20,7 +21,7 @@ namespace Kelmir::UI {
 
 class HomePage : public UIPageBase {
     ENGINE_REFS_EXTENDS(HomePage, UIPageBase, bannerView, gameTilesView, amountLbl, notificationBadge,
-                        supportBadge, addMoneyBtn, profileImage)
+                        supportBadge, addMoneyBtn, profileImage, promotedTournament)
 
 public:
     Engine::Ref<UIBannerView> bannerView;
@@ -30,6 +31,8 @@ public:
     Engine::Ref<UIAlertBadge> supportBadge;
     Engine::Ref<Engine::Button> addMoneyBtn;
     Engine::Ref<Engine::Image> profileImage;
+    // The tournament the service promotes ("promoted_tournament"), under the game tiles.
+    Engine::Ref<UIPromotedTournamentCard> promotedTournament;
 
     using UIPageBase::Show;
     void Show() override;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/lobby/lobby_header_parts.h"
+#include "client/lobby/ui_promoted_tournament_card_layout.h"
 #include "client/style/lobby_style.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr float TabbarSpace = 140;
 constexpr float ContentWidth = 672;
+constexpr float TileHeight = 136;
 
 struct GameTileContent {
     int id;
@@ -106,7 +108,7 @@ HomePage* BuildHomePage(GameObject* parent) {
 
     // Game tiles, one card a mode; its Play button opens the mode's battle list.
     auto* tiles = UiFactory::CreateObject(root, "GameTiles");
-    UiFactory::Rect(tiles)->Place({0.5f, 1}, {0, -410}, {ContentWidth, 560});
+    UiFactory::Rect(tiles)->Place({0.5f, 1}, {0, -410}, {ContentWidth, 600});
     auto* tilesView = tiles->AddComponent<UIGameTilesView>();
     const GameTileContent games[] = {
         {1, "Ludo Classic", "Four pawns home, classic rules", "pawns/pawn_red.svg"},
@@ -114,7 +116,7 @@ HomePage* BuildHomePage(GameObject* parent) {
         {3, "Ludo Move", "Score with every move", "pawns/pawn_yellow.svg"}};
     float top = 0;
     for (const auto& game : games) {
-        auto* card = CardPanel(tiles, std::string("GameTile") + std::to_string(game.id), top, 150);
+        auto* card = CardPanel(tiles, std::string("GameTile") + std::to_string(game.id), top, TileHeight);
         auto* item = card->AddComponent<UIGameTileItem>();
         item->_info.id = game.id;
         item->_info.title = game.title;
@@ -128,20 +130,23 @@ HomePage* BuildHomePage(GameObject* parent) {
         art->preserveAspect = true;
         art->raycastTarget = false;
         art->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {68, 68});
-        item->titleTxt = Label(card, "Title", game.title, {0, 1}, {146, -22}, {330, 50}, 34, Ink);
+        item->titleTxt = Label(card, "Title", game.title, {0, 1}, {146, -14}, {330, 46}, 34, Ink);
         item->titleTxt->bold = true;
-        Label(card, "Description", game.subtitle, {0, 1}, {146, -70}, {330, 36}, 22, Muted);
+        Label(card, "Description", game.subtitle, {0, 1}, {146, -60}, {330, 32}, 22, Muted);
         item->onlinePlayersTxt =
-            Label(card, "OnlinePlayers", "0 Online", {0, 0}, {146, 14}, {300, 36}, TextSize::Small, Green);
+            Label(card, "OnlinePlayers", "0 Online", {0, 0}, {146, 8}, {300, 34}, TextSize::Small, Green);
         auto* play = ButtonAt(card, "PlayButton", "Play", {1, 0.5f}, {-Metrics::Margin, 0}, {150, 88});
         std::string id = std::to_string(game.id);
         Engine::BindClick(*play, page, &HomePage::LoadBattles, "HomePage.LoadBattles." + id, id);
         tilesView->items.emplace_back(item);
-        top += 170;
+        top += TileHeight + 12;
     }
+    // The promoted tournament, or the plain way into the tournaments while none is promoted.
     auto* tournaments = ButtonAt(tiles, "TournamentsButton", "Tournaments", {0.5f, 1}, {0, -top},
                                  {ContentWidth, Metrics::TouchTarget}, Purple, Card);
     Engine::BindClick(*tournaments, page, &HomePage::LoadTournaments, "HomePage.LoadTournaments");
+    page->promotedTournament = BuildUIPromotedTournamentCard(tiles, page, top);
+    page->promotedTournament->plainButton = tournaments->gameObject();
     page->gameTilesView = tilesView;
 
     auto* support = ButtonAt(root, "SupportButton", "Help & Support", {0.5f, 0}, {0, TabbarSpace + 10},

@@ -2,8 +2,8 @@
 #include "client/lobby/tournament_texts.h"
 
 #include <algorithm>
-#include <chrono>
 
+#include "client/ui_toolkit/device_time.h"
 #include "client/ui_toolkit/string_extension.h"
 #include "engine/core/clock.h"
 
@@ -49,9 +49,16 @@ std::string TournamentTexts::Countdown(int64_t remainingMs) {
 }
 
 int64_t TournamentTexts::RemainingFrom(int64_t endTimeMs) {
-    using namespace std::chrono;
-    const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    return std::max<int64_t>(endTimeMs - now, 0);
+    return std::max<int64_t>(endTimeMs - Extensions::DeviceTime::NowMs(), 0);
+}
+
+bool TournamentTexts::HasEnded(const Models::TournamentInfo& info) {
+    return IsStatus(info.status, "COMPLETED") ||
+           (info.end_time > 0 && Extensions::DeviceTime::NowMs() >= info.end_time);
+}
+
+std::string TournamentTexts::DateText(int64_t instantMs, const std::string& serverText) {
+    return instantMs > 0 ? Extensions::DeviceTime::DisplayText(instantMs) : serverText;
 }
 
 void TournamentTexts::Tick(int64_t& remainingMs, Engine::Text* label, Engine::Gfx::Color redColor,

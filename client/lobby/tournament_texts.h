@@ -27,6 +27,14 @@ public:
     static std::string Countdown(int64_t remainingMs);
     // Milliseconds from now (the device's clock) to `endTime`; never negative.
     static int64_t RemainingFrom(int64_t endTimeMs);
+    // Shown where the countdown stood once a tournament is over.
+    static constexpr const char* EndedText = "Ended";
+    // Whether the tournament is over: completed, or its end has passed on the device's clock
+    // (the service may not have closed it yet).
+    static bool HasEnded(const Networking::DataModels::TournamentInfo& info);
+    // A date of the tournament in the device's time zone, from its instant when the service sent
+    // one; the service's own text otherwise.
+    static std::string DateText(int64_t instantMs, const std::string& serverText);
     // One frame of a countdown: writes the label, then takes the frame's time off `remainingMs`
     // and colours the label (red from 10 minutes on; zeros for the last 20 seconds).
     static void Tick(int64_t& remainingMs, Engine::Text* label, Engine::Gfx::Color redColor,

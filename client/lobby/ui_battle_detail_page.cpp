@@ -151,6 +151,10 @@ void UIBattleDetailPage::OnPlayButton() {
     }
     needRefresh = true;
     SessionManager::GetInstance().SetStartBattleData(startGameData);
+    // The game token inside is spent by this match: the page waits for fresh start data, so a
+    // failed reload after the match cannot offer the old token again.
+    startGameData.reset();
+    if (confirmAndPlayButton) confirmAndPlayButton->interactable = false;
     SceneManagement::AppSceneManager::LoadLudoGamePlayScene();
 }
 

@@ -100,7 +100,8 @@ void UITournamentDetailPage::LoadData() {
                 self->SetData();
                 return;
             }
-            if (TournamentTexts::IsStatus(self->_info->status, "COMPLETED")) return;
+            // An ended tournament keeps its page: its result is still worth a look.
+            if (TournamentTexts::HasEnded(*self->_info)) return;
             UIToast::ShowError(answer->msg);
             // The base's back behaviour: the page hides, the stack stays as it is.
             self->UIPageBase::OnBackButton();
@@ -147,13 +148,25 @@ void UITournamentDetailPage::SetTournamentInfo(const Models::TournamentInfo& inf
     if (entriesSlider) entriesSlider->SetValueWithoutNotify(TournamentTexts::FillRatio(info));
     UpdateRemainingTimer(info.end_time);
     const bool completed = TournamentTexts::IsStatus(info.status, "COMPLETED");
-    SetText(startDate, TournamentTexts::FormatDateTime(info.start_date));
-    SetText(endDate, TournamentTexts::FormatDateTime(info.end_date));
-    SetText(resultDate, completed ? TournamentTexts::FormatDateTime(info.end_date) : "Not Declared");
+    const std::string start = TournamentTexts::DateText(info.start_time, info.start_date);
+    const std::string end = TournamentTexts::DateText(info.end_time, info.end_date);
+    SetText(startDate, TournamentTexts::FormatDateTime(start));
+    SetText(endDate, TournamentTexts::FormatDateTime(end));
+    SetText(resultDate, completed ? TournamentTexts::FormatDateTime(end) : "Not Declared");
     LoadWinnings(t.prizes);
-    if (confirmAndPlayButton)
-        confirmAndPlayButton->gameObject()->SetActive(TournamentTexts::IsStatus(info.status, "LIVE"));
+    ShowEnded(TournamentTexts::HasEnded(info), TournamentTexts::IsStatus(info.status, "LIVE"));
     Utilities::HeightAdjuster::UpdateAllHeights();
+}
+
+void UITournamentDetailPage::ShowEnded(bool isEnded, bool live) {
+    ended = isEnded;
+    if (endsCaption) endsCaption->SetActive(!ended);
+    if (ended && endDateTime) {
+        endDateTime->text = TournamentTexts::EndedText;
+        endDateTime->color = redColor;
+    }
+    if (confirmAndPlayButton) confirmAndPlayButton->gameObject()->SetActive(live && !ended);
+    if (resultButton) resultButton->gameObject()->SetActive(ended);
 }
 
 void UITournamentDetailPage::LoadWinnings(const std::vector<Models::TournamentWinningItem>& prizes) {
@@ -172,6 +185,12 @@ void UITournamentDetailPage::UpdateRemainingTimer(int64_t endTime) {
 
 void UITournamentDetailPage::Update() {
     UIPageBase::Update();
+    if (ended) return;
+    // The end passed while the page was open: it turns into the ended tournament's page.
+    if (_info && TournamentTexts::HasEnded(*_info)) {
+        ShowEnded(true, false);
+        return;
+    }
     TournamentTexts::Tick(_remainingTime, endDateTime.get(), redColor, defaultColor);
 }
 
@@ -207,6 +226,10 @@ void UITournamentDetailPage::OnLeaderboardTabButton() {
     MarkTab(false);
     // Enabling the tab loads its first page.
     if (leadeboardTab) leadeboardTab->gameObject()->SetActive(true);
+}
+
+void UITournamentDetailPage::OnResultButton() {
+    OnLeaderboardTabButton();
 }
 
 void UITournamentDetailPage::OnHistoryButton() {

@@ -26,7 +26,8 @@ class UITournamentDetailPage : public UIPageBase {
                         tagObject, filledText, totalWinners, allowedEntries, entriesSlider, totalWinnersH,
                         startDate, endDate, resultDate, entryFeeBtn, fromMainBal, fromWinBal, fromBonusBal,
                         fromCashbackBal, totalFee, confirmAndPlayButton, winningHolder, winningTemplate,
-                        detailsTab, leadeboardTab, cantPlayMessage, detailsTabButton, leaderboardTabButton)
+                        detailsTab, leadeboardTab, cantPlayMessage, detailsTabButton, leaderboardTabButton,
+                        endsCaption, resultButton)
 
 public:
     std::optional<Networking::DataModels::TournamentInfo> _info;
@@ -51,6 +52,10 @@ public:
     Engine::Ref<Engine::Text> fromCashbackBal;
     Engine::Ref<Engine::Text> totalFee;
     Engine::Ref<Engine::Button> confirmAndPlayButton;
+    // Optional. Once the tournament is over: "Ended" replaces the countdown and its "Ends in"
+    // caption, and this button, which opens the result on the leaderboard, replaces Confirm & Play.
+    Engine::Ref<Engine::GameObject> endsCaption;
+    Engine::Ref<Engine::Button> resultButton;
     Engine::Ref<Engine::GameObject> winningHolder;
     // The inactive prize row under `winningHolder` that every prize row is copied from.
     Engine::Ref<UITournamentWinningItem> winningTemplate;
@@ -81,6 +86,8 @@ public:
     void OnSupportButton();
     void OnDetailsTabButton();
     void OnLeaderboardTabButton();
+    // The ended tournament's result: its leaderboard.
+    void OnResultButton();
 
 protected:
     void OnEnable() override;
@@ -90,8 +97,12 @@ private:
     void ShowTournament();
     void SetData();
     void MarkTab(bool details);
+    // Shows the tournament as over (or running); Confirm & Play only on a live one that is not.
+    void ShowEnded(bool isEnded, bool live);
 
     bool shownOnce = false;
+    // Whether the page shows its tournament as ended.
+    bool ended = false;
 };
 
 }  // namespace Kelmir::UI

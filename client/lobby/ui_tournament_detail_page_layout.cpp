@@ -49,8 +49,10 @@ void SummaryCard(GameObject* root, UITournamentDetailPage* page) {
     page->tagText->alignment = Engine::TextAnchor::MiddleCenter;
     page->tagText->bold = true;
     page->tagText->rectTransform()->Stretch();
-    Label(card, "EndsCaption", "Ends in", {1, 1}, {-240, -20}, {100, 40}, TextSize::Caption, Muted)
-        ->alignment = Engine::TextAnchor::MiddleRight;
+    auto* ends =
+        Label(card, "EndsCaption", "Ends in", {1, 1}, {-240, -20}, {100, 40}, TextSize::Caption, Muted);
+    ends->alignment = Engine::TextAnchor::MiddleRight;
+    page->endsCaption = ends->gameObject();
     page->endDateTime = Label(card, "EndDateTime", "", {1, 1}, {-24, -20}, {210, 40}, TextSize::Small, Gold);
     page->endDateTime->alignment = Engine::TextAnchor::MiddleRight;
     page->endDateTime->bold = true;
@@ -201,6 +203,13 @@ UITournamentDetailPage* BuildUITournamentDetailPage(GameObject* parent) {
     page->confirmAndPlayButton = confirm;
     Engine::BindClick(*confirm, page, &UITournamentDetailPage::OnPlayButton,
                       "UITournamentDetailPage.OnPlayButton");
+    // In Confirm & Play's place once the tournament is over.
+    auto* result = ButtonAt(root, "ResultButton", "Tournament ended \xC2\xB7 View Result", {0.5f, 0}, {0, 32},
+                            {672, 100}, Purple, Palette::TextOnPrimary);
+    result->gameObject()->SetActive(false);
+    page->resultButton = result;
+    Engine::BindClick(*result, page, &UITournamentDetailPage::OnResultButton,
+                      "UITournamentDetailPage.OnResultButton");
     return page;
 }
 

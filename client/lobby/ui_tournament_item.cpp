@@ -25,6 +25,7 @@ void UITournamentItem::SetData(const std::shared_ptr<Utilities::PoolableBase>& d
     if (allowedEntries) allowedEntries->text = TournamentTexts::EntriesText(t.max_entries_per_user);
     if (entriesSlider) entriesSlider->SetValueWithoutNotify(TournamentTexts::FillRatio(_Info));
     UpdateRemainingTimer(_Info.end_time);
+    ShowEnded(TournamentTexts::HasEnded(_Info));
     if (button) {
         // A recycled row now stands for another tournament: its tap and its name follow.
         button->onClick.RemoveAllListeners();
@@ -38,7 +39,24 @@ void UITournamentItem::UpdateRemainingTimer(int64_t endTime) {
     _remainingTime = TournamentTexts::RemainingFrom(endTime);
 }
 
+void UITournamentItem::ShowEnded(bool isEnded) {
+    ended = isEnded;
+    if (endsCaption) endsCaption->SetActive(!ended);
+    if (entryFeeObject) entryFeeObject->SetActive(!ended);
+    if (resultObject) resultObject->SetActive(ended);
+    if (ended && endDateTime) {
+        endDateTime->text = TournamentTexts::EndedText;
+        endDateTime->color = redColor;
+    }
+}
+
 void UITournamentItem::Update() {
+    if (ended) return;
+    // Over on the device's clock: the row says so rather than counting zeros.
+    if (TournamentTexts::HasEnded(_Info)) {
+        ShowEnded(true);
+        return;
+    }
     TournamentTexts::Tick(_remainingTime, endDateTime.get(), redColor, defaultColor);
 }
 

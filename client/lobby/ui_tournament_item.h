@@ -19,7 +19,8 @@ namespace Kelmir::UI {
 
 class UITournamentItem : public Engine::Component, public Utilities::IPooledItem {
     ENGINE_REFS(UITournamentItem, prizePool, entryFee, endDateTime, tagText, tagObject, filledText,
-                totalWinners, allowedEntries, entriesSlider, button)
+                totalWinners, allowedEntries, entriesSlider, button, endsCaption, entryFeeObject,
+                resultObject)
 
 public:
     Networking::DataModels::TournamentInfo _Info;
@@ -35,6 +36,13 @@ public:
     Engine::Ref<Engine::Slider> entriesSlider;
     // The row's own button; bound to OnClicked under the tournament's id at each bind.
     Engine::Ref<Engine::Button> button;
+    // Optional. While it runs: the "Ends in" caption and the fee; once it has ended: its result
+    // offered in the fee's place, and "Ended" where the countdown stood.
+    Engine::Ref<Engine::GameObject> endsCaption;
+    Engine::Ref<Engine::GameObject> entryFeeObject;
+    Engine::Ref<Engine::GameObject> resultObject;
+    // Whether the row shows its tournament as ended.
+    bool ended = false;
     Engine::Gfx::Color redColor = Engine::Gfx::Color::Rgb(0xE53935);
     Engine::Gfx::Color defaultColor = Engine::Gfx::Color::Rgb(0xFFC700);
     int64_t _remainingTime = 0;
@@ -46,6 +54,9 @@ public:
 
 protected:
     void Update() override;
+
+private:
+    void ShowEnded(bool isEnded);
 };
 
 }  // namespace Kelmir::UI

@@ -35,8 +35,10 @@ UITournamentItem* BuildUITournamentItem(Engine::GameObject* parent) {
     item->tagText->bold = true;
     item->tagText->raycastTarget = false;
     item->tagText->rectTransform()->Stretch();
-    Label(card, "EndsCaption", "Ends in", {1, 1}, {-240, -20}, {100, 40}, TextSize::Caption, Muted)
-        ->alignment = Engine::TextAnchor::MiddleRight;
+    auto* ends =
+        Label(card, "EndsCaption", "Ends in", {1, 1}, {-240, -20}, {100, 40}, TextSize::Caption, Muted);
+    ends->alignment = Engine::TextAnchor::MiddleRight;
+    item->endsCaption = ends->gameObject();
     item->endDateTime = Label(card, "EndDateTime", "", {1, 1}, {-24, -20}, {210, 40}, TextSize::Small, Gold);
     item->endDateTime->alignment = Engine::TextAnchor::MiddleRight;
     item->endDateTime->bold = true;
@@ -58,6 +60,19 @@ UITournamentItem* BuildUITournamentItem(Engine::GameObject* parent) {
     item->entryFee =
         Label(fee->gameObject(), "EntryFee", "", {0, 0.5f}, {50, 0}, {130, 56}, TextSize::Body, Ink);
     item->entryFee->bold = true;
+    item->entryFeeObject = fee->gameObject();
+    // In the fee's place once the tournament is over: the row leads to its result.
+    auto* result = UiFactory::CreateImage(card, "ResultTag", Purple);
+    result->type = Engine::ImageType::Rounded;
+    result->cornerRadius = 32;
+    result->raycastTarget = false;
+    result->rectTransform()->Place({1, 1}, {-24, -84}, {190, 72});
+    auto* resultText = Label(result->gameObject(), "ResultText", "View Result", {0.5f, 0.5f}, {0, 0},
+                             {180, 56}, TextSize::Small, Palette::TextOnPrimary);
+    resultText->alignment = Engine::TextAnchor::MiddleCenter;
+    resultText->bold = true;
+    result->gameObject()->SetActive(false);
+    item->resultObject = result->gameObject();
 
     auto* slider = UiFactory::CreateSlider(card, "EntriesSlider");
     slider->interactable = false;

@@ -43,6 +43,7 @@ void UITournamentLeaderboardItem::SetData(const Models::TournamentLeaderboardIte
     const std::string points = std::to_string(entry.score) + "pts";
     const std::string ordinal = IntExtension::ConvertToOrdinal(entry.entry_no);
     if (selfBase) selfBase->SetActive(own);
+    if (entryCaption) entryCaption->SetActive(true);
     if (entry.rank < 4) {
         if (amount) amount->text = points + (pending ? "" : std::string("\n") + Sprite + "  " + entry.amount);
         if (entryNumber) entryNumber->text = ordinal;
@@ -82,6 +83,7 @@ void UITournamentLeaderboardItem::Clear() {
         if (*label) (*label)->text.clear();
     if (profileImage) profileImage->sprite = Placeholder();
     if (selfBase) selfBase->SetActive(false);
+    if (entryCaption) entryCaption->SetActive(false);
 }
 
 }  // namespace Kelmir::UI

@@ -15,14 +15,17 @@
 namespace Kelmir::UI {
 
 class UITournamentLeaderboardItem : public Engine::Component, public Utilities::IPooledItem {
-    ENGINE_REFS(UITournamentLeaderboardItem, selfBase, entryNumber, rankText, amount, username, profileImage,
-                entryIcon)
+    ENGINE_REFS(UITournamentLeaderboardItem, selfBase, entryNumber, entryCaption, rankText, amount, username,
+                profileImage, entryIcon)
 
 public:
     Networking::DataModels::TournamentLeaderboardItem _info;
     // Optional: shown on the user's own entries.
     Engine::Ref<Engine::GameObject> selfBase;
     Engine::Ref<Engine::Text> entryNumber;
+    // Optional: the word "Entry" before the entry number, so that "1st" never reads as a rank;
+    // hidden on an empty podium place.
+    Engine::Ref<Engine::GameObject> entryCaption;
     Engine::Ref<Engine::Text> rankText;
     Engine::Ref<Engine::Text> amount;
     Engine::Ref<Engine::Text> username;

@@ -52,8 +52,9 @@ UITournamentLeaderboardItem* BuildUITournamentLeaderboardItem(Engine::GameObject
     icon->raycastTarget = false;
     icon->rectTransform()->Place({0, 0}, {180, 22}, {16, 16});
     item->entryIcon = icon;
-    auto* entry = Label(card, "EntryCaption", "Entry", {0, 0}, {204, 12}, {70, 36}, TextSize::Small, Muted);
-    (void)entry;
+    item->entryCaption =
+        Label(card, "EntryCaption", "Entry", {0, 0}, {204, 12}, {70, 36}, TextSize::Small, Muted)
+            ->gameObject();
     item->entryNumber = Label(card, "EntryNumber", "", {0, 0}, {270, 12}, {120, 36}, TextSize::Small, Muted);
     item->amount =
         Label(card, "Amount", "", {1, 0.5f}, {-24, 0}, {260, 80}, TextSize::Body, Palette::GoldDeep);
@@ -87,9 +88,16 @@ UITournamentLeaderboardItem* BuildUITournamentPodiumItem(Engine::GameObject* par
     item->username = Label(root, "Username", "", {0.5f, 0}, {0, 244 + lift}, {200, 36}, TextSize::Small, Ink);
     item->username->alignment = Engine::TextAnchor::MiddleCenter;
     item->username->bold = true;
-    item->entryNumber = Label(pillar->gameObject(), "EntryNumber", "", {0.5f, 1}, {0, -52}, {120, 30},
+    // "Entry 2nd" under the rank, the word muted: the number of the player's entry, not a place.
+    auto* caption = Label(pillar->gameObject(), "EntryCaption", "Entry", {0.5f, 1}, {-46, -52}, {84, 30},
+                          TextSize::Caption, Palette::PrimaryDark);
+    caption->alignment = Engine::TextAnchor::MiddleRight;
+    caption->gameObject()->SetActive(false);
+    item->entryCaption = caption->gameObject();
+    item->entryNumber = Label(pillar->gameObject(), "EntryNumber", "", {0.5f, 1}, {46, -52}, {84, 30},
                               TextSize::Caption, Palette::PrimaryDark);
-    item->entryNumber->alignment = Engine::TextAnchor::MiddleCenter;
+    item->entryNumber->alignment = Engine::TextAnchor::MiddleLeft;
+    item->entryNumber->bold = true;
     return item;
 }
 

@@ -184,6 +184,8 @@ void LobbySocketManager::StopInitWait() {
 void LobbySocketManager::ConnectToLobby() {
     const auto& init = SessionManager::GetInstance().InitData();
     if (!init || !networkManager) return;
+    // Disabling hung up for good; a lobby shown again keeps its socket up until it is hidden.
+    networkManager->shouldReconnect = true;
     networkManager->ConnectToWebsocketServer(init->lobby_url);
 }
 

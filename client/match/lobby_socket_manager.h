@@ -8,7 +8,8 @@
 // each frame, so the session stays a main-thread object.
 //
 // Disabling the component (the whole lobby scene is switched off for a match) stops the worker,
-// unsubscribes and hard-disconnects the socket; enabling it again connects anew.
+// unsubscribes and hard-disconnects the socket; enabling it again connects anew, and that
+// connection is reopened after a close like the first one.
 //
 // Ownership: a component of the lobby scene; the socket is a scene reference. The listener list
 // is process-wide and owns nothing. Thread safety: main thread only (the worker is internal).

@@ -52,6 +52,16 @@ void VerifyOTPPage::Start() {
     setOtpData();
 }
 
+void VerifyOTPPage::OnDisable() {
+    UIPageBase::OnDisable();
+    ++shownGeneration;
+    verifying = false;
+}
+
+bool VerifyOTPPage::StillShown(int generation) const {
+    return generation == shownGeneration && IsActiveAndEnabled();
+}
+
 std::string VerifyOTPPage::RequestedMobile() const {
     const auto& request = SessionManager::GetInstance().OTPLoginRequest();
     return request ? request->mobile : std::string();
@@ -95,11 +105,24 @@ void VerifyOTPPage::OnOtpCallback(const std::string& otp) {
 
 Engine::Routine VerifyOTPPage::VerifyAfterSecond() {
     co_await Engine::WaitForSeconds(1);
+    autoVerify = {};
     OnVerifyOTPButtonClick();
 }
 
 void VerifyOTPPage::OnVerifyOTPButtonClick() {
     if (!APIManager::Instance) return;
+    // The code is verified once: a tap takes over a pending automatic verification, and nothing
+    // more is sent while an answer is awaited.
+    if (autoVerify) {
+        StopRoutine(autoVerify);
+        autoVerify = {};
+    }
+    if (verifying) {
+        Log::Warning("VerifyOTPPage : a verification is already in flight");
+        return;
+    }
+    verifying = true;
+    const int generation = shownGeneration;
     if (UILoadingScreen::Instance) UILoadingScreen::Instance->Show();
     auto& session = SessionManager::GetInstance();
     Models::VerifyOTP request;
@@ -114,7 +137,12 @@ void VerifyOTPPage::OnVerifyOTPButtonClick() {
     Engine::Ref<VerifyOTPPage> self(this);
     APIManager::Instance->VerifyOTP(
         request,
-        [self](const std::string& text) {
+        [self, generation](const std::string& text) {
+            if (!self || !self->StillShown(generation)) {
+                Log::Warning("VerifyOTPPage : verification answer for a page no longer shown dropped");
+                return;
+            }
+            self->verifying = false;
             HideLoading();
             auto response = Models::RootResponse<Models::VerifyOTPResponse>::FromJson(text);
             if (!response || !response->success || !response->data) {
@@ -127,7 +155,12 @@ void VerifyOTPPage::OnVerifyOTPButtonClick() {
                 if (self) self->processLogin(data);
             });
         },
-        [](const std::string& message) {
+        [self, generation](const std::string& message) {
+            if (!self || !self->StillShown(generation)) {
+                Log::Warning("VerifyOTPPage : verification failure for a page no longer shown dropped");
+                return;
+            }
+            self->verifying = false;
             HideLoading();
             Log::Error(message);
             UIToast::ShowError(message);
@@ -146,14 +179,19 @@ void VerifyOTPPage::OnResendOTPButton() {
     request->mobile = RequestedMobile();
     SessionManager::GetInstance().SetPreOTPData(request);
     Engine::Ref<VerifyOTPPage> self(this);
+    const int generation = shownGeneration;
     APIManager::Instance->OTPLogin(
         *request,
-        [self](const std::string& text) {
+        [self, generation](const std::string& text) {
+            if (!self || !self->StillShown(generation)) {
+                Log::Warning("VerifyOTPPage : resend answer for a page no longer shown dropped");
+                return;
+            }
             HideLoading();
             auto response = Models::RootResponse<>::FromJson(text);
             if (response && response->success) {
                 UIToast::ShowSuccess(response->msg);
-                if (self) self->setOtpData();
+                self->setOtpData();
                 return;
             }
             std::string msg = response ? response->msg : std::string();
@@ -161,7 +199,8 @@ void VerifyOTPPage::OnResendOTPButton() {
             Log::Error("Success: status = False err =" + (response ? response->err_code : std::string()) +
                        "  message = " + msg);
         },
-        [](const std::string& message) {
+        [self, generation](const std::string& message) {
+            if (!self || !self->StillShown(generation)) return;
             HideLoading();
             UIToast::ShowError(message);
         });

@@ -1,6 +1,8 @@
 // VerifyOTPPage: takes the one-time code (typed, or read from the SMS by the host), verifies it
 // and routes the user to profile completion or into the lobby; offers a resend after a
-// 30-second countdown. Thread safety: main thread only.
+// 30-second countdown. One verification is in flight at a time, however it was started (a tap,
+// the code read from the SMS); answers that come back once the page is no longer shown are
+// dropped. Thread safety: main thread only.
 #pragma once
 
 #include <memory>
@@ -38,14 +40,20 @@ public:
 
 protected:
     void Start() override;
+    void OnDisable() override;
 
 private:
     Engine::Routine ResendCountdown();
     Engine::Routine VerifyAfterSecond();
     void SetResendText(const std::string& text);
     std::string RequestedMobile() const;
+    // Whether an answer started under `generation` still has its page on screen.
+    bool StillShown(int generation) const;
     Engine::RoutineHandle countdown;
     Engine::RoutineHandle autoVerify;
+    bool verifying = false;
+    // Moves on each time the page goes off screen; an answer names the one it was asked under.
+    int shownGeneration = 0;
 };
 
 }  // namespace Kelmir::UI

@@ -4,6 +4,7 @@
 #include "client/backend/session_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/style/lobby_style.h"
+#include "client/ui_toolkit/device_time.h"
 #include "client/ui_toolkit/image_downloader.h"
 #include "client/ui_toolkit/sprite_provider.h"
 #include "engine/core/game_object.h"
@@ -37,7 +38,8 @@ const Models::UserInfo* UIBattleHistoryItem::Opponent(const Models::BattleHistor
     return nullptr;
 }
 
-void UIBattleHistoryItem::LoadPicture(Engine::Image* image, const std::string& url) {
+void UIBattleHistoryItem::LoadPicture(Engine::Image* image, const std::string& url,
+                                      std::function<bool()> stillWanted) {
     if (!image) return;
     image->sprite = SpriteProvider::EnsureInstance()->DefaultPlaceHolder;
     if (url.empty()) return;
@@ -45,8 +47,9 @@ void UIBattleHistoryItem::LoadPicture(Engine::Image* image, const std::string& u
     if (auto* downloader = Networking::Utilities::ImageDownloader::GetInstance())
         downloader->LoadImageFromURL(
             url,
-            [target, url](bool ok, Engine::Sprite sprite) {
-                if (ok && target) target->sprite = std::move(sprite);
+            [target, stillWanted = std::move(stillWanted)](bool ok, Engine::Sprite sprite) {
+                if (!ok || !target || (stillWanted && !stillWanted())) return;
+                target->sprite = std::move(sprite);
             },
             true);
 }
@@ -55,6 +58,9 @@ void UIBattleHistoryItem::SetData(const std::shared_ptr<Utilities::PoolableBase>
     auto info = std::dynamic_pointer_cast<Models::BattleHistoryInfo>(data);
     if (!info) return;
     _info = info;
+    // The list recycles rows: a picture is for this row only while it still shows this battle.
+    Engine::Ref<UIBattleHistoryItem> self(this);
+    auto stillThisBattle = [self, info] { return self && self->_info == info; };
     const bool scores = ShowsScores(*info);
     if (const auto* own = Own(*info)) {
         const bool won = own->rank == 1;
@@ -67,7 +73,7 @@ void UIBattleHistoryItem::SetData(const std::shared_ptr<Utilities::PoolableBase>
         if (lostObject) lostObject->SetActive(!won);
         if (entryAmountObject) entryAmountObject->SetActive(!won);
         if (winningAmount) winningAmount->text = " " + LobbyStyle::Amount(own->win_amount);
-        LoadPicture(profileImageSelf.get(), own->profile_pic);
+        LoadPicture(profileImageSelf.get(), own->profile_pic, stillThisBattle);
         if (bgBorder) bgBorder->color = won ? greenColor : redColor;
     }
     if (const auto* opponent = Opponent(*info)) {
@@ -77,9 +83,10 @@ void UIBattleHistoryItem::SetData(const std::shared_ptr<Utilities::PoolableBase>
             scoreOpponent->text = ScoreText(opponent->score);
             scoreOpponent->gameObject()->SetActive(scores);
         }
-        LoadPicture(profileImageOpponent.get(), opponent->profile_pic);
+        LoadPicture(profileImageOpponent.get(), opponent->profile_pic, stillThisBattle);
     }
-    if (date) date->text = info->started_at;
+    // The service's UTC time in the device's zone, as every page shows times.
+    if (date) date->text = Extensions::DeviceTime::FromUtcText(info->started_at);
     if (entryAmount) entryAmount->text = " " + LobbyStyle::Amount(info->battle_info.entry_fee);
     if (gameName) gameName->text = info->battle_info.game_name;
     if (roomCode) roomCode->text = "#" + info->room_code;

@@ -4,6 +4,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "client/backend/data_models/battle_history_info.h"
@@ -55,8 +56,10 @@ public:
     static const Networking::DataModels::UserInfo* Own(const Networking::DataModels::BattleHistoryInfo& info);
     static const Networking::DataModels::UserInfo* Opponent(
         const Networking::DataModels::BattleHistoryInfo& info);
-    // Puts the picture at `url` on `image` (cached); the placeholder while none arrives.
-    static void LoadPicture(Engine::Image* image, const std::string& url);
+    // Puts the picture at `url` on `image` (cached); the placeholder while none arrives. A picture
+    // that arrives when `stillWanted` says no (its row shows another record by then) is dropped.
+    static void LoadPicture(Engine::Image* image, const std::string& url,
+                            std::function<bool()> stillWanted = {});
 };
 
 }  // namespace Kelmir::UI

@@ -8,20 +8,23 @@
 namespace Kelmir::UI {
 
 void UIGameHistoryPage::Show(std::shared_ptr<const UIIntentBase> data) {
+    // The tab is chosen while the page is still off: switching the page on then loads that tab
+    // alone, not the one shown last as well.
+    const bool* battles = data ? data->As<bool>() : nullptr;
+    if (battles) ShowTab(*battles);
     UIPageBase::Show(data);
-    if (!data) return;
-    if (const bool* battles = data->As<bool>())
-        ShowTab(*battles);
-    else
-        Engine::Log::Info("data.Data is not a boolean.");
+    if (data && !battles) Engine::Log::Info("data.Data is not a boolean.");
 }
 
 void UIGameHistoryPage::ShowTab(bool battles) {
     if (battlesTab) battlesTab->SetIsOnWithoutNotify(battles);
     if (tournamentsTab) tournamentsTab->SetIsOnWithoutNotify(!battles);
-    // Switching a list on reloads it from the first page.
-    if (battlesHistory) battlesHistory->SetActive(battles);
-    if (tournamentsHistory) tournamentsHistory->SetActive(!battles);
+    // Switching a list on reloads it from the first page; the other goes off first, so that its
+    // unfinished load lets go of the loading screen before the new one shows it.
+    const auto& off = battles ? tournamentsHistory : battlesHistory;
+    const auto& on = battles ? battlesHistory : tournamentsHistory;
+    if (off) off->SetActive(false);
+    if (on) on->SetActive(true);
 }
 
 void UIGameHistoryPage::OnBattlesTab(bool isOn) {

@@ -35,6 +35,18 @@ void UIHistoryList::OnEnable() {
     Load();
 }
 
+void UIHistoryList::OnDisable() {
+    // A hidden tab's answer in flight is stale; the loading screen it showed is not its to keep.
+    ++generation;
+    ReleaseLoading();
+}
+
+void UIHistoryList::ReleaseLoading() {
+    if (!showsLoading) return;
+    showsLoading = false;
+    HideLoading();
+}
+
 void UIHistoryList::OnReachingEnd() {
     if (!canLoadMore) return;
     ++pageNo;
@@ -46,19 +58,24 @@ void UIHistoryList::Load() {
     canLoadMore = false;
     const int page = pageNo;
     const int request = ++generation;
-    if (page == 0 && UILoadingScreen::Instance) UILoadingScreen::Instance->Show();
+    if (page == 0 && UILoadingScreen::Instance) {
+        UILoadingScreen::Instance->Show();
+        showsLoading = true;
+    }
     Engine::Ref<UIHistoryList> self(this);
     const std::string operation = OperationName();
+    // Only the answer to the list's latest request ends its loading: a stale one (the tab was
+    // hidden or shown again meanwhile) must not hide a loading screen another load still needs.
     RequestPage(
         page,
         [self, page, request](const std::string& text) {
-            HideLoading();
-            // A tab shown again meanwhile asked afresh; this answer is stale.
-            if (self && request == self->generation) self->OnPage(page, text);
+            if (!self || request != self->generation) return;
+            self->ReleaseLoading();
+            self->OnPage(page, text);
         },
-        [operation](const std::string& message) {
+        [self, request, operation](const std::string& message) {
             Log::Error(operation + " failed : " + message);
-            HideLoading();
+            if (self && request == self->generation) self->ReleaseLoading();
         });
 }
 

@@ -45,12 +45,16 @@ protected:
 
     void Start() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
     void OnPage(int page, const std::string& text);
+    // Hides the loading screen if this list's first-page load showed it.
+    void ReleaseLoading();
 
     int generation = 0;
+    bool showsLoading = false;
     Engine::ListenerId endListener = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "client/profile/ui_battle_history_item.h"
 #include "client/shell/main_view_controller.h"
 #include "client/style/lobby_style.h"
+#include "client/ui_toolkit/device_time.h"
 #include "client/ui_toolkit/int_extension.h"
 #include "engine/core/game_object.h"
 
@@ -27,7 +28,10 @@ void UITournamentHistoryItem::SetData(const std::shared_ptr<Utilities::PoolableB
     if (rankSelf) rankSelf->text = Extensions::IntExtension::ConvertToOrdinal(info->rank);
     const auto& profile = SessionManager::GetInstance().VerifyOTPResponse();
     UIBattleHistoryItem::LoadPicture(profileImageSelf.get(), profile ? profile->profile_pic : std::string());
-    if (date) date->text = info->end_date;
+    // In the device's zone, as on the tournament pages.
+    if (date)
+        date->text = info->end_time > 0 ? Extensions::DeviceTime::DisplayText(info->end_time)
+                                        : Extensions::DeviceTime::FromUtcText(info->end_date);
     if (entryAmount) entryAmount->text = " " + info->template_.entry_fee;
     if (maxWinners) maxWinners->text = " " + std::to_string(info->template_.total_winners);
     if (button) {

@@ -15,6 +15,9 @@ void GenericPopup::Awake() {
         Instance = this;
         HolderCanvas = gameObject()->Parent();
         if (HolderCanvas && !HolderCanvas->Parent()) Engine::DontDestroyOnLoad(HolderCanvas.get());
+        // The template is never shown itself: hidden at once, not when the first copy starts, so
+        // the first frame of a launch does not draw an empty pop-up.
+        gameObject()->SetActive(false);
     } else if (Instance != this && gameObject()->Parent() != HolderCanvas.get() && gameObject()->Parent()) {
         // A second holder came with a newly loaded scene: the surviving one serves.
         Engine::Destroy(gameObject()->Parent());

@@ -55,16 +55,20 @@ void UIAudioManager::Stop(AudioClipType type) {
 
 void UIAudioManager::PlayBGMusic() {
     if (!bgMusic) return;
-    if (SessionManager::GetInstance().IsGameMusic())
-        bgMusic->Play();
-    else
+    // Music that already plays goes on: only a change of its switch starts it from the top.
+    if (SessionManager::GetInstance().IsGameMusic()) {
+        if (!bgMusic->isPlaying()) bgMusic->Play();
+    } else {
         bgMusic->Stop();
+    }
 }
 
 void UIAudioManager::StopAllSounds() {
     if (auto* scene = gameObject()->Scene())
         for (auto* root : scene->RootObjects())
-            for (auto* source : root->GetComponentsInChildren<Engine::AudioSource>(true)) source->Stop();
+            for (auto* source : root->GetComponentsInChildren<Engine::AudioSource>(true))
+                if (source != bgMusic.get()) source->Stop();
+    // The music follows its own switch rather than being cut and restarted with the sounds.
     PlayBGMusic();
 }
 

@@ -29,9 +29,10 @@ public:
     // With sound on: plays the first entry of `type` unless it still plays and `forceplay` is off.
     void Play(AudioClipType type, bool forceplay);
     void Stop(AudioClipType type);
-    // Plays the background music when music is on, otherwise stops it.
+    // Plays the background music when music is on (music already playing goes on), otherwise
+    // stops it.
     void PlayBGMusic();
-    // Stops every audio source of this scene, then PlayBGMusic().
+    // Stops every other audio source of this scene, then PlayBGMusic().
     void StopAllSounds();
 
 protected:

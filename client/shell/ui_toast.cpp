@@ -4,6 +4,7 @@
 #include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
 
 namespace Kelmir::UI {
 
@@ -11,6 +12,18 @@ using Engine::Log;
 
 void UIToast::Awake() {
     if (!Extensions::ClaimSceneInstance(self, this)) return;
+    // The toast only tells: taps go through it to what it covers (a header's back button).
+    auto* group = GetComponent<Engine::CanvasGroup>();
+    if (!group) group = gameObject()->AddComponent<Engine::CanvasGroup>();
+    group->blocksRaycasts = false;
+    // Parked and hidden as soon as it exists, so that the frame before its start never shows it.
+    Park();
+}
+
+void UIToast::Park() {
+    if (anims) anims->Play("UIToastHidden");
+    if (messageTxt) messageTxt->text.clear();
+    gameObject()->SetActive(false);
 }
 
 void UIToast::OnDestroy() {
@@ -20,9 +33,7 @@ void UIToast::OnDestroy() {
 void UIToast::Start() {
     // A toast shown before the first frame is left alone rather than parked over it.
     if (shownOnce) return;
-    if (anims) anims->Play("UIToastHidden");
-    if (messageTxt) messageTxt->text.clear();
-    gameObject()->SetActive(false);
+    Park();
 }
 
 void UIToast::ShowWith(Engine::Gfx::Color color, const std::string& message) {

@@ -1,6 +1,6 @@
 // UIToast: a short message that slides in, stays three seconds and slides out, on an error,
 // success or warning background. A new toast while one shows replaces its text and colour at
-// once and restarts the three seconds.
+// once and restarts the three seconds. It never takes a tap: what it covers stays usable.
 // Ownership: one surviving instance (`self`); a later one destroys its object.
 // Thread safety: main thread only.
 #pragma once
@@ -43,6 +43,8 @@ protected:
 
 private:
     static void ShowWith(Engine::Gfx::Color color, const std::string& message);
+    // The parked position, no text, object inactive.
+    void Park();
     Engine::Routine HideTimer();
 
     Engine::RoutineHandle hideRoutine;

@@ -246,13 +246,21 @@ void UISupportChatListPage::OnSendButton() {
     }
     StopPolling();
     Networking::APIManager::Bytes attachment = imageTexture.value_or(Networking::APIManager::Bytes{});
+    const std::optional<Networking::APIManager::Bytes> picture = imageTexture;
+    const Engine::Sprite preview = attachImage ? attachImage->sprite : Engine::Sprite{};
     Engine::Ref<UISupportChatListPage> self(this);
-    // A message the service refused is given back to the input (when the player has not started
-    // another) and the reason shown: nothing typed is lost without a word.
-    auto giveBack = [self, text](const std::string& reason) {
+    // A message the service refused or the line lost is given back to the input, with its picture
+    // (when the player has not started another), and the reason shown: nothing is lost without a
+    // word.
+    auto giveBack = [self, text, picture, preview](const std::string& reason) {
         UIToast::ShowError(reason);
-        if (self && self->messageInput && self->messageInput->text().empty())
-            self->messageInput->SetText(text);
+        if (!self) return;
+        if (self->messageInput && self->messageInput->text().empty()) self->messageInput->SetText(text);
+        if (picture && !self->imageTexture) {
+            self->imageTexture = picture;
+            if (self->attachImage) self->attachImage->sprite = preview;
+            if (self->ImageHolder) self->ImageHolder->SetActive(true);
+        }
     };
     api->SendSupportMessage(
         attachment, text, LatestMessageId,
@@ -286,20 +294,26 @@ void UISupportChatListPage::OnPicked(const std::string& path) {
     auto* downloader = Networking::Utilities::ImageDownloader::GetInstance();
     if (!downloader) return;
     Engine::Ref<UISupportChatListPage> self(this);
-    downloader->DownloadSprite(
+    // The loader that reports the real outcome: a picture that cannot be read must not go out as
+    // the placeholder that the sprite route would hand back in its place.
+    downloader->LoadTextureFromURL(
         "file://" + path,
-        [self](bool ok, Engine::Sprite sprite) {
+        [self](bool ok, Networking::Utilities::ImageDownloader::Texture texture) {
             if (!self) return;
-            if (!ok || !sprite.picture) {
+            auto refuse = [&self] {
                 self->OnAttachImageCancelClick();
+                UIToast::ShowError(PictureUnreadableText);
+            };
+            if (!ok || !texture) {
+                refuse();
                 return;
             }
-            self->imageTexture = sprite.picture->EncodePng();
+            self->imageTexture = texture->EncodePng();
             if (self->imageTexture->empty()) {
-                self->OnAttachImageCancelClick();
+                refuse();
                 return;
             }
-            if (self->attachImage) self->attachImage->sprite = sprite;
+            if (self->attachImage) self->attachImage->sprite = Engine::Sprite::FromImage(std::move(texture));
             if (self->ImageHolder) self->ImageHolder->SetActive(true);
             if (self->messageInput) self->messageInput->SetText(PictureOnlyText);
         },

@@ -28,6 +28,9 @@ class UISupportChatListPage : public UIPageBase {
 public:
     static constexpr double PollSeconds = 5;
     static constexpr const char* PictureOnlyText = "Image from user";
+    // Shown when the picked file cannot be read as a picture; nothing is attached then.
+    static constexpr const char* PictureUnreadableText =
+        "This picture could not be opened. Please choose another one.";
     // Setting: where the e-mail button writes to.
     inline static std::string supportEmail = "support@kelmirludo.example";
 

@@ -14,6 +14,17 @@ void KelmirInputField::Start() {
     onEndEdit.AddListener([self](const std::string& text) {
         if (self) self->OnEditEnd(text);
     });
+    onSelect.AddListener([self](const std::string& text) {
+        if (self) self->OnActivate(text);
+    });
+}
+
+void KelmirInputField::OnActivate(const std::string& text) {
+    // Each edit starts clean: a cancel of an earlier edit, or a text the page set meanwhile (a
+    // sent message emptied), has nothing to give back.
+    keepOldTextInField = false;
+    oldEditText = text;
+    editText = text;
 }
 
 void KelmirInputField::Update() {
@@ -34,9 +45,11 @@ void KelmirInputField::OnKeyboardStatusChanged(Engine::TouchScreenKeyboard::Stat
 }
 
 void KelmirInputField::OnEditEnd(const std::string&) {
-    if (!keepOldTextInField || oldEditText.empty()) return;
-    editText = oldEditText;
+    // The cancel belongs to this end of editing only, whether or not it restores anything.
+    const bool restore = keepOldTextInField && !oldEditText.empty();
     keepOldTextInField = false;
+    if (!restore) return;
+    editText = oldEditText;
     // Without notifying: the restored text is not a new edit.
     SetTextWithoutNotify(oldEditText);
 }

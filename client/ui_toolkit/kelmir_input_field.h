@@ -29,6 +29,7 @@ protected:
 private:
     void OnValueChange(const std::string& text);
     void OnEditEnd(const std::string& text);
+    void OnActivate(const std::string& text);
     bool listening = false;
 };
 

@@ -1,5 +1,7 @@
-// StatusBarManager: shows or hides the phone's system status bar (the window's full-screen flag,
-// set on the host's interface thread). Other platforms have no such bar and nothing happens.
+// StatusBarManager: shows or hides the phone's system status bar. The request goes to the host
+// program as the call "ToggleStatusBar" with one 32-bit integer (1 show, 0 hide): the Android
+// activity clears or adds the window's full-screen flag on its interface thread; the desktop host
+// records the state. Without a host the request is logged and dropped.
 // Thread safety: main thread only.
 #pragma once
 
@@ -8,7 +10,8 @@ namespace Kelmir::UI {
 class StatusBarManager {
 public:
     static void ToggleStatusBar(bool show);
-    // The window flag the Android host sets to hide the bar.
+    // The host method, and the window flag the Android host sets to hide the bar.
+    static constexpr const char* HostMethod = "ToggleStatusBar";
     static constexpr int FullScreenFlag = 1024;
 };
 

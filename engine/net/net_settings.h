@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace Kelmir::Engine::Net {
 
@@ -14,6 +15,23 @@ public:
     // A PEM file of extra certificate authorities trusted beside the system store (empty: none).
     static void SetExtraCaFile(std::string path);
     static std::string ExtraCaFile();
+
+    // Public keys the service's certificate must carry, beside passing verification: SHA-256 of
+    // its SubjectPublicKeyInfo in base64, several separated by ';' (curl's "sha256//KEY" form is
+    // taken too). Empty: any verified certificate. A deployment pins its key (and a spare) so a
+    // certificate some other authority was tricked into issuing is refused as well.
+    static void SetPinnedPublicKeys(std::string pins);
+    static std::string PinnedPublicKeys();
+    // Whether a certificate's SubjectPublicKeyInfo (DER) matches the pins; true when none are set.
+    static bool MatchesPinnedKey(const unsigned char* spki, std::size_t size);
+
+    // Clear text (http://, ws://) goes only to this machine (127.0.0.0/8, ::1, localhost): mobile
+    // numbers, codes, tokens and payout details never cross a network unencrypted, whatever address
+    // a configuration names. A developer may open it for a test bench of their own.
+    static void SetClearTextOffLoopback(bool allowed);
+    static bool ClearTextAllowedTo(std::string_view host);
+    static constexpr const char* ClearTextRefused =
+        "Refused to send in clear text to another machine; the service must be reached over https";
 
     // Largest inbound WebSocket message; a larger one fails the connection. Default 4 MiB.
     static void SetMaxWebSocketMessageBytes(std::size_t bytes);
@@ -32,6 +50,12 @@ public:
     // of it. Default 30 s.
     static void SetWebSocketIdleTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds WebSocketIdleTimeout();
+
+    // An upload during which no byte goes out and none of its answer comes in for this long has
+    // stalled, and its sender fails it (a slow line that still moves is left to finish). Counted
+    // on the engine's clock by the sender, from WebRequests' activity reports. Default 30 s.
+    static void SetUploadStallTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds UploadStallTimeout();
 };
 
 }  // namespace Kelmir::Engine::Net

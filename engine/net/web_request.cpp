@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -30,6 +31,7 @@ constexpr auto ProgressInterval = std::chrono::milliseconds(100);
 struct Pending {
     WebRequests::Callback callback;
     WebRequests::Progress progress;
+    WebRequests::Activity activity;
 };
 
 std::unordered_map<WebRequestId, Pending>& PendingRequests() {
@@ -61,6 +63,16 @@ void DeliverProgress(WebRequestId id, float fraction) {
     });
 }
 
+void DeliverActivity(WebRequestId id) {
+    MainThreadQueue::Post([id] {
+        auto& requests = PendingRequests();
+        auto found = requests.find(id);
+        if (found == requests.end() || !found->second.activity) return;
+        auto activity = found->second.activity;
+        activity();
+    });
+}
+
 // Worker-side state of one request; owns its curl handles.
 struct Transfer {
     WebRequestId id = 0;
@@ -71,11 +83,14 @@ struct Transfer {
     std::string responseBody;
     std::string statusLine;
     std::string extraCaFile;
+    std::string pinnedKeys;  // curl's form: "sha256//A;sha256//B"
     std::size_t maxBytes = 0;
     bool tooLarge = false;
     bool reportsProgress = false;
     Clock::time_point lastProgress{};
     float lastFraction = -1.0f;
+    curl_off_t lastBytesMoved = 0;
+    Clock::time_point lastActivity{};
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -124,6 +139,20 @@ int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t downloadNow, cur
     return 0;
 }
 
+// Reports bytes moving either way (throttled), for callers that watch for a stalled line.
+int OnActivity(void* user, curl_off_t, curl_off_t downloadNow, curl_off_t, curl_off_t uploadNow) {
+    auto* transfer = static_cast<Transfer*>(user);
+    curl_off_t moved = downloadNow + uploadNow;
+    if (moved == transfer->lastBytesMoved) return 0;
+    transfer->lastBytesMoved = moved;
+    auto now = Clock::now();
+    if (now - transfer->lastActivity >= ProgressInterval) {
+        transfer->lastActivity = now;
+        DeliverActivity(transfer->id);
+    }
+    return 0;
+}
+
 // Adds the extra certificate authority to the store curl has already filled from the system.
 CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -151,6 +180,9 @@ WebResponse ResponseOf(Transfer& transfer, CURLcode result) {
         response.error = "Response too large";
     } else if (result != CURLE_OK) {
         response.error = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(result);
+        if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE ||
+            result == CURLE_SSL_PINNEDPUBKEYNOTMATCH)
+            response.error = std::string(WebResponse::CertificateRejected) + " (" + response.error + ")";
     } else {
         response.transportOk = true;
         response.body = std::move(transfer.responseBody);
@@ -266,6 +298,18 @@ std::string Prepare(Transfer& transfer, const std::string& url, const WebHeaders
     if (schemeEnd == std::string::npos) return curl_easy_strerror(CURLE_URL_MALFORMAT);
     std::string scheme = url.substr(0, schemeEnd);
     for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme == "http") {
+        std::string host;
+        if (CURLU* parsed = curl_url()) {
+            char* part = nullptr;
+            if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK)
+                host = part;
+            curl_free(part);
+            curl_url_cleanup(parsed);
+        }
+        if (!NetSettings::ClearTextAllowedTo(host)) return NetSettings::ClearTextRefused;
+    }
 
     bool hasExpect = false;
     for (const auto& [name, value] : headers) {
@@ -286,6 +330,12 @@ std::string Prepare(Transfer& transfer, const std::string& url, const WebHeaders
     CURL* easy = transfer.easy;
     transfer.maxBytes = NetSettings::MaxResponseBytes();
     transfer.extraCaFile = NetSettings::ExtraCaFile();
+    for (std::stringstream pins(NetSettings::PinnedPublicKeys()); !pins.eof();) {
+        std::string pin;
+        std::getline(pins, pin, ';');
+        if (!pin.empty())
+            transfer.pinnedKeys += (transfer.pinnedKeys.empty() ? "sha256//" : ";sha256//") + pin;
+    }
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
@@ -302,6 +352,8 @@ std::string Prepare(Transfer& transfer, const std::string& url, const WebHeaders
                      scheme == "https" || scheme == "http" ? scheme.c_str() : "http,https");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!transfer.pinnedKeys.empty())
+        curl_easy_setopt(easy, CURLOPT_PINNEDPUBLICKEY, transfer.pinnedKeys.c_str());
     if (!transfer.extraCaFile.empty()) {
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
@@ -314,10 +366,11 @@ std::string Prepare(Transfer& transfer, const std::string& url, const WebHeaders
 }
 
 WebRequestId Start(std::unique_ptr<Transfer> transfer, const std::string& prepareError,
-                   WebRequests::Callback callback, WebRequests::Progress progress) {
+                   WebRequests::Callback callback, WebRequests::Progress progress,
+                   WebRequests::Activity activity = nullptr) {
     WebRequestId id = nextId++;
     transfer->id = id;
-    PendingRequests().emplace(id, Pending{std::move(callback), std::move(progress)});
+    PendingRequests().emplace(id, Pending{std::move(callback), std::move(progress), std::move(activity)});
     if (!prepareError.empty()) {
         WebResponse response;
         response.error = prepareError;
@@ -362,8 +415,8 @@ WebRequestId WebRequests::Post(const std::string& url, const WebHeaders& headers
 }
 
 WebRequestId WebRequests::PostMultipart(const std::string& url, const WebHeaders& headers,
-                                        std::vector<FormPart> parts, double timeoutSeconds,
-                                        Callback callback) {
+                                        std::vector<FormPart> parts, double timeoutSeconds, Callback callback,
+                                        Activity activity) {
     auto transfer = std::make_unique<Transfer>();
     std::string error = Prepare(*transfer, url, headers, timeoutSeconds);
     if (error.empty()) {
@@ -379,8 +432,13 @@ WebRequestId WebRequests::PostMultipart(const std::string& url, const WebHeaders
             }
         }
         curl_easy_setopt(transfer->easy, CURLOPT_MIMEPOST, transfer->mime);
+        if (activity) {
+            curl_easy_setopt(transfer->easy, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(transfer->easy, CURLOPT_XFERINFOFUNCTION, OnActivity);
+            curl_easy_setopt(transfer->easy, CURLOPT_XFERINFODATA, transfer.get());
+        }
     }
-    return Start(std::move(transfer), error, std::move(callback), nullptr);
+    return Start(std::move(transfer), error, std::move(callback), nullptr, std::move(activity));
 }
 
 WebRequestId WebRequests::Get(const std::string& url, const WebHeaders& headers, double timeoutSeconds,

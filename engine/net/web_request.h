@@ -26,7 +26,14 @@ struct WebResponse {
     std::string body;
     // Empty on success. curl's message for a transport failure, "Response too large" for a body
     // over the limit, the status line (e.g. "HTTP/1.1 500 Internal Server Error") for status >= 400.
+    // A certificate that failed verification (unknown authority, another host's name, a pin that
+    // does not match) starts with CertificateRejected, so a page can tell it from a lost network.
     std::string error;
+
+    static constexpr const char* CertificateRejected = "The service's certificate could not be verified";
+    static bool IsCertificateRejection(const std::string& message) {
+        return message.rfind(CertificateRejected, 0) == 0;
+    }
 
     bool Succeeded() const { return transportOk && status < 400; }
 };
@@ -49,13 +56,17 @@ public:
     // Fraction 0..1 of the body received; reported at most every 100 ms and 1.0 before a successful
     // result. Stays 0 while the server gives no length.
     using Progress = std::function<void(float fraction)>;
+    // Bytes of the request went out or bytes of its answer came in; reported at most every 100 ms
+    // while they do, never after the result. Lets a caller tell a slow line from a stalled one.
+    using Activity = std::function<void()>;
 
     // timeoutSeconds covers the whole request; 0 means none. A header with an empty value is sent
     // with an empty value. A header whose name or value holds a line break fails the request.
     static WebRequestId Post(const std::string& url, const WebHeaders& headers, std::string body,
                              double timeoutSeconds, Callback callback);
     static WebRequestId PostMultipart(const std::string& url, const WebHeaders& headers,
-                                      std::vector<FormPart> parts, double timeoutSeconds, Callback callback);
+                                      std::vector<FormPart> parts, double timeoutSeconds, Callback callback,
+                                      Activity activity = nullptr);
     static WebRequestId Get(const std::string& url, const WebHeaders& headers, double timeoutSeconds,
                             Progress progress, Callback callback);
 

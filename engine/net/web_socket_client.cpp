@@ -4,6 +4,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -300,6 +301,14 @@ private:
 
     void OnTlsHandshake(beast::error_code ec) {
         if (Failed(ec)) return;
+        if constexpr (Secure) {
+            if (!PeerKeyPinned()) {
+                End(EventKind::Error,
+                    "The service's certificate could not be verified (public key not pinned)");
+                CancelOpening();
+                return;
+            }
+        }
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = NetSettings::WebSocketConnectTimeout();
         timeout.idle_timeout = NetSettings::WebSocketIdleTimeout();
@@ -310,6 +319,18 @@ private:
         ws.read_message_max(NetSettings::MaxWebSocketMessageBytes());
         ws.async_handshake(url.hostHeader, url.target,
                            [self = Self()](beast::error_code ec) { self->OnHandshake(ec); });
+    }
+
+    // The verified certificate also carries one of the pinned keys (when any are set).
+    bool PeerKeyPinned() {
+        X509* cert = SSL_get1_peer_certificate(ws.next_layer().native_handle());
+        if (!cert) return false;
+        unsigned char* der = nullptr;
+        const int size = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(cert), &der);
+        const bool ok = size > 0 && NetSettings::MatchesPinnedKey(der, static_cast<std::size_t>(size));
+        OPENSSL_free(der);
+        X509_free(cert);
+        return ok;
     }
 
     void OnHandshake(beast::error_code ec) {
@@ -467,6 +488,10 @@ bool WebSocketClient::Connect(const std::string& url) {
     auto parsed = ParseUrl(url);
     if (!parsed) {
         ClientCore::Post(weak, EventKind::Error, "Invalid WebSocket address");
+        return true;
+    }
+    if (!parsed->secure && !NetSettings::ClearTextAllowedTo(parsed->host)) {
+        ClientCore::Post(weak, EventKind::Error, NetSettings::ClearTextRefused);
         return true;
     }
     try {

@@ -11,6 +11,7 @@ void LobbyCounts::Add(const LobbyCounts& other) {
     userCount += other.userCount;
     roomCount += other.roomCount;
     tournamentRoomCount += other.tournamentRoomCount;
+    lobbyUserCount += other.lobbyUserCount;
 }
 
 std::string LobbyCounts::Encode() const {
@@ -20,7 +21,8 @@ std::string LobbyCounts::Encode() const {
                           {"waiting", waiting},
                           {"users", userCount},
                           {"rooms", roomCount},
-                          {"tournamentRooms", tournamentRoomCount}}
+                          {"tournamentRooms", tournamentRoomCount},
+                          {"lobby", lobbyUserCount}}
         .dump();
 }
 
@@ -42,6 +44,7 @@ LobbyCounts LobbyCounts::Decode(const std::string& text) {
     counts.userCount = number(data.value("users", nlohmann::json()));
     counts.roomCount = number(data.value("rooms", nlohmann::json()));
     counts.tournamentRoomCount = number(data.value("tournamentRooms", nlohmann::json()));
+    counts.lobbyUserCount = number(data.value("lobby", nlohmann::json()));
     return counts;
 }
 

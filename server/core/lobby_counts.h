@@ -14,6 +14,7 @@ struct LobbyCounts {
     int userCount = 0;                        // users seated in any live room
     int roomCount = 0;                        // live rooms (waiting or playing)
     int tournamentRoomCount = 0;              // live tournament entries
+    int lobbyUserCount = 0;                   // users with a verified lobby socket (the lobby server's)
 
     bool operator==(const LobbyCounts&) const = default;
 

@@ -80,6 +80,7 @@ Json TournamentJson(TournamentStore& store, const TournamentRecord& t, int64_t u
                 {"template_id", std::to_string(t.tmpl.id)},
                 {"start_date", DisplayDate(t.startAtMs, offsetMinutes)},
                 {"end_date", DisplayDate(t.endAtMs, offsetMinutes)},
+                {"start_time", t.startAtMs},
                 {"end_time", t.endAtMs},
                 {"status", PublicStatus(t)},
                 {"available_entries", std::max(0, t.tmpl.totalEntries - store.CountedEntries(t.id))},

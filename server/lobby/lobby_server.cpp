@@ -86,7 +86,11 @@ void LobbyServer::OnInit(Client& client, const json& data) {
     client.session = *token;
     scheduler.Cancel(client.initTimer);
     client.initTimer = 0;
-    SendSnapshot(client);
+    // A new player in the lobby changes every mode's count: everyone hears it, the newcomer too.
+    if (lastCounts && *lastCounts != CurrentCounts())
+        Broadcast();
+    else
+        SendSnapshot(client);
 }
 
 int LobbyServer::OnlineUsers() const {
@@ -96,8 +100,14 @@ int LobbyServer::OnlineUsers() const {
     return static_cast<int>(users.size());
 }
 
-std::string LobbyServer::SnapshotFrame() {
+LobbyCounts LobbyServer::CurrentCounts() const {
     LobbyCounts now = counts ? counts() : LobbyCounts{};
+    now.lobbyUserCount += OnlineUsers();
+    return now;
+}
+
+std::string LobbyServer::SnapshotFrame() {
+    LobbyCounts now = CurrentCounts();
     lastCounts = now;
     json battles = json::array();
     std::set<int> listed;
@@ -110,14 +120,17 @@ std::string LobbyServer::SnapshotFrame() {
     // A battle that is no longer listed but still has a waiting room is reported too.
     for (const auto& [battleId, waiting] : now.waitingByBattle)
         if (!listed.count(battleId)) battles.push_back({{"count", waiting}, {"battle_id", battleId}});
+    // A mode's online players: everyone in the lobby, who can join any mode, and those seated in
+    // its rooms (a player in a match has no lobby socket, so no one counts twice).
     json games = json::array();
     for (const char* mode : {"1", "2", "3", "4"}) {
         auto it = now.onlineByGame.find(mode);
-        games.push_back({{"count", it == now.onlineByGame.end() ? 0 : it->second}, {"game_id", mode}});
+        const int seated = it == now.onlineByGame.end() ? 0 : it->second;
+        games.push_back({{"count", now.lobbyUserCount + seated}, {"game_id", mode}});
     }
     json data = {{"user_count", now.userCount},
                  {"room_count", now.roomCount},
-                 {"online_users", OnlineUsers() + now.userCount},
+                 {"online_users", now.lobbyUserCount + now.userCount},
                  {"tournament_room_count", now.tournamentRoomCount},
                  {"battles", std::move(battles)},
                  {"games", std::move(games)}};
@@ -152,7 +165,7 @@ void LobbyServer::Broadcast() {
 }
 
 void LobbyServer::Refresh() {
-    LobbyCounts now = counts ? counts() : LobbyCounts{};
+    LobbyCounts now = CurrentCounts();
     if (lastCounts && *lastCounts == now) return;
     lastCounts = now;
     Broadcast();

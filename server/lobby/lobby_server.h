@@ -60,6 +60,8 @@ private:
     // Clients whose session was logged out since their "Init" are told so and closed.
     void DropSignedOut();
     void Poll();
+    // The counts with this server's own lobby users added.
+    LobbyCounts CurrentCounts() const;
     std::string SnapshotFrame();
     void Drop(uint64_t id);
 

@@ -14,6 +14,7 @@
 #include "client/host/android_haptic_feedback.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/shell/generic_popup.h"
+#include "client/ui_toolkit/status_bar_manager.h"
 #include "desktop/scenes.h"
 #include "engine/core/device.h"
 #include "tests/android/test_jvm.h"
@@ -310,7 +311,8 @@ TEST(LudoActivityTest, DeclaresEveryHostMethodWithTheSignatureTheChannelCalls) {
     Bridge::OpenAppSettings();
     Bridge::GetUserMediaPermission();
     Bridge::LogFirebaseAnalytics("LOGIN_VALIDATED", "Karnataka");
-    ASSERT_EQ(recorder.calls.size(), 10u);
+    UI::StatusBarManager::ToggleStatusBar(false);
+    ASSERT_EQ(recorder.calls.size(), 11u);
     recorder.calls.push_back({"OpenURL", {std::string("https://example.com")}});
     // The refer-and-earn page calls these two through the channel directly.
     recorder.calls.push_back({"CopyToClipboard", {std::string("ABC123")}});
@@ -329,6 +331,23 @@ TEST(LudoActivityTest, DeclaresEveryHostMethodWithTheSignatureTheChannelCalls) {
         env->ExceptionClear();
     }
     env->DeleteLocalRef(activity);
+}
+
+// The phone's own activity hides and shows the status bar with the window's full-screen flag, on
+// its UI thread.
+TEST_F(AndroidHostTest, TheActivityTogglesTheStatusBarThroughTheWindowFlag) {
+    jobject activity = TestJvm::NewObject("com/kelmir/ludo/harness/HarnessPhoneActivity");
+    ASSERT_NE(activity, nullptr);
+    AndroidHost phone(TestJvm::Vm(), activity);
+    TestJvm::Env()->DeleteLocalRef(activity);
+    Native::HostChannel::SetCurrent(&phone);
+    TestJvm::TakeCalls();
+    UI::StatusBarManager::ToggleStatusBar(false);
+    EXPECT_EQ(TestJvm::TakeCalls(), "runOnUiThread\naddFlags(1024)");
+    UI::StatusBarManager::ToggleStatusBar(true);
+    EXPECT_EQ(TestJvm::TakeCalls(), "runOnUiThread\nclearFlags(1024)");
+    Native::HostChannel::SetCurrent(host.get());
+    EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "ToggleStatusBar")) << log.Dump();
 }
 
 // The phone's own activity in place of the harness: its configuration answer, written by its own

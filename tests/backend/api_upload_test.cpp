@@ -4,8 +4,10 @@
 
 #include "client/backend/api_endpoints.h"
 #include "engine/core/player_prefs.h"
+#include "engine/net/net_settings.h"
 #include "tests/backend/backend_test_env.h"
 #include "tests/support/net/test_http_server.h"
+#include "tools/faultproxy/fault_proxy.h"
 
 namespace Kelmir::Testing {
 namespace {
@@ -162,6 +164,47 @@ TEST_F(UploadTest, FailedUploadIsReportedOnceWithoutRepeats) {
     EXPECT_EQ(outcome.failures, 1);
     EXPECT_EQ(outcome.failure, "HTTP/1.1 500 Internal Server Error");
     EXPECT_FALSE(log->Contains("tok-up"));
+}
+
+// A line on which nothing moves: the upload fails once the stall time-out has passed on the
+// engine's clock, not before, and is not delivered when the line comes back; a line that moves
+// again in time carries the next one through.
+TEST_F(UploadTest, AStalledUploadFailsAfterTheStallTimeOutAndOneThatResumesSucceeds) {
+    ASSERT_EQ(Engine::Net::NetSettings::UploadStallTimeout(), std::chrono::seconds(30));
+    Tools::FaultProxy proxy("127.0.0.1", server.Port());
+    std::string error;
+    ASSERT_TRUE(proxy.Start(&error)) << error;
+    Configure("http://127.0.0.1:" + std::to_string(proxy.Port()) + "/api/v1/");
+    const APIManager::Bytes picture(200 * 1024, 0x5a);
+    // Sends with the proxy holding everything, and waits until the whole body sits in it.
+    auto sendStalled = [&](Outcome& outcome) {
+        proxy.Stall();
+        api->SendSupportMessage(picture, "receipt", 3, outcome.OnSuccess(), outcome.OnFailed());
+        ASSERT_TRUE(proxy.WaitFor(
+            [&](const auto& stats) { return stats.held >= std::int64_t(picture.size()); }, 5000));
+        app->StepFrames(1);  // the last activity report comes in
+    };
+
+    Outcome stalled;
+    sendStalled(stalled);
+    app->StepSeconds(29);
+    EXPECT_FALSE(stalled.Done()) << "a line may pause for less than the time-out";
+    app->StepSeconds(1.5);
+    EXPECT_EQ(stalled.failures, 1);
+    EXPECT_EQ(stalled.failure, APIManager::UploadStalledText());
+    EXPECT_NE(stalled.failure.find("30 seconds"), std::string::npos);
+    proxy.Resume();
+    ASSERT_TRUE(proxy.WaitFor([](const auto& stats) { return stats.held == 0; }, 5000));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(stalled.successes, 0) << "a failed upload's late answer is not delivered";
+    EXPECT_EQ(stalled.failures, 1);
+
+    Outcome resumed;
+    sendStalled(resumed);
+    app->StepSeconds(20);
+    proxy.Resume();
+    ASSERT_TRUE(PumpUntil([&] { return resumed.Done(); }));
+    EXPECT_EQ(resumed.successes, 1);
 }
 
 }  // namespace

@@ -44,10 +44,10 @@ protected:
     void SetUp() override {
         ServerOptions options;
         options.botWaitMs = 300;
-        options.extraArgs = {"--current-version", LUDO_APP_VERSION,
-                             "--bot-delay-ms",    "30",
-                             "--start-delay-ms",  "500",
-                             "--dice-seed",       "11"};
+        options.extraArgs = {"--current-version", LUDO_APP_VERSION, "--bot-delay-ms", "30",
+                             "--start-delay-ms", "500", "--dice-seed", "11",
+                             // The promoted sprint on home runs for the whole test.
+                             "--sprint-tournament-ms", "3600000"};
         ASSERT_TRUE(server.Start(options)) << server.Error();
         std::filesystem::create_directories(Shots);
     }
@@ -143,6 +143,8 @@ TEST_P(EveryScreen, HomeBattleDetailAndTheMatchFit) {
     if (HasFatalFailure()) return;
     GoHome(d);
     if (HasFatalFailure()) return;
+    // The picture once the lobby's counts are in (the player's own presence among them).
+    d.StepUntil([&] { return d.Text({{"ref", "UIGameTileItem.onlinePlayersTxt"}}) != "0 Online"; });
     d.Screenshot("home" + suffix);
     auto home = CheckButtons(d, "home", size.width, size.height);
     EXPECT_TRUE(Has(home, "HomePage.LoadBattles.1") && Has(home, "HomePage.OnSupportButton"));

@@ -293,5 +293,18 @@ TEST_F(DesktopHostTest, AnalyticsEventsAreAppendedAndVibrationsLogged) {
     EXPECT_FALSE(log.Contains("tok-secret"));
 }
 
+TEST_F(DesktopHostTest, StatusBarStateFollowsTheClientsRequests) {
+    DesktopHost host(DesktopHostConfig{});
+    EXPECT_TRUE(host.statusBarShown);
+    host.Call("ToggleStatusBar", {std::int32_t{0}});
+    EXPECT_FALSE(host.statusBarShown);
+    EXPECT_TRUE(log.Contains("ToggleStatusBar : status bar hidden"));
+    host.Call("ToggleStatusBar", {std::string("1")});  // not the channel's form: nothing changes
+    EXPECT_FALSE(host.statusBarShown);
+    host.Call("ToggleStatusBar", {std::int32_t{1}});
+    EXPECT_TRUE(host.statusBarShown);
+    EXPECT_FALSE(log.Contains(Engine::LogLevel::Warning, "unknown call"));
+}
+
 }  // namespace
 }  // namespace Kelmir::Desktop

@@ -61,10 +61,10 @@ protected:
 TEST_F(LobbyE2E, PaidClassicBattleFromTheHomePageToTheResultAndBack) {
     ServerOptions options;
     options.botWaitMs = 300;
-    options.extraArgs = {"--current-version", LUDO_APP_VERSION,
-                         "--bot-delay-ms",    "30",
-                         "--start-delay-ms",  "500",
-                         "--dice-seed",       "11"};
+    options.extraArgs = {"--current-version", LUDO_APP_VERSION, "--bot-delay-ms", "30", "--start-delay-ms",
+                         "500", "--dice-seed", "11",
+                         // The promoted sprint runs for the whole test, as one would in play.
+                         "--sprint-tournament-ms", "3600000"};
     ASSERT_TRUE(server.Start(options)) << server.Error();
     std::filesystem::create_directories(Shots);
     ASSERT_TRUE(d.client.Launch(
@@ -82,6 +82,11 @@ TEST_F(LobbyE2E, PaidClassicBattleFromTheHomePageToTheResultAndBack) {
     const double before = Balance(d.Text({{"ref", "HomePage.amountLbl"}}));
     ASSERT_TRUE(d.StepUntil([&] { return LogHas(LobbyInitLine) && LogHas("OnMessageReceived : [\"Data\""); }))
         << "no lobby snapshot arrived";
+    // The player is in the lobby, so no mode is empty.
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UIGameTileItem.onlinePlayersTxt"}}) == "1 Online";
+    })) << "the classic tile shows "
+        << d.Text({{"ref", "UIGameTileItem.onlinePlayersTxt"}});
     Shot("home.png");
 
     // The classic battles, then the two-seat ₹10 battle.

@@ -14,6 +14,7 @@
 #include "client/lobby/ui_battle_detail_page.h"
 #include "client/lobby/ui_battle_list_page.h"
 #include "client/lobby/ui_marketing_popup_layout.h"
+#include "client/lobby/ui_tournament_detail_page.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/page_registry.h"
@@ -231,6 +232,42 @@ TEST_F(LobbyPagesTest, BannersAreBuiltOnceAndDispatchTheirAction) {
     EXPECT_EQ(Find<UIBattleListPage>()->gameId, "2");
 }
 
+TEST_F(LobbyPagesTest, HomeShowsThePromotedTournamentAndItsTapOpensTheDetail) {
+    // The first has ended already (the service has not closed it yet): the next one is shown.
+    Route(
+        "menu/home",
+        Ok(R"({"promoted_tournament":[{"id":3,"status":"LIVE","end_time":1000,"template":{"prize_pool":"1"}},)"
+           R"({"id":4,"status":"LIVE","end_time":4000000000000,"template":{"tag":"MEGA","prize_pool":"500",)"
+           R"("entry_fee":"10"}}]})"));
+    auto* home = EnterLobby();
+    ASSERT_NE(home, nullptr);
+    auto* card = home->promotedTournament.get();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(Pump([&] { return card->gameObject()->ActiveSelf(); }))
+        << "the promoted tournament is not shown";
+    EXPECT_FALSE(card->plainButton->ActiveSelf());
+    EXPECT_EQ(card->tagText->text, "MEGA");
+    EXPECT_EQ(card->prizePool->text, " 500");
+    EXPECT_EQ(card->entryFee->text, " 10");
+    EXPECT_NE(card->endDateTime->text.find("d "), std::string::npos)
+        << "a countdown: " << card->endDateTime->text;
+
+    card->button->onClick.Invoke();
+    Settle(3);
+    ASSERT_NE(MainViewController::Instance->TopPage(), nullptr);
+    EXPECT_EQ(MainViewController::Instance->TopPage()->pageType, UIPageType::TOURNAMENTDETAIL);
+    auto* detail = Find<UITournamentDetailPage>();
+    ASSERT_TRUE(detail && detail->_info);
+    EXPECT_EQ(detail->_info->id, 4);
+
+    // Nothing promoted any more: the plain tournaments button stands in the card's place.
+    MainViewController::Instance->HideTopPage();
+    Route("menu/home", Ok(R"({"promoted_tournament":[]})"));
+    home->RefreshData();
+    ASSERT_TRUE(Pump([&] { return !card->gameObject()->ActiveSelf(); }));
+    EXPECT_TRUE(card->plainButton->ActiveSelf());
+}
+
 TEST_F(LobbyPagesTest, MarketingPopupRunsItsActionFromThePictureAndCloses) {
     Route("game/battles", Ok(R"({"battles":[]})"));
     auto* home = EnterLobby();
@@ -363,13 +400,29 @@ TEST_F(LobbyPagesTest, ConfirmAndPlayReloadsMissingDataThenStartsTheMatchAndRefr
     ASSERT_NE(SessionManager::GetInstance().StartGameData(), nullptr);
     EXPECT_EQ(SessionManager::GetInstance().StartGameData()->room_id, "9");
     EXPECT_NE(Engine::SceneManager::GetSceneByName(AppSceneManager::LudoGameScene), nullptr);
+    // The match spent the game token: the page no longer holds it.
+    EXPECT_EQ(detail->startGameData, nullptr);
 
-    // Back from the match: the open detail page loads its start data once more.
+    // Back from the match: the open detail page loads its start data once more. That reload
+    // fails here, so Confirm & Play stays off instead of offering the spent token.
+    Route("game/start#2", "not json", 0ms);
+    {
+        std::lock_guard lock(mutex);
+        routes["game/start#2"].status = 500;
+    }
     AppSceneManager::UnloadLudoGamePlayScene(false);
-    ASSERT_TRUE(Pump([&] { return StartRequests() == 3; })) << log.Dump();
+    ASSERT_TRUE(Pump([&] { return StartRequests() >= 3 && !UILoadingScreen::IsVisible(); })) << log.Dump();
     Settle();
     EXPECT_FALSE(detail->needRefresh);
-    EXPECT_EQ(StartRequests(), 3);
+    EXPECT_EQ(detail->startGameData, nullptr);
+    EXPECT_FALSE(detail->confirmAndPlayButton->interactable);
+    const int reloads = StartRequests();
+    detail->OnPlayButton();
+    app.StepFrames(3);
+    EXPECT_EQ(Engine::SceneManager::GetSceneByName(AppSceneManager::LudoGameScene), nullptr)
+        << "the spent start data started another match";
+    EXPECT_TRUE(Pump([&] { return StartRequests() > reloads; }))
+        << "a press without start data loads it again";
 }
 
 }  // namespace

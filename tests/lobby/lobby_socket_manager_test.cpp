@@ -143,7 +143,7 @@ TEST_F(LobbySocketManagerTest, SnapshotBeforeTheHandlersIsDroppedThenSnapshotsFl
     ASSERT_TRUE(WaitFor([&] { return ServerGot(0, "[\"Ping\",{\"sTime\":"); }));
 }
 
-TEST_F(LobbySocketManagerTest, DisableHangsUpForGoodAndEnableConnectsAndSendsInitAgain) {
+TEST_F(LobbySocketManagerTest, DisableHangsUpAndEnableConnectsAgainAndReconnectsAfterAClose) {
     GiveInitData();
     lobby->SetActive(true);
     StepUntilConnectAsked();
@@ -164,6 +164,15 @@ TEST_F(LobbySocketManagerTest, DisableHangsUpForGoodAndEnableConnectsAndSendsIni
     WaitOpen(2);
     ASSERT_TRUE(WaitFor([&] { return ServerGot(1, "[\"Init\""); }));
     EXPECT_EQ(server.AcceptedCount(), 2);
+
+    // Shown again, the lobby keeps its socket up: a clean close by the server is reconnected.
+    server.Close(1);
+    for (int i = 0; i < 10 && server.AcceptedCount() < 3; ++i) {
+        app.StepSeconds(0.25);
+        DrainFor(20ms);
+    }
+    WaitOpen(3);
+    ASSERT_TRUE(WaitFor([&] { return ServerGot(2, "[\"Init\""); }));
 }
 
 }  // namespace

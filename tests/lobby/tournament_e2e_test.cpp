@@ -69,6 +69,18 @@ TEST_F(TournamentE2E, JoinPlayRankAndThePrizeOnceTheSprintEnds) {
     d.SignIn("9999999999");
     ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"handler", "HomePage.LoadTournaments"}}); }));
 
+    // Home promotes the live tournament that ends first, the sprint; a tap opens its detail.
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Active({{"handler", "UIPromotedTournamentCard.OnClicked"}});
+    })) << "home shows no promoted tournament";
+    d.Call({{"cmd", "tap"}, {"handler", "UIPromotedTournamentCard.OnClicked"}});
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Interactable({{"handler", "UITournamentDetailPage.OnPlayButton"}});
+    })) << d.OutputTail();
+    EXPECT_EQ(d.Text({{"ref", "UITournamentDetailPage.totalWinnersH"}}), "2 Winners") << "the sprint";
+    d.Call({{"cmd", "tap"}, {"handler", "UITournamentDetailPage.OnBackButton"}});
+    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"handler", "HomePage.LoadTournaments"}}); }));
+
     // Home's tournaments button opens the list; the sprint ends first, so it leads.
     d.Call({{"cmd", "tap"}, {"handler", "HomePage.LoadTournaments"}});
     ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"handler", SprintRow}}); })) << d.OutputTail();

@@ -25,6 +25,7 @@
 #include "engine/ui/input.h"
 #include "tests/host/fake_host_channel.h"
 #include "tests/support/core/log_recorder.h"
+#include "tests/support/core/scoped_time_zone.h"
 #include "tests/support/core/test_app.h"
 #include "tests/support/net/test_http_server.h"
 #include "tests/support/net/wait_for.h"
@@ -215,9 +216,10 @@ TEST_F(TournamentPagesTest, ACompletedTournamentKeepsItsPageWhenRefusedAndALiveO
     ASSERT_TRUE(Pump([&] { return Requests("tournaments/join") == 1 && !UILoadingScreen::IsVisible(); }));
     Settle();
     EXPECT_TRUE(page->gameObject()->ActiveSelf()) << "a completed tournament's page stays";
-    EXPECT_EQ(page->resultDate->text,
-              "25 Dec 2026 \n<font=\"Outfit/Outfit-Regular SDF\"><color=#999EA3>07:30 PM</color></font>");
+    EXPECT_EQ(page->resultDate->text, page->endDate->text);
     EXPECT_FALSE(page->confirmAndPlayButton->gameObject()->ActiveSelf());
+    EXPECT_EQ(page->endDateTime->text, "Ended");
+    EXPECT_TRUE(page->resultButton->gameObject()->ActiveSelf());
 
     MainViewController::Instance->HideTopPage();
     auto live = Models::TournamentInfo::FromJson(Tournament(10, "10"));
@@ -225,6 +227,47 @@ TEST_F(TournamentPagesTest, ACompletedTournamentKeepsItsPageWhenRefusedAndALiveO
     ASSERT_TRUE(Pump([&] { return !page->gameObject()->ActiveSelf(); })) << log.Dump();
     ASSERT_NE(UIToast::self, nullptr);
     EXPECT_EQ(UIToast::self->messageTxt->text, "This tournament is not available");
+}
+
+TEST_F(TournamentPagesTest, AnEndedTournamentSaysSoAndOffersItsResultInPlaceOfPlay) {
+    // Still "LIVE" on the service, which has not closed it yet, but its end has passed.
+    std::string ended = Tournament(11, "10");
+    ended.replace(ended.find("4000000000000"), 13, "1798207200000");
+    Route("tournaments/join",
+          Ok(R"({"can_play":false,"message":"This tournament has ended","tournament_info":)" + ended + "}"));
+    Route("tournaments/leaderboard",
+          Ok(R"({"user":[],"users":[)" + Entry(5, 1, 2) + R"(],"has_more":false})"));
+    MainViewController::Instance->ShowPage<Models::TournamentInfo>(UIPageType::TOURNAMENTDETAIL,
+                                                                   *Models::TournamentInfo::FromJson(ended));
+    auto* page = Find<UITournamentDetailPage>();
+    ASSERT_TRUE(Pump([&] { return page->data != nullptr && !UILoadingScreen::IsVisible(); })) << log.Dump();
+    Settle();
+    EXPECT_TRUE(page->gameObject()->ActiveSelf());
+    EXPECT_EQ(page->endDateTime->text, "Ended") << "not a countdown of zeros";
+    EXPECT_FALSE(page->endsCaption->ActiveSelf());
+    EXPECT_FALSE(page->confirmAndPlayButton->gameObject()->ActiveSelf()) << "no fee button";
+    ASSERT_TRUE(page->resultButton->gameObject()->ActiveSelf()) << "Play went without a word";
+    EXPECT_EQ(page->cantPlayMessage->text, "This tournament has ended");
+
+    // Its result is the leaderboard.
+    page->OnResultButton();
+    ASSERT_TRUE(Pump([&] { return page->leadeboardTab->rank1Player->username->text == "u5"; })) << log.Dump();
+    EXPECT_FALSE(page->detailsTab->ActiveSelf());
+}
+
+TEST_F(TournamentPagesTest, DatesShowInTheDevicesTimeZone) {
+    const Testing::ScopedTimeZone zone("America/New_York");
+    std::string info = Tournament(12, "10");
+    // 24 Dec 2026 14:00 UTC to 25 Dec 2026 14:00 UTC; the texts beside are the service's own zone.
+    info.replace(info.find("4000000000000"), 13, "1798207200000,\"start_time\":1798120800000");
+    Route("tournaments/join", Ok(R"({"can_play":false,"message":"","tournament_info":)" + info + "}"));
+    MainViewController::Instance->ShowPage<Models::TournamentInfo>(UIPageType::TOURNAMENTDETAIL,
+                                                                   *Models::TournamentInfo::FromJson(info));
+    auto* page = Find<UITournamentDetailPage>();
+    ASSERT_TRUE(Pump([&] { return page->data != nullptr; })) << log.Dump();
+    const std::string grey = "\n<font=\"Outfit/Outfit-Regular SDF\"><color=#999EA3>";
+    EXPECT_EQ(page->startDate->text, "24 Dec 2026 " + grey + "09:00 AM</color></font>");
+    EXPECT_EQ(page->endDate->text, "25 Dec 2026 " + grey + "09:00 AM</color></font>");
 }
 
 TEST_F(TournamentPagesTest, TheLeaderboardsFirstPageFillsThePodiumAndPinsTheUsersOwnEntries) {

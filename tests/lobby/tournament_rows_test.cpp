@@ -80,8 +80,25 @@ TEST(TournamentRow, ShowsTheTournamentAndCountsDownInColourToZeros) {
     row->SetData(std::make_shared<Models::TournamentInfo>(ended));
     app.StepFrames(1);
     EXPECT_EQ(row->_remainingTime, 0);
-    EXPECT_EQ(row->endDateTime->text, "0d 0h 0m 0s");
+    EXPECT_EQ(row->endDateTime->text, "Ended") << "an ended tournament says so, not zeros";
+    EXPECT_EQ(row->endDateTime->color, Palette::Error);
+    EXPECT_FALSE(row->endsCaption->ActiveSelf());
+    EXPECT_FALSE(row->entryFeeObject->ActiveSelf()) << "no fee to pay";
+    EXPECT_TRUE(row->resultObject->ActiveSelf()) << "its result is offered";
     EXPECT_FALSE(row->tagObject->ActiveSelf());
+
+    // Completed counts as ended whatever the clock says; a recycled row for a running one counts down.
+    auto completed = Tournament(NowMs() + 60 * 60 * 1000);
+    completed.status = "COMPLETED";
+    row->SetData(std::make_shared<Models::TournamentInfo>(completed));
+    app.StepFrames(1);
+    EXPECT_EQ(row->endDateTime->text, "Ended");
+    row->SetData(std::make_shared<Models::TournamentInfo>(Tournament(NowMs() + 30 * 60 * 1000 - 500)));
+    app.StepFrames(1);
+    EXPECT_EQ(row->endDateTime->text.rfind("0d 0h 29m ", 0), 0u) << row->endDateTime->text;
+    EXPECT_TRUE(row->endsCaption->ActiveSelf());
+    EXPECT_TRUE(row->entryFeeObject->ActiveSelf());
+    EXPECT_FALSE(row->resultObject->ActiveSelf());
     EXPECT_EQ(TournamentTexts::Countdown((((2 * 24 + 3) * 60 + 4) * 60 + 5) * 1000LL), "2d 3h 4m 5s");
 }
 
@@ -144,6 +161,10 @@ TEST(TournamentLeaderboardEntry, PendingPointsSettledPrizesOwnColoursAndOrdinals
     EXPECT_EQ(podium->amount->text, "97pts\n" + sprite + "  25");
     EXPECT_EQ(podium->entryNumber->text, "2nd");
     EXPECT_EQ(podium->rankText->text, "1");
+    // The entry number is labelled as one, so "1" above "2nd" does not read as two ranks.
+    ASSERT_TRUE(podium->entryCaption);
+    EXPECT_TRUE(podium->entryCaption->ActiveSelf());
+    EXPECT_EQ(podium->entryCaption->GetComponent<Engine::Text>()->text, "Entry");
 
     row->SetData(std::make_shared<Models::TournamentLeaderboardItem>(entry(42, 7, "COMPLETED", 3)));
     EXPECT_TRUE(row->gameObject()->ActiveSelf());
@@ -168,6 +189,7 @@ TEST(TournamentLeaderboardEntry, PendingPointsSettledPrizesOwnColoursAndOrdinals
     podium->Clear();
     EXPECT_EQ(podium->username->text, "");
     EXPECT_EQ(podium->amount->text, "");
+    EXPECT_FALSE(podium->entryCaption->ActiveSelf()) << "an empty place has no entry";
     Networking::Session::SessionManager::GetInstance().SetOTPLoginData(nullptr);
 }
 

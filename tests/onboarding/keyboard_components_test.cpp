@@ -45,6 +45,45 @@ TEST_F(KeyboardComponentsTest, CancelRestoresTheTextBeforeTheLastChange) {
     EXPECT_EQ(other->text(), "x");
 }
 
+TEST_F(KeyboardComponentsTest, ACancelAffectsOnlyTheEditItEnds) {
+    auto* object = UiFactory::CreateObject(canvas, "Amount");
+    PlaceAt(object, {0, 0}, {400, 100});
+    object->AddComponent<Image>();
+    auto* input = object->AddComponent<KelmirInputField>();
+    app.StepFrames(1);
+    auto cancel = [&] {
+        Input::ReportKeyDown(KeyCode::Escape);
+        app.StepFrames(1);
+        Input::ReportKeyUp(KeyCode::Escape);
+        app.StepFrames(1);
+    };
+
+    // A cancel on the empty field restores nothing, and the next edit ends as typed.
+    events.Tap({200, 50});
+    cancel();
+    EXPECT_EQ(input->text(), "");
+    events.Tap({200, 50});
+    for (const char* digit : {"5", "0", "0"}) events.TextInput(digit);
+    events.KeyDown(KeyCode::Return);
+    app.StepFrames(1);
+    EXPECT_FALSE(input->isFocused());
+    EXPECT_EQ(input->text(), "500");
+
+    // A text emptied by the page (a message sent) stays empty when the next edit is cancelled.
+    input->SetText("hello");
+    input->SetText("");
+    events.Tap({200, 50});
+    ASSERT_TRUE(input->isFocused());
+    cancel();
+    EXPECT_EQ(input->text(), "");
+    // Typing after such a cancel still restores within its own edit.
+    events.Tap({200, 50});
+    events.TextInput("ab");
+    events.TextInput("c");
+    cancel();
+    EXPECT_EQ(input->text(), "ab");
+}
+
 TEST_F(KeyboardComponentsTest, DragOnAnInputScrollsTheAreaAndATapFocusesIt) {
     auto* scroll = UiFactory::CreateScrollView(canvas, "List");
     PlaceAt(scroll->gameObject(), {0, 0}, {720, 400});

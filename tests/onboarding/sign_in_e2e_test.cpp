@@ -317,6 +317,26 @@ TEST_F(SignInE2E, BlockedAccountKeepsItsTokenAndOnlySeesTheToast) {
     }
 }
 
+TEST_F(SignInE2E, AVerifyTapBesideTheAutomaticOneSendsOneVerification) {
+    StartServer();
+    DriverClient client;
+    Launch(client);
+    SignInToCodePage(client, "9999999998", "");
+    // The code from the SMS is in and its verification is due in a second; the player taps too.
+    Call(client, {{"cmd", "tap"}, {"handler", "VerifyOTPPage.OnVerifyOTPButtonClick"}});
+    Call(client, {{"cmd", "step"}, {"frames", 1}, {"delta", 1.5}});
+    ASSERT_TRUE(StepUntil(client, [&] { return MainSceneLoaded(client); }));
+    Call(client, {{"cmd", "step"}, {"frames", 60}});
+    EXPECT_NE(Text(client, {{"ref", "UIToast.messageTxt"}}), "Please request an OTP first");
+    const std::string output = client.Output();
+    int verifications = 0;
+    for (size_t at = output.find("auth/verify-otp with data"); at != std::string::npos;
+         at = output.find("auth/verify-otp with data", at + 1))
+        ++verifications;
+    EXPECT_EQ(verifications, 1);
+    ExpectCleanExit(client);
+}
+
 TEST_F(SignInE2E, ResendWaitsThirtySecondsAndAWrongTypedCodeIsRefused) {
     StartServer();
     DriverClient client;

@@ -29,6 +29,7 @@
 #include "tests/support/net/test_http_server.h"
 #include "tests/support/net/wait_for.h"
 #include "tests/support/pages/signed_in_page_test.h"
+#include "tools/faultproxy/fault_proxy.h"
 
 namespace Kelmir::UI {
 namespace {
@@ -102,6 +103,41 @@ TEST_F(EditProfilePageTest, TheLastPictureSourceChosenIsTheOneSent) {
     body = RequestsTo("profile/edit")[1].body;
     EXPECT_NE(body.find("name=\"profile_pic\""), std::string::npos);
     EXPECT_EQ(body.find("avatar_id"), std::string::npos);
+}
+
+// On a line where nothing moves the save fails after the stall time-out with a clear message,
+// and the page is usable again: the loading screen goes and Back leaves the page.
+TEST_F(EditProfilePageTest, ASaveOnAStalledLineFailsAndLeavesThePageUsable) {
+    Route("profile/edit", Ok(R"({"name":"Asha Rao","username":"asha"})"));
+    Tools::FaultProxy proxy("127.0.0.1", static_cast<uint16_t>(http.Port()));
+    std::string error;
+    ASSERT_TRUE(proxy.Start(&error)) << error;
+    auto& session = SessionManager::GetInstance();
+    auto config = std::make_shared<Models::BaseConfigData>(*session.AppConfig());
+    config->baseUrl = "http://127.0.0.1:" + std::to_string(proxy.Port()) + "/api/v1/";
+    session.SetAppConfig(config);
+    Networking::APIManager::Instance->SetBaseConfig();
+
+    MainViewController::Instance->ShowPage(UIPageType::EDITPROFILE);
+    auto* page = Find<UIEditProfilePage>();
+    ASSERT_NE(page, nullptr);
+    Settle(2);
+    page->OnCropped(Engine::Gfx::Image(300, 300));
+    page->nameInputText->SetText("Asha Rao");
+    proxy.Stall();
+    page->OnSaveButton();
+    ASSERT_TRUE(UILoadingScreen::IsVisible());
+    ASSERT_TRUE(proxy.WaitFor([](const auto& stats) { return stats.held > 0; }, 5000));
+    Testing::DrainFor(200ms);  // the picture goes into the line before the clock moves
+    app.StepSeconds(29);
+    EXPECT_TRUE(UILoadingScreen::IsVisible()) << "a pause shorter than the time-out is waited out";
+    app.StepSeconds(1.5);
+    EXPECT_FALSE(UILoadingScreen::IsVisible());
+    EXPECT_EQ(Toast(), Networking::APIManager::UploadStalledText());
+    EXPECT_EQ(Top(), UIPageType::EDITPROFILE);
+    MainViewController::Instance->HideTopPage();
+    EXPECT_NE(Top(), UIPageType::EDITPROFILE) << "Back works again";
+    proxy.Resume();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // Frames run on the manual clock; real time only waits for loopback I/O.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "client/backend/session_manager.h"
@@ -16,8 +18,10 @@
 #include "client/profile/ui_tournament_history_list.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/ui_loading_screen.h"
+#include "client/ui_toolkit/sprite_provider.h"
 #include "engine/core/game_object.h"
 #include "engine/core/instantiate.h"
+#include "tests/support/core/scoped_time_zone.h"
 #include "tests/support/pages/signed_in_page_test.h"
 
 namespace Kelmir::UI {
@@ -126,6 +130,67 @@ TEST_F(GameHistoryPagesTest, EmptyAndRefusedListsSayWhy) {
     EXPECT_FALSE(page->battlesHistory->ActiveSelf());
 }
 
+TEST_F(GameHistoryPagesTest, ATabIntentLoadsThatTabAloneAndOnlyItsAnswerEndsTheLoading) {
+    Route("game/history", Ok(R"({"history":[],"has_more":false})"));
+    Route("tournaments/history", Ok(R"({"history":[],"has_more":false})"));
+    MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORY, true);
+    ASSERT_TRUE(Pump([&] { return Requests("game/history") == 1 && !UILoadingScreen::IsVisible(); }));
+    MainViewController::Instance->HideTopPage();
+    Settle(3);
+
+    // The battles tab was shown last; the intent asks for the tournaments, which answer slowly.
+    {
+        std::lock_guard lock(mutex);
+        routes["tournaments/history"].delay = std::chrono::milliseconds(400);
+    }
+    MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORY, false);
+    Testing::DrainFor(std::chrono::milliseconds(150));
+    Settle(5);
+    EXPECT_TRUE(UILoadingScreen::IsVisible()) << "an answer for the hidden tab ended the loading";
+    ASSERT_TRUE(Pump([&] { return Requests("tournaments/history") == 1 && !UILoadingScreen::IsVisible(); }));
+    EXPECT_EQ(Requests("game/history"), 1) << "the hidden battles tab loaded too";
+    EXPECT_TRUE(Find<UITournamentHistoryList>()->gameObject()->ActiveSelf());
+    EXPECT_FALSE(Find<UIBattleHistoryList>()->gameObject()->ActiveSelf());
+}
+
+TEST_F(GameHistoryPagesTest, ARecycledRowKeepsThePicturesOfTheBattleItShows) {
+    std::ifstream file(LUDO_SOURCE_DIR "/server/static/avatars/avatar_1.png", std::ios::binary);
+    std::stringstream png;
+    png << file.rdbuf();
+    ASSERT_FALSE(png.str().empty());
+    for (const char* name : {"pic/late.png", "pic/own.png"}) {
+        Route(name, png.str());
+        std::lock_guard lock(mutex);
+        routes[name].delay = std::chrono::milliseconds(300);
+    }
+    Route("profile/details", Ok(R"({"id":7,"name":"Me"})"));
+    MainViewController::Instance->FetchProfileDetails();
+    ASSERT_TRUE(Pump([&] {
+        return SessionManager::GetInstance().VerifyOTPResponse() &&
+               SessionManager::GetInstance().VerifyOTPResponse()->id == 7;
+    }));
+    auto* list = Find<UIBattleHistoryList>();
+    auto* row = Engine::Instantiate(*list->pooledScrollView->rowTemplate->GetComponent<UIBattleHistoryItem>(),
+                                    list->gameObject());
+    auto bind = [&](Json battle, const std::string& opponentPicture) {
+        battle["users_info"][1]["profile_pic"] = opponentPicture;
+        row->SetData(
+            std::make_shared<Models::BattleHistoryInfo>(*Models::BattleHistoryInfo::FromJson(battle.dump())));
+    };
+    const auto placeholder = SpriteProvider::EnsureInstance()->DefaultPlaceHolder;
+
+    // Bound to battle 1, whose opponent's picture is slow, then at once to battle 2 without one.
+    bind(Battle(1, 1, false), http.Url("/api/v1/pic/late.png"));
+    bind(Battle(2, 1, true), "");
+    Testing::DrainFor(std::chrono::milliseconds(600));
+    Settle();
+    EXPECT_TRUE(row->profileImageOpponent->sprite == placeholder) << "battle 1's picture landed on battle 2";
+
+    // The same slow picture does arrive for the battle that asked for it.
+    bind(Battle(3, 1, false), http.Url("/api/v1/pic/own.png"));
+    EXPECT_TRUE(Pump([&] { return !(row->profileImageOpponent->sprite == placeholder); }));
+}
+
 TEST_F(GameHistoryPagesTest, TournamentRowShowsOrdinalRankAndTheEntryFeeWhenNotFirst) {
     auto* list = Find<UITournamentHistoryList>();
     auto* row = Engine::Instantiate(
@@ -141,7 +206,32 @@ TEST_F(GameHistoryPagesTest, TournamentRowShowsOrdinalRankAndTheEntryFeeWhenNotF
     EXPECT_FALSE(row->winningAmountObject->ActiveSelf());
     EXPECT_EQ(row->entryAmount->text, " 25");
     EXPECT_EQ(row->maxWinners->text, " 10");
-    EXPECT_EQ(row->date->text, "2026-12-21 18:00:00");
+    EXPECT_EQ(row->date->text, "21 Dec 2026 06:00 PM") << "the service's UTC time, here in UTC";
+}
+
+TEST_F(GameHistoryPagesTest, RowsShowTimesInTheDevicesTimeZone) {
+    const Testing::ScopedTimeZone zone("America/New_York");
+    auto* battles = Find<UIBattleHistoryList>();
+    auto* battle = Engine::Instantiate(
+        *battles->pooledScrollView->rowTemplate->GetComponent<UIBattleHistoryItem>(), battles->gameObject());
+    battle->SetData(std::make_shared<Models::BattleHistoryInfo>(
+        *Models::BattleHistoryInfo::FromJson(Battle(1, 1, true).dump())));
+    EXPECT_EQ(battle->date->text, "20 Dec 2026 05:00 AM") << "2026-12-20 10:00:00 UTC";
+
+    auto* tournaments = Find<UITournamentHistoryList>();
+    auto* row = Engine::Instantiate(
+        *tournaments->pooledScrollView->rowTemplate->GetComponent<UITournamentHistoryItem>(),
+        tournaments->gameObject());
+    // The instant wins over the service's text, which is in the service's zone.
+    auto info = Models::TournamentInfo::FromJson(
+        R"({"id":4,"end_date":"25 Dec 2026 07:30 PM","end_time":1798207200000,"template":{}})");
+    row->SetData(std::make_shared<Models::TournamentInfo>(*info));
+    EXPECT_EQ(row->date->text, "25 Dec 2026 09:00 AM");
+    // A text that is no UTC time stays as sent.
+    info->end_time = 0;
+    info->end_date = "soon";
+    row->SetData(std::make_shared<Models::TournamentInfo>(*info));
+    EXPECT_EQ(row->date->text, "soon");
 }
 
 TEST_F(GameHistoryPagesTest, DetailShowsBothPlayersAndTheDiceCheck) {

@@ -14,6 +14,7 @@
 #include "client/profile/ui_support_info_page.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/main_view_controller.h"
+#include "client/shell/ui_audio_manager.h"
 #include "client/shell/ui_loading_screen.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
@@ -69,6 +70,42 @@ TEST_F(SettingsPagesTest, SwitchesShowTheStoredChoiceAndEveryVisitSendsTheNotifi
     EXPECT_TRUE(session.IsNotificationOn());
     EXPECT_TRUE(page->notificationOnBtn->isOn());
     EXPECT_TRUE(page->soundOnBtn->isOn());
+}
+
+TEST_F(SettingsPagesTest, MusicPlaysOnAcrossVisitsAndRestartsOnlyWhenItsSwitchChanges) {
+    Route("settings/notification-status", Ok("{}"));
+    auto& session = SessionManager::GetInstance();
+    session.SetIsGameSound(true);
+    session.SetIsGameMusic(true);
+    // A ten-second piece that does not loop: whether it restarted shows in when it ends.
+    auto* audio = Audio::UIAudioManager::Instnace;
+    ASSERT_NE(audio, nullptr);
+    auto& music = *audio->bgMusic;
+    music.clip = std::make_shared<Engine::Audio::AudioClip>("piece", 10.0);
+    music.loop = false;
+    music.Play();
+    auto* controller = MainViewController::Instance;
+    auto visit = [&] {
+        controller->ShowPage(UIPageType::SETTINGS);
+        Settle(5);
+        controller->HideTopPage();
+    };
+    app.StepSeconds(3);
+    visit();
+    app.StepSeconds(3);
+    visit();
+    auto* page = Find<UISettingsPage>();
+    controller->ShowPage(UIPageType::SETTINGS);
+    page->soundOnBtn->SetIsOn(false);  // the other switch: the music is not its business
+    page->soundOnBtn->SetIsOn(true);
+    app.StepSeconds(4.5);
+    EXPECT_FALSE(music.isPlaying()) << "the piece played through from its start";
+
+    page->musicOnBtn->SetIsOn(false);
+    EXPECT_FALSE(music.isPlaying());
+    page->musicOnBtn->SetIsOn(true);
+    EXPECT_TRUE(music.isPlaying()) << "switched on again, it starts";
+    session.SetIsGameSound(true);
 }
 
 TEST_F(SettingsPagesTest, SummaryShowsTheProfileAndKycInAnyCase) {

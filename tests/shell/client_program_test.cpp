@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/player_prefs.h"
 #include "tests/server/support/server_process.h"
@@ -37,6 +38,47 @@ TEST(ClientProgramTest, HeadlessDriverRunStartsOnTheSplashPageOfInit) {
         for (const auto& object : scene["objects"])
             bridge = bridge || object.value("name", "") == "NativePlatformCommunicator";
     EXPECT_TRUE(bridge);
+    client.Shutdown();
+}
+
+// Paths of the objects that draw something (an image or a text) and are active in the hierarchy.
+void CollectDrawn(const nlohmann::json& object, const std::string& path, std::vector<std::string>& out) {
+    if (!object.value("active", false)) return;
+    const std::string here = path + "/" + object.value("name", "");
+    for (const auto& component : object["components"])
+        if (component == "Image" || component == "Text") {
+            out.push_back(here);
+            break;
+        }
+    for (const auto& child : object["children"]) CollectDrawn(child, here, out);
+}
+
+// Until the splash page is up, it is the only thing on screen: the shared pop-up template and the
+// toast are built hidden rather than hidden a frame later.
+TEST(ClientProgramTest, NothingButTheSplashIsDrawnBeforeIt) {
+    TempDir data;
+    DriverClient client;
+    ASSERT_TRUE(
+        client.Launch(LUDO_CLIENT_EXECUTABLE, {"--clock", "manual", "--data-dir", data.Path().string(),
+                                               "--base-url", "http://127.0.0.1:9/api/v1/"}))
+        << client.LastError();
+    const std::string splash = "Init/AuthCanvas/Pages/SplashPage";
+    bool onSplash = false;
+    for (int frame = 0; frame < 10 && !onSplash; ++frame) {
+        ASSERT_TRUE(client.Call({{"cmd", "step"}, {"frames", 1}}).value("ok", false));
+        auto tree = client.Call({{"cmd", "tree"}});
+        std::vector<std::string> drawn;
+        for (const auto& scene : tree["scenes"])
+            for (const auto& object : scene["objects"]) CollectDrawn(object, scene.value("name", ""), drawn);
+        std::string others;
+        for (const auto& path : drawn)
+            if (path.rfind(splash, 0) == 0)
+                onSplash = true;
+            else
+                others += "\n  " + path;
+        EXPECT_EQ(others, "") << "frame " << frame << " draws more than the splash:";
+    }
+    EXPECT_TRUE(onSplash);
     client.Shutdown();
 }
 
@@ -85,6 +127,8 @@ TEST(ClientProgramTest, EveryTapOnAButtonOrToggleVibratesAndClicksOnce) {
 
         d.Call({{"cmd", "tap"}, {"handler", "SplashPage.OnGetStarted"}});
         ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "LoginPage.mobileNumber"}}); }));
+        drain();
+        EXPECT_EQ(Count(log, "ToggleStatusBar : status bar hidden"), 1u) << "the login page hides the bar";
         EXPECT_EQ(vibrations(), 1u);
         EXPECT_EQ(clicks(), sound ? 1u : 0u);
 

@@ -18,6 +18,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input.h"
+#include "engine/ui/ui_factory.h"
 #include "tests/host/fake_host_channel.h"
 #include "tests/support/core/log_recorder.h"
 #include "tests/support/core/test_app.h"
@@ -227,6 +228,27 @@ TEST_F(ShellTest, ASecondToastShowsAtOnceAndStaysAFullThreeSeconds) {
     EXPECT_TRUE(toast.gameObject()->ActiveSelf());
     UIToast::ShowWarning("third");
     EXPECT_EQ(toast.bgImage->color, toast.WarningBgColor);
+}
+
+TEST_F(ShellTest, TapsOnAShownToastReachWhatItCovers) {
+    // A header's back button sits where the toast slides in.
+    auto* canvas = Engine::UiFactory::CreateCanvas("PageCanvas");
+    auto* back = Engine::UiFactory::CreateButton(canvas, "BackButton", "");
+    back->GetComponent<Engine::RectTransform>()->Stretch();
+    int taps = 0;
+    back->onClick.AddListener([&] { ++taps; }, "Page.OnBackButtonClick");
+    UIToast::ShowError("Withdrawal not allowed");
+    app.StepSeconds(0.5);
+    auto r = UIToast::self->GetComponent<Engine::RectTransform>()->WorldRect();
+    auto* text = UIToast::self->messageTxt->GetComponent<Engine::RectTransform>();
+    auto t = text->WorldRect();
+    for (Engine::Gfx::Vec2 point : {Engine::Gfx::Vec2{r.x + 4, r.y + 4}, {t.x + t.w / 2, t.y + t.h / 2}}) {
+        ASSERT_TRUE(r.Contains(point));
+        events.Tap(point);
+        app.StepFrames(1);
+    }
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(UIToast::self->messageTxt->text, "Withdrawal not allowed");
 }
 
 TEST_F(ShellTest, LoadingScreenCaptions) {

@@ -3,6 +3,8 @@
 // paging both ways with bubbles of different heights, sending text and a picture.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "client/shell/ui_toast.h"
@@ -12,6 +14,7 @@
 #include "engine/gfx/image.h"
 #include "tests/support/core/temp_dir.h"
 #include "tests/support/pages/main_scene_test.h"
+#include "tools/faultproxy/fault_proxy.h"
 
 namespace Kelmir::UI {
 namespace {
@@ -326,6 +329,105 @@ TEST_F(SupportChatTest, SendingTextAndAPicture) {
     page->OnSendButton();
     ASSERT_TRUE(Pump([&] { return page->messageInput->text() == "too long, say"; })) << log.Dump();
     EXPECT_EQ(UIToast::self->messageTxt->text, "A message can have at most 1000 characters");
+}
+
+TEST_F(SupportChatTest, APictureThatCannotBeReadIsNotAttached) {
+    Route("support/ticket/default-messages", Batch("new", Range(1, 3)));
+    auto* page = Open();
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 3; }));
+    Testing::TempDir pictures;
+    GalleryPicker::pictureFolder = pictures.Path();
+    {
+        std::ofstream broken(pictures.Path() / "broken.png", std::ios::binary);
+        broken << "not a picture at all";
+    }
+    for (const char* name : {"broken.png", "missing.png"}) {
+        page->OnAttachImageButtonClick();
+        ASSERT_TRUE(page->galleryPicker->IsBusy());
+        page->galleryPicker->Answer((pictures.Path() / name).string());
+        EXPECT_TRUE(Pump([&] {
+            return UIToast::self->messageTxt->text == UISupportChatListPage::PictureUnreadableText;
+        })) << name
+            << "\n"
+            << log.Dump();
+        Settle(5);
+        EXPECT_FALSE(page->ImageHolder->ActiveSelf()) << name;
+        EXPECT_EQ(page->messageInput->text(), "") << name;
+        UIToast::self->messageTxt->text.clear();
+    }
+
+    // What is sent afterwards carries no picture.
+    Route("support/ticket/send-message", Batch("new", Json::array({Message(4, 7, "where is my deposit")})));
+    page->messageInput->SetText("where is my deposit");
+    page->OnSendButton();
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 4; })) << log.Dump();
+    auto sent = RequestsTo("support/ticket/send-message");
+    ASSERT_EQ(sent.size(), 1u);
+    for (auto& part : Testing::ParseMultipartForm(sent[0]))
+        EXPECT_TRUE(part.name != "file" || part.body.empty()) << "a file of " << part.body.size() << " bytes";
+}
+
+TEST_F(SupportChatTest, ACancelledKeyboardAfterSendingLeavesTheInputEmpty) {
+    Route("support/ticket/default-messages", Batch("new", Range(1, 3)));
+    auto* page = Open();
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 3; }));
+    Route("support/ticket/send-message", Batch("new", Json::array({Message(4, 7, "hello")})));
+    app.StepSeconds(1);  // the tab bar has slid away from the input bar
+    auto r = page->messageInput->GetComponent<Engine::RectTransform>()->WorldRect();
+    const Engine::Gfx::Vec2 field{r.x + r.w / 2, r.y + r.h / 2};
+    events.Tap(field);
+    ASSERT_TRUE(page->messageInput->isFocused());
+    for (const char* letter : {"h", "e", "l", "l", "o"}) events.TextInput(letter);
+    page->OnSendButton();
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 4; })) << log.Dump();
+    if (page->messageInput->isFocused()) page->messageInput->DeactivateInputField();
+
+    events.Tap(field);
+    ASSERT_TRUE(page->messageInput->isFocused());
+    Engine::Input::ReportKeyDown(Engine::KeyCode::Escape);
+    app.StepFrames(1);
+    EXPECT_FALSE(page->messageInput->isFocused());
+    EXPECT_EQ(page->messageInput->text(), "") << "the sent text does not come back";
+    EXPECT_EQ(RequestsTo("support/ticket/send-message").size(), 1u);
+}
+
+// A message sent on a line where nothing moves fails after the stall time-out: the text and its
+// picture come back and the poll goes on once the line does.
+TEST_F(SupportChatTest, ASendOnAStalledLineFailsAndThePollGoesOn) {
+    Route("support/ticket/default-messages", Batch("new", Range(1, 3)));
+    Route("support/ticket/send-message", Batch("new", Json::array({Message(4, 7, "where is my deposit")})));
+    Tools::FaultProxy proxy("127.0.0.1", static_cast<uint16_t>(http.Port()));
+    std::string error;
+    ASSERT_TRUE(proxy.Start(&error)) << error;
+    auto& session = Networking::Session::SessionManager::GetInstance();
+    auto config = std::make_shared<Networking::DataModels::BaseConfigData>(*session.AppConfig());
+    config->baseUrl = "http://127.0.0.1:" + std::to_string(proxy.Port()) + "/api/v1/";
+    session.SetAppConfig(config);
+    Networking::APIManager::Instance->SetBaseConfig();
+    auto* page = Open();
+    ASSERT_TRUE(Pump([&] { return page->LatestMessageId == 3; })) << log.Dump();
+
+    Testing::TempDir pictures;
+    Engine::Gfx::Image(64, 48, Engine::Gfx::Color::Rgb(0x4624A1)).SavePng(pictures.Path() / "receipt.png");
+    GalleryPicker::pictureFolder = pictures.Path();
+    page->OnAttachImageButtonClick();
+    page->galleryPicker->Answer((pictures.Path() / "receipt.png").string());
+    ASSERT_TRUE(Pump([&] { return page->ImageHolder->ActiveSelf(); })) << log.Dump();
+    const auto picture = page->imageTexture;
+    proxy.Stall();
+    page->messageInput->SetText("where is my deposit");
+    page->OnSendButton();
+    EXPECT_FALSE(page->ImageHolder->ActiveSelf());
+    ASSERT_TRUE(proxy.WaitFor([](const auto& stats) { return stats.held > 0; }, 5000));
+    Testing::DrainFor(std::chrono::milliseconds(200));
+    const size_t loads = Loads().size();
+    app.StepSeconds(30.5);
+    EXPECT_EQ(page->messageInput->text(), "where is my deposit") << "the text is given back";
+    EXPECT_TRUE(page->ImageHolder->ActiveSelf()) << "and its picture";
+    EXPECT_EQ(page->imageTexture, picture);
+    EXPECT_EQ(UIToast::self->messageTxt->text, "Your message could not be sent. Please try again.");
+    proxy.Resume();
+    EXPECT_TRUE(Pump([&] { return Loads().size() > loads; })) << "the poll goes on";
 }
 
 TEST_F(SupportChatTest, EmailButtonOpensAMailToSupport) {

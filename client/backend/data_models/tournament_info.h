@@ -1,4 +1,5 @@
-// One tournament: its window (`end_time` in milliseconds since 1970 UTC), the user's entries and
+// One tournament: its window (`start_time` and `end_time` in milliseconds since 1970 UTC; the
+// dates as the service writes them beside), the user's entries and
 // rank, and its rules. The rules travel under the key "template", a C++ keyword, so the field is
 // `template_` and the field list is written out by hand.
 #pragma once
@@ -19,6 +20,7 @@ struct TournamentInfo : UI::Utilities::PoolableBase {
     std::string template_id;
     std::string start_date;
     std::string end_date;
+    std::int64_t start_time = 0;
     std::int64_t end_time = 0;
     std::string status;
     int available_entries = 0;
@@ -31,10 +33,11 @@ struct TournamentInfo : UI::Utilities::PoolableBase {
     TournamentTemplate template_;
 
     static constexpr auto JsonFieldNames() {
-        return std::array<std::string_view, 14>{"id",
+        return std::array<std::string_view, 15>{"id",
                                                 "template_id",
                                                 "start_date",
                                                 "end_date",
+                                                "start_time",
                                                 "end_time",
                                                 "status",
                                                 "available_entries",
@@ -47,14 +50,14 @@ struct TournamentInfo : UI::Utilities::PoolableBase {
                                                 "template"};
     }
     auto JsonFieldRefs() {
-        return std::tie(id, template_id, start_date, end_date, end_time, status, available_entries,
-                        max_entries_per_user, first_prize, amount, played_entries, rank, time_extended,
-                        template_);
+        return std::tie(id, template_id, start_date, end_date, start_time, end_time, status,
+                        available_entries, max_entries_per_user, first_prize, amount, played_entries, rank,
+                        time_extended, template_);
     }
     auto JsonFieldRefs() const {
-        return std::tie(id, template_id, start_date, end_date, end_time, status, available_entries,
-                        max_entries_per_user, first_prize, amount, played_entries, rank, time_extended,
-                        template_);
+        return std::tie(id, template_id, start_date, end_date, start_time, end_time, status,
+                        available_entries, max_entries_per_user, first_prize, amount, played_entries, rank,
+                        time_extended, template_);
     }
     JSON_DETAIL_RECORD_MEMBERS(TournamentInfo)
 };

@@ -148,6 +148,33 @@ TEST_F(WebRequestTest, TransportFailuresAreReportedNotThrown) {
     EXPECT_EQ(server.RequestCount(), 1) << "only the hung request reached the server";
 }
 
+// Mobile numbers, codes and tokens never cross a network in clear text: http:// goes to this
+// machine only, whatever address a configuration names; https:// anywhere is left to verify.
+TEST_F(WebRequestTest, ClearTextGoesToThisMachineOnly) {
+    using Kelmir::Engine::Net::NetSettings;
+    struct Case {
+        std::string url;
+        bool refused;
+    } cases[] = {
+        {"http://192.0.2.1/api/v1/auth/login", true},
+        {"http://ludo.example/", true},
+        {"http://127.0.0.1.example/", true},
+        {"http://[2001:db8::1]/", true},
+        {server.Url("/ok"), false},
+        {"http://localhost:" + std::to_string(server.Port()) + "/ok", false},
+    };
+    for (const auto& c : cases) {
+        server.Enqueue(TestHttpResponse{});
+        WebResponse response = PostAndWait(c.url, {}, "{}", 5);
+        EXPECT_EQ(response.error == NetSettings::ClearTextRefused, c.refused)
+            << c.url << ": " << response.error;
+    }
+    EXPECT_TRUE(NetSettings::ClearTextAllowedTo("127.3.4.5"));
+    EXPECT_TRUE(NetSettings::ClearTextAllowedTo("[::1]"));
+    EXPECT_FALSE(NetSettings::ClearTextAllowedTo("127.0.0"));
+    EXPECT_FALSE(NetSettings::ClearTextAllowedTo("0.0.0.0"));
+}
+
 TEST_F(WebRequestTest, ResponseOverTheLimitFails) {
     NetSettings::SetMaxResponseBytes(1000);
     server.Enqueue({200, {}, std::string(1000, 'a')});

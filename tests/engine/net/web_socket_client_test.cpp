@@ -191,6 +191,7 @@ TEST_F(WebSocketClientTest, ConnectFailuresEndWithOnError) {
         {"handshake time-out", stalling.Url()},
         {"bad scheme", "http://127.0.0.1/"},
         {"no host", "ws:///path"},
+        {"clear text to another machine", "ws://192.0.2.1/game"},
     };
     for (const auto& c : cases) {
         WebSocketClient client;

@@ -80,6 +80,8 @@ TEST_F(TournamentTest, TheListShowsTheLiveTournamentWithItsRulesAndAPageOutOfRan
     const Json& t = *found;
     EXPECT_EQ(t["status"], "LIVE");
     EXPECT_EQ(t["end_time"], now.load() + 30 * Minute);
+    // Both ends as instants too, so that the app can show them in the device's zone.
+    EXPECT_EQ(t["start_time"], now.load());
     EXPECT_EQ(t["available_entries"], 3);
     EXPECT_EQ(t["template"]["entry_fee"], "10");
     EXPECT_EQ(t["template"]["prize_pool"], "161");

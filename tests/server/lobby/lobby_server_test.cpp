@@ -69,9 +69,33 @@ TEST_F(LobbyFixture, InitAnswersWithSnapshotOfEveryBattleAndMode) {
     ASSERT_EQ(data["battles"].size(), 2u);
     EXPECT_EQ(data["battles"][0], (nlohmann::json{{"count", 1}, {"battle_id", 11}}));
     EXPECT_EQ(data["battles"][1], (nlohmann::json{{"count", 0}, {"battle_id", 12}}));
+    // Every mode counts the lobby's players, and a mode's rooms add their own.
     ASSERT_EQ(data["games"].size(), 4u);
-    EXPECT_EQ(data["games"][0], (nlohmann::json{{"count", 3}, {"game_id", "1"}}));
-    EXPECT_EQ(data["games"][3], (nlohmann::json{{"count", 0}, {"game_id", "4"}}));
+    EXPECT_EQ(data["games"][0], (nlohmann::json{{"count", 4}, {"game_id", "1"}}));
+    EXPECT_EQ(data["games"][3], (nlohmann::json{{"count", 1}, {"game_id", "4"}}));
+}
+
+TEST_F(LobbyFixture, LobbyPlayersOfThisAndOtherInstancesCountOnEveryModeAndComingOrGoingIsSent) {
+    counts = LobbyCounts{};
+    counts.lobbyUserCount = 2;  // in another instance's lobby
+    backend.AddSession("session-b", 8);
+    auto first = Open(1);
+    Say(first, R"(["Init",{"token":"session-a"}])");
+    EXPECT_EQ(first->Last("Data")["games"][1]["count"], 3);
+    EXPECT_EQ(first->Last("Data")["online_users"], 3);
+
+    first->Clear();
+    auto second = Open(2);
+    Say(second, R"(["Init",{"token":"session-b"}])");
+    ASSERT_TRUE(first->Got("Data"));  // at once: the newcomer changed every count
+    EXPECT_EQ(first->Last("Data")["games"][2]["count"], 4);
+
+    first->Clear();
+    second->open = false;
+    server.OnClose(second);
+    scheduler.Advance(1000);
+    ASSERT_TRUE(first->Got("Data"));
+    EXPECT_EQ(first->Last("Data")["games"][0]["count"], 3);
 }
 
 TEST_F(LobbyFixture, SnapshotOnChangeAndAtLeastEveryInterval) {
@@ -148,12 +172,14 @@ TEST(LobbyCountsText, RoundTripsAndAddsUp) {
     a.userCount = 4;
     a.roomCount = 2;
     a.tournamentRoomCount = 1;
+    a.lobbyUserCount = 5;
     EXPECT_EQ(LobbyCounts::Decode(a.Encode()), a);
     LobbyCounts b;
     b.onlineByGame = {{"1", 2}};
     b.waitingByBattle = {{101, 1}, {202, 2}};
     b.userCount = 2;
     b.roomCount = 2;
+    b.lobbyUserCount = 2;
     LobbyCounts sum = a;
     sum.Add(b);
     EXPECT_EQ(sum.onlineByGame, (std::map<std::string, int>{{"1", 5}, {"2", 1}}));
@@ -161,6 +187,7 @@ TEST(LobbyCountsText, RoundTripsAndAddsUp) {
     EXPECT_EQ(sum.userCount, 6);
     EXPECT_EQ(sum.roomCount, 4);
     EXPECT_EQ(sum.tournamentRoomCount, 1);
+    EXPECT_EQ(sum.lobbyUserCount, 7);
     for (const char* junk : {"", "not json", "[1,2]", "{\"users\":\"many\",\"waiting\":{\"x\":1}}"})
         EXPECT_EQ(LobbyCounts::Decode(junk), LobbyCounts{}) << junk;
 }

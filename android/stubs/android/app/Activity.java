@@ -2,6 +2,7 @@
 package android.app;
 
 import android.content.Intent;
+import android.view.Window;
 
 public class Activity extends android.content.Context {
     public void runOnUiThread(Runnable action) { throw new RuntimeException("Stub!"); }
@@ -12,4 +13,5 @@ public class Activity extends android.content.Context {
     }
     protected void onNewIntent(Intent intent) { throw new RuntimeException("Stub!"); }
     public boolean isFinishing() { throw new RuntimeException("Stub!"); }
+    public Window getWindow() { throw new RuntimeException("Stub!"); }
 }

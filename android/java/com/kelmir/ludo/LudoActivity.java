@@ -12,6 +12,8 @@ import android.net.Uri;
 import android.os.Build;
 import android.provider.Settings;
 import android.util.Log;
+import android.view.Window;
+import android.view.WindowManager;
 import org.libsdl.app.SDLActivity;
 
 /**
@@ -107,6 +109,24 @@ public class LudoActivity extends SDLActivity {
 
     public void LogFirebaseAnalytics(String userId, String sessionId, String eventName, String eventData) {
         sdks.logEvent(userId, sessionId, eventName, eventData);
+    }
+
+    /**
+     * Shows (1) or hides (0) the system status bar ("ToggleStatusBar"): the window's full-screen
+     * flag, cleared or added on the UI thread.
+     */
+    public void ToggleStatusBar(Integer show) {
+        if (show == null) {
+            Log.w(TAG, "ToggleStatusBar without a state");
+            return;
+        }
+        boolean visible = show != 0;
+        runOnUiThread(() -> {
+            Window window = getWindow();
+            if (window == null) return;
+            if (visible) window.clearFlags(WindowManager.LayoutParams.FLAG_FULLSCREEN);
+            else window.addFlags(WindowManager.LayoutParams.FLAG_FULLSCREEN);
+        });
     }
 
     /** The referral code onto the system clipboard ("CopyToClipboard"); the client shows its own toast. */
