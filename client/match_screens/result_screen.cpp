@@ -84,8 +84,8 @@ void ResultScreen::OnGameover(const Data::Gameover& gameover) {
         ShowTwoPanels(own, OpponentEntry(gameover.winner), gameover.winner);
     }
     if (!own) Engine::Log::Error("ResultScreen : no result for the own seat");
-    // A shared place is a tie, not a win: equal scores split the prize.
-    const bool tied = own && SharesPlace(*own, gameover.winner);
+    // A shared first place is a tie, not a win: equal scores split the prize.
+    const bool tied = own && own->winIndex == 1 && SharesPlace(*own, gameover.winner);
     const bool won = own && WonAlone(*own, gameover.winner);
     for (auto& element : winElements)
         if (element) element->SetActive(won);

@@ -30,8 +30,8 @@ public:
     std::vector<Engine::Ref<Engine::GameObject>> scoreElements;
     // The rows of a room of more than two seats, filled from the top in finishing order.
     std::vector<Engine::Ref<ResultPlayerUI>> playerRows;
-    // Shown instead of the win or loss when the user shares the place with another player: the
-    // title and the line that says who tied and what each gets back.
+    // Shown instead of the win when the user shares first place with another player: the title
+    // and the line that says who tied and what each gets back.
     std::vector<Engine::Ref<Engine::GameObject>> tieElements;
     Engine::Ref<Engine::Text> tieText;
 

@@ -769,6 +769,23 @@ TEST_F(MatchScreensTest, ATiedResultShowsATieAndWhatEachGetsBack) {
     store.SetGameoverData(MakeGameover(1, 17, 0));
     EXPECT_TRUE(result.winElements[0]->ActiveSelf());
     EXPECT_FALSE(result.tieElements[0]->ActiveSelf());
+
+    // Four seats, the user (seat 1, Asha) and Cara (seat 2) share first place: neither row wears
+    // the winner's badge; a shared third place below them is no tie of the user's.
+    LudoDataManager::SetRoomData(MakeFourSeatRoom("3", 1));
+    Ludo::Data::Gameover four;
+    const char* ids[] = {"9", "7", "11", "13"};
+    const int places[] = {3, 1, 1, 3};
+    for (int seat = 0; seat < 4; ++seat) {
+        Player p = MakePlayer(ids[seat], seat, 3, places[seat] == 1 ? 70 : 20);
+        p.winIndex = places[seat];
+        p.winAmount = places[seat] == 1 ? 15 : 0;
+        four.winner.push_back(p);
+    }
+    store.SetGameoverData(four);
+    EXPECT_TRUE(result.tieElements[0]->ActiveSelf());
+    EXPECT_EQ(TextOf(result.tieText), "You and Cara tied on 70. Each of you gets <sprite=0/>15.");
+    for (auto& row : result.playerRows) EXPECT_FALSE(row->winElemetns[0]->ActiveSelf());
 }
 
 TEST_F(MatchScreensTest, BattleResultShowsTheWinWithScoresInMoveMode) {
