@@ -2,7 +2,8 @@
 // its seed, the server seed revealed after the match, the seats' client seeds in seat order and
 // every roll; `dealt` for the modes whose dice are dealt to the seats before the first turn (move,
 // tournament): the p-th value of the k-th of n seats is draw p * n + k + 1. The client logs it
-// after each match; `ludo-verify-dice`, tools/verify_dice.py and the service's page read the text.
+// after each match; `ludo-verify-dice`, tools/verify_dice/verify_dice.py and the service's page
+// read the same text.
 #pragma once
 
 #include <vector>

@@ -135,8 +135,9 @@ protected:
             out << output.substr(at + 13, output.find('\n', at) - at - 13);
         }
         const std::string own = " --seat " + std::to_string(LastOwnSeat()) + " --seed " + seed + " ";
-        const std::string python = "/usr/bin/python3 " LUDO_SOURCE_DIR "/tools/verify_dice.py --quiet" + own +
-                                   record.string() + " > " + verdict.string();
+        const std::string python = "/usr/bin/python3 " LUDO_SOURCE_DIR
+                                   "/tools/verify_dice/verify_dice.py --quiet" +
+                                   own + record.string() + " > " + verdict.string();
         EXPECT_EQ(std::system(python.c_str()), 0) << python;
         const std::string browser =
             "/usr/bin/python3 " LUDO_SOURCE_DIR "/tests/support/browser/fair_dice_page.py " +

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The three dice verifiers agree: ludo-verify-dice (the app's own check), tools/verify_dice.py
-(Python's standard library only) and the service's /fair-dice page (Web Crypto in headless
+"""The three dice verifiers agree: ludo-verify-dice (the app's own check), verify_dice.py beside
+it (Python's standard library only) and the service's /fair-dice page (Web Crypto in headless
 Chromium) give the same verdict and name the same roll on the same records: the worked example
 of docs/FAIRNESS.md, a dealt (move mode) match, and each of them spoiled.
 
@@ -19,7 +19,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ.get("LUDO_SOURCE_DIR", os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "support", "browser"))
-sys.path.insert(0, os.path.join(SOURCE, "tools"))
+sys.path.insert(0, os.path.join(SOURCE, "tools", "verify_dice"))
 from ludo_browser import Browser, Service, watchdog  # noqa: E402
 from fair_dice_page import page_verdict  # noqa: E402
 import verify_dice  # noqa: E402
@@ -68,8 +68,8 @@ class VerifiersAgree(unittest.TestCase):
         own = [] if seat is None else ["--seat", str(seat), "--seed", seed]
         tool = subprocess.run([os.environ["LUDO_VERIFY_DICE"], "--quiet"] + own + [path],
                               capture_output=True, text=True)
-        python = subprocess.run([sys.executable, os.path.join(SOURCE, "tools", "verify_dice.py"), "--quiet"] + own
-                                + [path], capture_output=True, text=True)
+        script = os.path.join(SOURCE, "tools", "verify_dice", "verify_dice.py")
+        python = subprocess.run([sys.executable, script, "--quiet"] + own + [path], capture_output=True, text=True)
         page, roll, said = page_verdict(self.browser, self.service.url, text, seat, seed)
         if os.environ.get("LUDO_SCREENSHOTS"):
             self.browser.screenshot(os.path.join(os.environ["LUDO_SCREENSHOTS"], name + ".png"))

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """verify_dice.py: checks a Ludo Velmora match's dice from its seeds and rolls, with nothing but
 Python's standard library (hashlib, hmac, json). It reads the same record as ludo-verify-dice
-(the app's "Dice record: {...}" log line, or the JSON itself) and follows docs/FAIRNESS.md:
+beside it (the app's "Dice record: {...}" log line, or the JSON itself) and follows
+docs/FAIRNESS.md:
 
     code of roll n = HMAC-SHA-256(key = server seed, "clientSeed:clientSeed:...:n")
     die            = 1 + (first byte of the code below 252) % 6
@@ -118,8 +119,9 @@ def main(argv):
         for roll in record.get("diceRolls") or []:
             number = roll.get("rollNumber", 0)
             die = derive_die(server_seed, client_seeds, number)
-            print("%4d  %4d  %s  %3d  %6d%s" % (number, roll.get("playerId", 0), roll_code(server_seed, client_seeds, number),
-                                               die, roll.get("dice", 0), "" if die == roll.get("dice") else "  <-"))
+            code = roll_code(server_seed, client_seeds, number)
+            mark = "" if die == roll.get("dice") else "  <-"
+            print("%4d  %4d  %s  %3d  %6d%s" % (number, roll.get("playerId", 0), code, die, roll.get("dice", 0), mark))
         print()
     verified, bad, count, reason = check(record, args.seat, args.seed)
     if verified:
