@@ -39,7 +39,13 @@ void BM_ClientCheckOfAMatch(benchmark::State& state) {
         roll.dice = FairDiceCheck::DeriveDie(ServerSeed, ClientSeeds, n);
         record.diceRolls.push_back(roll);
     }
-    FairDiceCheck::Witness witness{0, ClientSeeds[0], record.diceRolls};
+    FairDiceCheck::Witness witness;
+    witness.seat = 0;
+    witness.clientSeed = ClientSeeds[0];
+    witness.seedSent = true;
+    witness.commitmentAt = 1;
+    witness.seedSentAt = 1.2;
+    witness.seen = record.diceRolls;
     for (auto _ : state) benchmark::DoNotOptimize(FairDiceCheck::Check(record, &witness));
     state.SetItemsProcessed(state.iterations() * count);
 }

@@ -1,5 +1,5 @@
-// One seat's part of the match's dice: the seed its client sent with Init (empty for a bot or a
-// client that sent none). Revealed in "GameOver" so every player can recompute the dice.
+// One seat's part of the match's dice: the seed its client sent ("ClientSeed"), one the service drew
+// for a bot, or none. Revealed in "GameOver" so every player can recompute the dice.
 #pragma once
 
 #include "client/socket/json_convertible.h"
@@ -9,8 +9,11 @@ namespace Kelmir::Ludo::Data {
 struct ClientSeed : Networking::JsonConvertible {
     int playerId = 0;
     Engine::Json::Text clientSeed;
+    // "player", "service" (a bot's, from the service's own source) or "none"; empty from a service
+    // that does not say.
+    Engine::Json::Text source;
 
-    JSON_FIELDS(ClientSeed, playerId, clientSeed)
+    JSON_FIELDS(ClientSeed, playerId, clientSeed, source)
 };
 
 }  // namespace Kelmir::Ludo::Data

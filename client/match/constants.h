@@ -15,6 +15,8 @@ struct Constants {
         static constexpr std::string_view Chat = "Chat";
         static constexpr std::string_view LeaveGame = "LeaveGame";
         static constexpr std::string_view Available = "Available";
+        // This client's seed for the match's dice, sent once it holds the service's commitment.
+        static constexpr std::string_view ClientSeed = "ClientSeed";
     };
     struct Broadcasts {
         static constexpr std::string_view Verified = "VERIFIED";
@@ -26,6 +28,7 @@ struct Constants {
         static constexpr std::string_view Pong = "Pong";
         static constexpr std::string_view Chat = "Chat";
         static constexpr std::string_view Error = "Error";
+        static constexpr std::string_view ClientSeedResult = "ClientSeedResult";
         // Lobby socket only.
         static constexpr std::string_view LobbyData = "Data";
     };

@@ -1,4 +1,5 @@
-// One die of a match: its number in the order rolled (from 1), the seat that rolled it, the value.
+// One die of a match: the number of its draw (from 1: in classic modes the order rolled, in move and
+// tournament modes the draw that dealt it), the seat that played it, the value.
 #pragma once
 
 #include "client/socket/json_convertible.h"

@@ -21,20 +21,37 @@ void FairDiceRecorder::Begin(std::string seed) {
     clientSeed = std::move(seed);
 }
 
-void FairDiceRecorder::OnRoom(const GameRoom& room) {
-    if (room.roomState != RoomState::STARTED && room.roomState != RoomState::COMPLETED) return;
-    // Move and tournament modes play a dealt list, not a die per roll.
-    classic = room.gameId != "3" && room.gameId != "4";
-    // Only a commitment made before the first die counts (one that comes later is none at all);
-    // one that changes later is a fault.
-    if (commitment.empty() && seen.empty())
+void FairDiceRecorder::OnRoom(const GameRoom& room, double now) {
+    if (checked) return;
+    const bool running = room.roomState == RoomState::STARTED || room.roomState == RoomState::COMPLETED;
+    // Only a commitment that arrived before the match started and before any die counts (one that
+    // comes later is none at all); one that changes later is a fault.
+    if (commitment.empty() && !started && seen.empty() && !room.serverSeedHash.IsNullOrEmpty()) {
         commitment = room.serverSeedHash.str();
-    else if (!commitment.empty() && room.serverSeedHash.str() != commitment)
+        commitmentAt = now;
+    } else if (!commitment.empty() && room.serverSeedHash.str() != commitment) {
         commitmentChanged = true;
+    }
+    if (!running) return;
+    // Move and tournament modes deal each seat its dice before the first turn: the first started
+    // snapshot shows this client's whole stack.
+    dealt = room.gameId == "3" || room.gameId == "4";
+    if (dealt && !started) dealtStack = room.diceStack;
+    started = true;
+}
+
+bool FairDiceRecorder::MaySendSeed() const {
+    return !clientSeed.empty() && !commitment.empty() && !commitmentChanged && !started && !checked;
+}
+
+void FairDiceRecorder::OnSeedSent(double now) {
+    if (seedSent) return;
+    seedSent = true;
+    seedSentAt = now;
 }
 
 void FairDiceRecorder::OnInput(const PlayerInput& input) {
-    if (!classic || checked) return;
+    if (checked) return;
     DiceRoll roll;
     roll.rollNumber = input.rollNumber;
     roll.playerId = input.currentPlayerId;
@@ -49,15 +66,18 @@ void FairDiceRecorder::OnGameover(const Gameover& gameover, int seat) {
     record.serverSeedHash = commitment;
     record.serverSeed = gameover.serverSeed;
     record.clientSeeds = gameover.clientSeeds;
+    // How the dice were drawn follows from the mode this client played, not from what the
+    // record claims.
+    record.dealt = dealt;
     record.diceRolls = gameover.diceRolls;
-    if (!classic) {
-        result = FairDiceCheck::Result{};
-        return;
-    }
     FairDiceCheck::Witness witness;
     witness.seat = seat;
     witness.clientSeed = clientSeed;
+    witness.seedSent = seedSent;
+    witness.commitmentAt = commitmentAt;
+    witness.seedSentAt = seedSentAt;
     witness.seen = seen;
+    witness.dealtStack = dealtStack;
     result = FairDiceCheck::Check(record, &witness);
     if (commitmentChanged && result.verdict != FairDiceCheck::Verdict::NoDice) {
         result.verdict = FairDiceCheck::Verdict::Failed;
@@ -68,7 +88,8 @@ void FairDiceRecorder::OnGameover(const Gameover& gameover, int seat) {
     // The seed is no secret any more: the record lets anyone re-run the check (ludo-verify-dice).
     Log::Info("Dice record: " + record.ToJson());
     if (result.verdict == FairDiceCheck::Verdict::Verified)
-        Log::Info("Dice check: " + result.Headline() + " (" + std::to_string(result.rolls) + " rolls)");
+        Log::Info("Dice check: " + result.Headline() + " (" + std::to_string(result.rolls) + " rolls). " +
+                  result.order);
     else
         Log::Warning("Dice check: " + result.Headline() + ": " + result.reason);
 }

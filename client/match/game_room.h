@@ -36,16 +36,18 @@ struct GameRoom : Networking::JsonConvertible {
     Engine::Json::Text topScoreUserImage;
     int topScore = 0;
     Engine::Json::Text tournamentId;
-    // SHA-256 of the match's secret server seed, from the start of the match on: the service's
-    // promise, before the first roll, of the dice to come.
+    // SHA-256 of the match's secret server seed, in every snapshot from the room's first: the
+    // service's promise of the dice to come, made before this client sends its own seed.
     Engine::Json::Text serverSeedHash;
+    // Whether the service holds this client's seed for the match (a returning client sends none).
+    bool clientSeedReceived = false;
 
     // The sum of winAmounts; computed, never on the wire.
     float prizePool() const { return std::accumulate(winAmounts.begin(), winAmounts.end(), 0.0f); }
 
     JSON_FIELDS(GameRoom, roomId, updateId, title, entryFee, winAmounts, roomState, gameStatus, users,
                 players, roomSize, gameId, battleId, diceStack, gameTimer, topScoreMessage, topScoreUsername,
-                topScoreUserImage, topScore, tournamentId, serverSeedHash)
+                topScoreUserImage, topScore, tournamentId, serverSeedHash, clientSeedReceived)
 };
 
 }  // namespace Kelmir::Ludo::Data

@@ -21,10 +21,12 @@ struct Gameover : Networking::JsonConvertible {
     Engine::Json::Text serverSeed;
     Engine::Json::Text serverSeedHash;
     std::vector<ClientSeed> clientSeeds;
+    // Move and tournament modes: the seats' dice were dealt from the seeds before the first turn.
+    bool dealt = false;
     std::vector<DiceRoll> diceRolls;
 
     JSON_FIELDS(Gameover, winner, topScore, remainingEntries, topScoreUserPic, topScoreUsername, serverSeed,
-                serverSeedHash, clientSeeds, diceRolls)
+                serverSeedHash, clientSeeds, dealt, diceRolls)
 };
 
 }  // namespace Kelmir::Ludo::Data

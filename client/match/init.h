@@ -15,7 +15,8 @@ struct Init : JsonConvertible {
     Engine::Json::Text token;
     Engine::Json::Text socket_url;
     int room_size = 0;
-    // This client's part of the match's dice (docs/FAIRNESS.md); the same on every reconnect.
+    // Always empty from this client: its seed goes in a record of its own once it holds the
+    // service's commitment (docs/FAIRNESS.md). The key stays for services that read it.
     Engine::Json::Text client_seed;
 
     JSON_FIELDS(Init, user_id, room_id, token, socket_url, room_size, client_seed)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "client/socket/listener_list.h"
+#include "engine/core/clock.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -54,6 +55,10 @@ void LudoDataManager::SetSelfUserId(const std::string& userId) {
 
 void LudoDataManager::BeginDiceRecord(const std::string& clientSeed) {
     Values().dice.Begin(clientSeed);
+}
+
+void LudoDataManager::DiceSeedSent() {
+    Values().dice.OnSeedSent(Engine::Time::UnscaledTime());
 }
 
 const FairDiceRecorder& LudoDataManager::DiceRecord() {
@@ -115,7 +120,7 @@ void LudoDataManager::SetRoomData(GameRoom room) {
     values.roomId = stored->roomId.str();
     values.gameId = stored->gameId.str();
     values.selfUser = stored->users.front();
-    values.dice.OnRoom(*stored);
+    values.dice.OnRoom(*stored, Engine::Time::UnscaledTime());
 
     values.dataListeners.ForEachByPosition([&](ILudoData& listener) { listener.OnRoomUpdated(*stored); });
 

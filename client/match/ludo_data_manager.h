@@ -36,8 +36,10 @@ public:
     LudoDataManager() = default;
 
     static void SetSelfUserId(const std::string& userId);
-    // A match begins: the dice record starts over with the seed this client joins with.
+    // A match begins: the dice record starts over with the seed this client will send.
     static void BeginDiceRecord(const std::string& clientSeed);
+    // This client's seed went out now (the controller sends it once the commitment is here).
+    static void DiceSeedSent();
     // The dice this client witnessed and, after the game over, their check (process-wide).
     static const FairDiceRecorder& DiceRecord();
 

@@ -2,7 +2,10 @@
 #include "client/match_screens/result_screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+
+#include "common/amount_text.h"
 
 #include "client/backend/data_models/game_ids.h"
 #include "client/match/ludo_data_manager.h"
@@ -78,26 +81,73 @@ void ResultScreen::OnGameover(const Data::Gameover& gameover) {
     } else {
         for (auto& row : playerRows)
             if (row) row->gameObject()->SetActive(false);
-        ShowTwoPanels(own, OpponentEntry(gameover.winner));
+        ShowTwoPanels(own, OpponentEntry(gameover.winner), gameover.winner);
     }
     if (!own) Engine::Log::Error("ResultScreen : no result for the own seat");
-    const bool won = own && own->winIndex == 1;
+    // A shared first place is a tie, not a win: equal scores split the prize.
+    const bool tied = own && own->winIndex == 1 && SharesPlace(*own, gameover.winner);
+    const bool won = own && WonAlone(*own, gameover.winner);
     for (auto& element : winElements)
         if (element) element->SetActive(won);
     for (auto& element : loseElements)
-        if (element) element->SetActive(!won);
+        if (element) element->SetActive(!won && !tied);
+    for (auto& element : tieElements)
+        if (element) element->SetActive(tied);
+    if (tieText) tieText->text = tied ? TieLine(*own, gameover.winner, scores) : std::string();
     if (animator) animator->SetBool("IsWinner", won);
     if (won) PlaySound(AudioClipType::GAMEOVER_WINNER, true);
 }
 
-void ResultScreen::ShowTwoPanels(const Data::Player* own, const Data::Player* opponent) {
+bool ResultScreen::SharesPlace(const Data::Player& entry, const std::vector<Data::Player>& winner) {
+    if (entry.winIndex < 1) return false;
+    return std::any_of(winner.begin(), winner.end(), [&](const Data::Player& other) {
+        return &other != &entry && other.playerId != entry.playerId && other.winIndex == entry.winIndex;
+    });
+}
+
+bool ResultScreen::WonAlone(const Data::Player& entry, const std::vector<Data::Player>& winner) {
+    return entry.winIndex == 1 && !SharesPlace(entry, winner);
+}
+
+std::string ResultScreen::TieLine(const Data::Player& own, const std::vector<Data::Player>& winner,
+                                  bool scores) {
+    auto amount = [](float rupees) {
+        return "<sprite=0/>" + Amount::WireText(static_cast<int64_t>(std::lround(rupees * 100.0f)));
+    };
+    std::vector<const Data::Player*> others;
+    for (const auto& entry : winner)
+        if (entry.playerId != own.playerId && entry.winIndex == own.winIndex) others.push_back(&entry);
+    std::string names;
+    for (size_t i = 0; i < others.size(); ++i) {
+        const auto* user = FindUser(others[i]->userId.str());
+        const std::string name = user && !user->username.empty() ? user->username.str() : "your opponent";
+        names += (i == 0 ? "" : i + 1 == others.size() ? " and " : ", ") + name;
+    }
+    std::string line =
+        "You and " + names + " tied" + (scores ? " on " + std::to_string(own.score) : "") + ". ";
+    const bool even = std::all_of(others.begin(), others.end(), [&](const Data::Player* p) {
+        return amount(p->winAmount) == amount(own.winAmount);
+    });
+    if (even) return line + "Each of you gets " + amount(own.winAmount) + ".";
+    line += "You get " + amount(own.winAmount);
+    for (const auto* other : others) {
+        const auto* user = FindUser(other->userId.str());
+        line += ", " +
+                (user && !user->username.empty() ? user->username.str() : std::string("your opponent")) +
+                " " + amount(other->winAmount);
+    }
+    return line + ".";
+}
+
+void ResultScreen::ShowTwoPanels(const Data::Player* own, const Data::Player* opponent,
+                                 const std::vector<Data::Player>& winner) {
     const Data::Player* entries[] = {own, opponent};
     for (size_t i = 0; i < 2 && i < playerUIs.size(); ++i) {
         if (!playerUIs[i]) continue;
         playerUIs[i]->gameObject()->SetActive(true);
         if (!entries[i]) continue;
         if (const auto* user = FindUser(entries[i]->userId.str())) playerUIs[i]->SetData(*user);
-        playerUIs[i]->SetResult(entries[i]->winAmount, entries[i]->score, entries[i]->winIndex == 1);
+        playerUIs[i]->SetResult(entries[i]->winAmount, entries[i]->score, WonAlone(*entries[i], winner));
     }
 }
 
@@ -115,7 +165,7 @@ void ResultScreen::ShowRows(const std::vector<Data::Player>& winner) {
         if (i >= order.size()) continue;
         const Data::Player& entry = order[i];
         if (const auto* user = FindUser(entry.userId.str())) row->SetData(*user);
-        row->SetResult(entry.winAmount, entry.score, entry.winIndex == 1);
+        row->SetResult(entry.winAmount, entry.score, WonAlone(entry, winner));
         const bool isOwn = !ownMarked && own && entry.playerId == own->playerId;
         ownMarked = ownMarked || isOwn;
         row->SetPlace(entry.winIndex, isOwn);

@@ -6,6 +6,7 @@
 // store the first time it is enabled and leaves it when destroyed, so it hears the game over
 // while hidden. Thread safety: main thread only.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "client/match/i_ludo_data.h"
@@ -19,7 +20,7 @@ namespace Kelmir::Ludo::Gameplay::UI {
 
 class ResultScreen : public Engine::Component, public Data::ILudoData {
     ENGINE_REFS(ResultScreen, animator, playerUIs, winElements, loseElements, scoreElements, playerRows,
-                playAgainPopup)
+                playAgainPopup, tieElements, tieText)
 
 public:
     Engine::Ref<Engine::Animator> animator;
@@ -32,6 +33,10 @@ public:
     std::vector<Engine::Ref<ResultPlayerUI>> playerRows;
     // Another match of the same battle, its fee confirmed first ("Play Again").
     Engine::Ref<UIPlayAgainPopup> playAgainPopup;
+    // Shown instead of the win when the user shares first place with another player: the title
+    // and the line that says who tied and what each gets back.
+    std::vector<Engine::Ref<Engine::GameObject>> tieElements;
+    Engine::Ref<Engine::Text> tieText;
 
     void OnRoomUpdated(const Data::GameRoom& room) override;
     void OnGameover(const Data::Gameover& gameover) override;
@@ -48,13 +53,19 @@ public:
     // The entries in finishing order: placed ones by place, then those without a place; ties and
     // the unplaced keep the server's order.
     static std::vector<Data::Player> InFinishingOrder(std::vector<Data::Player> winner);
+    // Whether `entry` shares its place with another entry (a tie), and whether it is first alone.
+    static bool SharesPlace(const Data::Player& entry, const std::vector<Data::Player>& winner);
+    static bool WonAlone(const Data::Player& entry, const std::vector<Data::Player>& winner);
+    // The line of a tie: who tied (on what score, `scores`) and what each gets back.
+    static std::string TieLine(const Data::Player& own, const std::vector<Data::Player>& winner, bool scores);
 
 protected:
     void OnEnable() override;
     void OnDestroy() override;
 
 private:
-    void ShowTwoPanels(const Data::Player* own, const Data::Player* opponent);
+    void ShowTwoPanels(const Data::Player* own, const Data::Player* opponent,
+                       const std::vector<Data::Player>& winner);
     void ShowRows(const std::vector<Data::Player>& winner);
     bool listening = false;
 };

@@ -70,6 +70,12 @@ ResultScreen* BuildResultScreen() {
     auto* loseTitle = Label(root, "LoseTitle", "Better Luck Next Time", Style::TextSize::Title,
                             Palette::TextOnPrimary, TextAnchor::MiddleCenter, true);
     loseTitle->rectTransform()->Place({0.5f, 1}, {0, -130}, {660, 100});
+    auto* tieTitle =
+        Label(root, "TieTitle", "It's a Tie!", 64, Palette::Gold, TextAnchor::MiddleCenter, true);
+    tieTitle->rectTransform()->Place({0.5f, 1}, {0, -130}, {660, 100});
+    auto* tieText =
+        Label(root, "TieText", "", Style::TextSize::Small, Palette::TextOnPrimary, TextAnchor::MiddleCenter);
+    tieText->rectTransform()->Place({0.5f, 1}, {0, -215}, {660, 60});
     auto* self = BuildResultPanel(root, "SelfResult", {-175, 40}, OwnColour());
     auto* opponent = BuildResultPanel(root, "OpponentResult", {175, 40}, OpponentColour());
     // A bigger room: one row a player under the title, in finishing order.
@@ -89,6 +95,8 @@ ResultScreen* BuildResultScreen() {
     screen->playerUIs = {self, opponent};
     screen->winElements = {winTitle->gameObject(), glow->gameObject()};
     screen->loseElements = {loseTitle->gameObject()};
+    screen->tieElements = {tieTitle->gameObject(), tieText->gameObject()};
+    screen->tieText = tieText;
     screen->playerRows = rows;
     std::vector<ResultPlayerUI*> scored = {self, opponent};
     for (auto& row : rows) scored.push_back(row.get());

@@ -62,6 +62,7 @@ TournamentResultScreen* BuildTournamentResultScreen() {
     bestScore->rectTransform()->Place({0.5f, 1}, {0, -300}, {300, 70});
     auto* screen = root->AddComponent<TournamentResultScreen>();
     ResultButtons(root, screen, "TournamentResultScreen", "Back to Tournament");
+    BuildUIDiceVerification(root);
     screen->playerUI = panel;
     screen->topScoreUsername = bestName;
     screen->topScoreUserPic = bestPic;

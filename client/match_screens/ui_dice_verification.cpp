@@ -1,7 +1,13 @@
 // The dice check on the result screen.
 #include "client/match_screens/ui_dice_verification.h"
 
+#include <cctype>
+#include <cstdio>
+
+#include "client/backend/api_manager.h"
+#include "client/host/host_channel.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/shell/ui_toast.h"
 #include "client/style/style.h"
 #include "engine/core/game_object.h"
 
@@ -72,23 +78,30 @@ void UIDiceVerification::Show(const Data::FairDiceRecord& record, const FairDice
     if (detail)
         detail->text = verified ? "All " + std::to_string(result.rolls) + " rolls follow from the seeds."
                                 : result.reason;
-    if (seedsText) seedsText->text = SeedsText(record, ownSeat, seatName);
+    if (seedsText) seedsText->text = SeedsText(record, ownSeat, seatName, result.order);
+    shown = record;
 }
 
 std::string UIDiceVerification::SeedsText(const Data::FairDiceRecord& record, int ownSeat,
-                                          const std::function<std::string(int seat)>& seatName) {
+                                          const std::function<std::string(int seat)>& seatName,
+                                          const std::string& order) {
     auto none = [](const std::string& text) { return text.empty() ? std::string("none") : text; };
-    std::string text = "<b>Promise before roll 1</b> (SHA-256 of the server seed)\n" +
+    std::string text = "<b>Promise before your seed</b> (SHA-256 of the server seed)\n" +
                        TwoLines(none(record.serverSeedHash.str())) +
                        "\n\n<b>Server seed</b>, revealed after the match\n" +
                        TwoLines(none(record.serverSeed.str())) + "\n\n<b>Client seeds</b>, in seat order";
     for (const auto& seed : record.clientSeeds) {
         std::string who = seed.playerId == ownSeat ? "you" : (seatName ? seatName(seed.playerId) : "");
         if (who.empty()) who = "seat " + std::to_string(seed.playerId);
-        text += "\nSeat " + std::to_string(seed.playerId) + " (" + who + "): " + none(seed.clientSeed.str());
+        std::string value = seed.clientSeed.empty() ? std::string("no seed") : seed.clientSeed.str();
+        // A bot's seed is the service's own: it adds nothing the service could not choose.
+        if (seed.source.str() == "service") value += " (from the service, for a bot)";
+        text += "\nSeat " + std::to_string(seed.playerId) + " (" + who + "): " + value;
     }
+    if (!order.empty()) text += "\n\n" + order;
     text += "\n\n" + std::to_string(record.diceRolls.size()) +
-            " rolls. Check them yourself with ludo-verify-dice (docs/FAIRNESS.md).";
+            (record.dealt ? " dice played from the stacks the seeds dealt." : " rolls.") +
+            " Check them with ludo-verify-dice or the copied link.";
     return text;
 }
 
@@ -98,6 +111,29 @@ void UIDiceVerification::OnSeedsButtonClick() {
 
 void UIDiceVerification::OnCloseSeedsButtonClick() {
     if (seedsPanel) seedsPanel->SetActive(false);
+}
+
+std::string UIDiceVerification::PageLink(const Data::FairDiceRecord& record, const std::string& apiBase) {
+    std::string base = apiBase;
+    if (!base.empty() && base.back() != '/') base += '/';
+    std::string encoded;
+    for (unsigned char c : record.ToJson()) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", c);
+            encoded += escape;
+        }
+    }
+    return base + "fair-dice#record=" + encoded;
+}
+
+void UIDiceVerification::OnCopyLinkButtonClick() {
+    const auto* api = Networking::APIManager::Instance;
+    const std::string link = PageLink(shown, api ? api->BaseURL() : std::string());
+    if (auto* host = Native::HostChannel::Current()) host->Call("CopyToClipboard", {link});
+    Kelmir::UI::UIToast::ShowSuccess("Link to check the dice copied");
 }
 
 }  // namespace Kelmir::Ludo::Gameplay::UI

@@ -41,10 +41,18 @@ public:
 
     void OnSeedsButtonClick();
     void OnCloseSeedsButtonClick();
+    // Copies the address of the service's fair dice page with this match's record in it, so the
+    // dice can be checked again in any browser.
+    void OnCopyLinkButtonClick();
 
-    // The seeds as the overlay lists them (rich text).
+    // The fair dice page of the service at `apiBase` (the REST base address) holding `record`.
+    static std::string PageLink(const Data::FairDiceRecord& record, const std::string& apiBase);
+
+    // The seeds as the overlay lists them (rich text), with what the order of the messages proved
+    // (`order`, empty when unknown: the history page).
     static std::string SeedsText(const Data::FairDiceRecord& record, int ownSeat,
-                                 const std::function<std::string(int seat)>& seatName);
+                                 const std::function<std::string(int seat)>& seatName,
+                                 const std::string& order = {});
 
 protected:
     void OnEnable() override;
@@ -52,6 +60,7 @@ protected:
 
 private:
     bool listening = false;
+    Data::FairDiceRecord shown;
 };
 
 }  // namespace Kelmir::Ludo::Gameplay::UI

@@ -1,23 +1,36 @@
 // Dice records in and out of the store.
 #include "server/core/dice_record_json.h"
 
+#include <algorithm>
+
 namespace Kelmir::Server {
 
 using nlohmann::json;
 
 std::string DiceRecordJson::Write(const DiceRecord& record) {
     if (record.serverSeed.empty()) return "";
+    return Json(record).dump();
+}
+
+json DiceRecordJson::Json(const DiceRecord& record) {
     json seeds = json::array();
-    for (const auto& [seat, seed] : record.clientSeeds)
-        seeds.push_back({{"playerId", seat}, {"clientSeed", seed}});
+    for (const auto& [seat, seed] : record.clientSeeds) {
+        const bool service = std::find(record.serviceSeeded.begin(), record.serviceSeeded.end(), seat) !=
+                             record.serviceSeeded.end();
+        seeds.push_back({{"playerId", seat},
+                         {"clientSeed", seed},
+                         {"source", seed.empty() ? "none"
+                                    : service    ? "service"
+                                                 : "player"}});
+    }
     json rolls = json::array();
     for (const DiceRoll& roll : record.rolls)
         rolls.push_back({{"rollNumber", roll.rollNumber}, {"playerId", roll.seat}, {"dice", roll.dice}});
     return json{{"serverSeed", record.serverSeed},
                 {"serverSeedHash", record.serverSeedHash},
                 {"clientSeeds", std::move(seeds)},
-                {"diceRolls", std::move(rolls)}}
-        .dump();
+                {"dealt", record.dealt},
+                {"diceRolls", std::move(rolls)}};
 }
 
 void DiceRecordJson::AddHistoryKeys(std::string_view stored, nlohmann::ordered_json& row) {
@@ -36,8 +49,9 @@ void DiceRecordJson::AddHistoryKeys(std::string_view stored, nlohmann::ordered_j
     if (auto it = record.find("clientSeeds"); it != record.end() && it->is_array())
         for (const json& seed : *it)
             if (seed.is_object())
-                seeds.push_back(
-                    {{"player_id", number(seed, "playerId")}, {"client_seed", text(seed, "clientSeed")}});
+                seeds.push_back({{"player_id", number(seed, "playerId")},
+                                 {"client_seed", text(seed, "clientSeed")},
+                                 {"source", text(seed, "source")}});
     nlohmann::ordered_json rolls = nlohmann::ordered_json::array();
     if (auto it = record.find("diceRolls"); it != record.end() && it->is_array())
         for (const json& roll : *it)
@@ -49,6 +63,8 @@ void DiceRecordJson::AddHistoryKeys(std::string_view stored, nlohmann::ordered_j
     row["server_seed"] = text(record, "serverSeed");
     row["client_seeds"] = std::move(seeds);
     row["dice_rolls"] = std::move(rolls);
+    auto dealt = record.find("dealt");
+    row["dice_dealt"] = dealt != record.end() && dealt->is_boolean() && dealt->get<bool>();
 }
 
 }  // namespace Kelmir::Server

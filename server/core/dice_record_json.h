@@ -17,8 +17,12 @@ public:
     // The stored text: the keys of the "GameOver" record (serverSeed, serverSeedHash, clientSeeds,
     // diceRolls). Empty for a match without a server seed.
     static std::string Write(const DiceRecord& record);
+    // The same keys as a record ("GameOver" carries them): each seed with its "source" ("player",
+    // "service" for a bot's, "none"), and "dealt" for move and tournament modes.
+    static nlohmann::json Json(const DiceRecord& record);
     // Adds the history keys (server_seed_hash, server_seed, client_seeds with player_id and
-    // client_seed, dice_rolls with roll_number, player_id and dice) for a stored text; adds nothing
+    // client_seed and source, dice_rolls with roll_number, player_id and dice, dice_dealt) for a
+    // stored text; adds nothing
     // for an empty or unreadable one.
     static void AddHistoryKeys(std::string_view stored, nlohmann::ordered_json& row);
 };

@@ -42,7 +42,7 @@ struct SeatResult {
     std::string entry;  // the seat's GameTicket::entry; empty for a bot
 };
 
-// One die of a match, numbered from 1 in the order rolled.
+// One die of a match: the number of its draw (from 1; in classic modes the order rolled).
 struct DiceRoll {
     int rollNumber = 0;
     int seat = 0;
@@ -57,6 +57,10 @@ struct DiceRecord {
     std::string serverSeedHash;
     std::vector<std::pair<int, std::string>> clientSeeds;  // seat, seed
     std::vector<DiceRoll> rolls;
+    std::vector<int> serviceSeeded;  // seats whose seed the service drew itself (bots)
+    // Move and tournament modes: the dice were dealt to the seats (FairDice::DealtDrawNumber), so
+    // a roll's number names its draw rather than its place in the order played.
+    bool dealt = false;
 };
 
 struct MatchResult {

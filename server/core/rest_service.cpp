@@ -12,6 +12,7 @@
 #include "common/digest.h"
 #include "engine/core/log.h"
 #include "server/core/dice_record_json.h"
+#include "server/core/fair_dice_page.h"
 #include "server/core/log_value.h"
 #include "server/core/multipart_form.h"
 #include "server/core/picture_check.h"
@@ -160,6 +161,8 @@ HttpResponse RestService::Handle(const HttpRequest& request) {
 
 HttpResponse RestService::HandleGet(const HttpRequest& request, const std::string& path) {
     if (path == "health") return Envelope(true, "ok", "");
+    // Anyone may check a match's dice: the page computes everything in the browser.
+    if (path == "fair-dice") return {200, "text/html; charset=utf-8", FairDicePageHtml()};
     if (path == "operator" || path.rfind("operator/", 0) == 0) return HandleOperator(request, path);
     if (path == "dev/otp") {
         // Development only, and only for a caller on this machine: it stands in for the SMS.

@@ -7,6 +7,7 @@
 
 #include "common/amount_text.h"
 #include "engine/core/log.h"
+#include "server/core/dice_record_json.h"
 #include "server/core/frame_writer.h"
 #include "server/core/log_value.h"
 #include "server/game/bot_player.h"
@@ -33,8 +34,12 @@ GameRoom::GameRoom(std::string id, const GameTicket& battle, Scheduler& schedule
       dice(std::move(dice)),
       botRandom(botSeed),
       hooks(std::move(hooks)) {
-    // Drawn before any seat's client seed is read into the room, and never changed after.
-    if (auto seed = Rules::FairDice::NewServerSeed(*this->dice)) serverSeed = std::move(*seed);
+    // Drawn and committed to before any seat's client seed reaches the room, and never changed
+    // after: every snapshot, from the first a player receives, carries the commitment.
+    if (auto seed = Rules::FairDice::NewServerSeed(*this->dice)) {
+        serverSeed = std::move(*seed);
+        serverSeedHash = Rules::FairDice::Commitment(serverSeed);
+    }
 }
 
 GameRoom::~GameRoom() {
@@ -196,6 +201,12 @@ void GameRoom::FillWithBots() {
         seat.name = freeName();
         seat.taken = true;
         seat.bot = true;
+        // A bot has no client: its part of the dice comes from the service's own source, as long
+        // as a client's (32 hex digits; a 64-digit text would read as a token in logs).
+        if (auto seed = Rules::FairDice::NewServerSeed(*dice)) {
+            seat.clientSeed = seed->substr(0, 32);
+            seat.seedFromService = true;
+        }
     }
     Log::Info("Room " + id + ": empty seats filled with bots");
     BeginStarting();
@@ -291,24 +302,29 @@ void GameRoom::StartMatch() {
     matchConfig.lives = config.lives;
     matchConfig.rollTimeMs = config.rollTimeMs;
     matchConfig.moveTimeMs = config.moveTimeMs;
-    // Every entry of a tournament plays the tournament's own dice.
-    if (mode == Rules::Mode::Tournament && battle.diceStack.size() == 24 &&
-        std::all_of(battle.diceStack.begin(), battle.diceStack.end(), [](int v) { return v >= 1 && v <= 6; }))
-        matchConfig.diceStack = battle.diceStack;
+    // Every mode's dice come from the seeds: move and tournament matches deal each seat's stack
+    // from them (a tournament's stored stack is not played, so each entry's dice can be checked).
     if (config.prepareMatch) config.prepareMatch(matchConfig);
     if (serverSeed.empty()) {
-        if (auto seed = Rules::FairDice::NewServerSeed(*dice)) serverSeed = std::move(*seed);
+        if (auto seed = Rules::FairDice::NewServerSeed(*dice)) {
+            serverSeed = std::move(*seed);
+            serverSeedHash = Rules::FairDice::Commitment(serverSeed);
+        }
     }
     if (serverSeed.empty()) {
         Log::Error("Room " + id + ": no server seed could be drawn");
         Void("MATCH_SETUP_FAILED");
         return;
     }
-    // Every die comes from the server seed and all seats' client seeds, in seat order.
+    // The client seeds are fixed from here on: every die comes from the server seed and all
+    // seats' client seeds, in seat order.
     std::vector<std::string> clientSeeds;
     for (int s : matchConfig.seats) clientSeeds.push_back(seats[s].clientSeed);
+    if (config.seedAfterClientSeeds) {
+        serverSeed = config.seedAfterClientSeeds(clientSeeds);
+        serverSeedHash = Rules::FairDice::Commitment(serverSeed);
+    }
     fairDice = std::make_shared<Rules::FairDice>(serverSeed, std::move(clientSeeds));
-    serverSeedHash = Rules::FairDice::Commitment(serverSeed);
     auto created = Rules::LudoMatch::Create(matchConfig, fairDice);
     if (!created.match) {
         Log::Error("Room " + id +
@@ -519,22 +535,18 @@ void GameRoom::Finish() {
                                           seat.bot ? std::string() : seat.ticket.entry});
     }
     result.dice = FinalDiceRecord();
-    json clientSeeds = json::array();
-    for (const auto& [seat, seed] : result.dice.clientSeeds)
-        clientSeeds.push_back({{"playerId", seat}, {"clientSeed", seed}});
-    json diceRolls = json::array();
-    for (const DiceRoll& roll : result.dice.rolls)
-        diceRolls.push_back({{"rollNumber", roll.rollNumber}, {"playerId", roll.seat}, {"dice", roll.dice}});
+    json dice = DiceRecordJson::Json(result.dice);
     json gameOver = {{"winner", std::move(winners)},
                      {"topScore", bestScore},
                      {"remainingEntries", 0},
                      {"topScoreUserPic", ""},
                      {"topScoreUsername", ""},
                      // The match is over: the seed is revealed so every player can check the dice.
-                     {"serverSeed", result.dice.serverSeed},
-                     {"serverSeedHash", result.dice.serverSeedHash},
-                     {"clientSeeds", std::move(clientSeeds)},
-                     {"diceRolls", std::move(diceRolls)}};
+                     {"serverSeed", std::move(dice["serverSeed"])},
+                     {"serverSeedHash", std::move(dice["serverSeedHash"])},
+                     {"clientSeeds", std::move(dice["clientSeeds"])},
+                     {"dealt", std::move(dice["dealt"])},
+                     {"diceRolls", std::move(dice["diceRolls"])}};
     // Settled before the result goes out: the players' balances (and a tournament's leaderboard,
     // which the result's best score reads) already hold this match when the clients look.
     GameBackend& books = backend;
@@ -583,7 +595,7 @@ void GameRoom::Settled(json gameOver, std::optional<TournamentTopScore> best) {
 
 bool GameRoom::IsRoomEvent(std::string_view name) {
     return name == "RollDice" || name == "MovePawn" || name == "Chat" || name == "LeaveGame" ||
-           name == "Available";
+           name == "Available" || name == "ClientSeed";
 }
 
 void GameRoom::OnFrame(const std::shared_ptr<WsConnection>& connection, std::string_view text) {
@@ -611,7 +623,9 @@ void GameRoom::OnFrame(const std::shared_ptr<WsConnection>& connection, std::str
     }
     const int seat = SeatOf(connection->Id());
     if (seat < 0) {
-        if (name == "LeaveGame") return;  // nothing to leave
+        // Nothing to leave, and nothing to tell one who asks for news before a seat is theirs
+        // (a room that filled as they came): the next room's snapshot follows.
+        if (name == "LeaveGame" || name == "Available") return;
         Log::Warning("Game: " + name + " before joining from connection " + std::to_string(connection->Id()));
         connection->Send(OutboundFrame("Error", ErrorRecord("You are not in a match.", "NOT_VERIFIED")));
         return;
@@ -630,6 +644,8 @@ GameRoom::Binding GameRoom::OnEvent(int seat, const std::shared_ptr<WsConnection
         HandleChat(seat, connection, event.data);
     } else if (event.name == "LeaveGame") {
         return HandleLeave(seat);
+    } else if (event.name == "ClientSeed") {
+        HandleClientSeed(seat, connection, event.data);
     } else if (event.name == "Available") {
         auto clientUpdate = ReadInt(event.data, "updateId");
         if (!clientUpdate) {
@@ -708,6 +724,31 @@ void GameRoom::HandleChat(int seat, const std::shared_ptr<WsConnection>& connect
     }
     // The sender is the seat of the socket, whatever the record claims.
     Broadcast("Chat", {{"index", *index}, {"playerId", seat}, {"toPlayerId", to ? *to : seat}});
+}
+
+void GameRoom::HandleClientSeed(int seat, const std::shared_ptr<WsConnection>& connection, const json& data) {
+    const auto seed = ReadText(data, "clientSeed");
+    std::string error;
+    std::string message;
+    if (!seed || !Rules::FairDice::IsValidClientSeed(*seed)) {
+        error = "SEED_INVALID";
+        message = "A seed is 1 to 64 letters, digits, '-' or '_'.";
+    } else if (match || state == RoomState::Completed) {
+        error = "SEED_TOO_LATE";
+        message = "The match has started: its dice are fixed without this seed.";
+    } else if (!seats[seat].clientSeed.empty()) {
+        error = "SEED_REPEATED";
+        message = "Your seed for this match was already received.";
+    }
+    // Answered in a record of its own: a refused seed never ends the match, it only does not count.
+    json answer = {{"accepted", error.empty()}, {"error", error}, {"message", message}};
+    if (error.empty()) {
+        seats[seat].clientSeed = *seed;
+        Log::Info("Room " + id + ": seat " + std::to_string(seat) + " sent its seed");
+    } else {
+        Log::Warning("Room " + id + ": seed from seat " + std::to_string(seat) + " refused: " + error);
+    }
+    connection->Send(OutboundFrame("ClientSeedResult", answer));
 }
 
 GameRoom::Binding GameRoom::HandleLeave(int seat) {
@@ -841,10 +882,16 @@ std::shared_ptr<const std::string> GameRoom::InputFrame(const Rules::RollResult&
 }
 
 std::optional<int> GameRoom::RecordRoll(const Rules::RollResult& roll) {
-    // Move and tournament modes play a dealt stack, not a die per roll.
-    const Rules::Mode mode = match->GameMode();
-    if (!fairDice || (mode != Rules::Mode::Classic && mode != Rules::Mode::ClassicQuick)) return std::nullopt;
-    const int number = static_cast<int>(fairDice->Draws());
+    if (!fairDice) return std::nullopt;
+    int number = static_cast<int>(fairDice->Draws());
+    if (roll.stackIndex >= 0) {
+        // A dealt value: its draw follows from the seat and its place in the seat's stack.
+        const auto& order = match->Seats();
+        const auto at = std::find(order.begin(), order.end(), roll.seat);
+        if (at == order.end()) return std::nullopt;
+        number = static_cast<int>(Rules::FairDice::DealtDrawNumber(
+            static_cast<size_t>(at - order.begin()), static_cast<size_t>(roll.stackIndex), order.size()));
+    }
     rolls.push_back({number, roll.seat, roll.dice});
     return number;
 }
@@ -853,8 +900,13 @@ DiceRecord GameRoom::FinalDiceRecord() const {
     DiceRecord record;
     record.serverSeed = serverSeed;
     record.serverSeedHash = serverSeedHash;
-    if (match)
-        for (int seat : match->Seats()) record.clientSeeds.emplace_back(seat, seats[seat].clientSeed);
+    if (match) {
+        for (int seat : match->Seats()) {
+            record.clientSeeds.emplace_back(seat, seats[seat].clientSeed);
+            if (seats[seat].seedFromService) record.serviceSeeded.push_back(seat);
+        }
+        record.dealt = match->GameMode() == Rules::Mode::Move || match->GameMode() == Rules::Mode::Tournament;
+    }
     record.rolls = rolls;
     return record;
 }
@@ -943,8 +995,13 @@ json GameRoom::Snapshot(int forSeat) const {
         {"diceStack", match ? json(match->DiceStack(forSeat)) : json::array()},
         {"gameTimer", GameTimerMs()},
         {"tournamentId", isTournament ? std::to_string(tournamentId) : ""},
-        // The commitment to the server seed, from the start of the match on.
-        {"serverSeedHash", match ? serverSeedHash : ""}};
+        // The commitment to the server seed, in every snapshot from the room's first: a client
+        // sends its own seed only once it holds it. Whether this seat's seed has arrived, so a
+        // returning client knows not to send another.
+        {"serverSeedHash",
+         config.seedAfterClientSeeds && !config.decoyCommitment && !match ? std::string() : serverSeedHash},
+        {"clientSeedReceived", forSeat >= 0 && forSeat < 4 && !seats[forSeat].clientSeed.empty() &&
+                                   !seats[forSeat].seedFromService}};
     AddTopScore(snapshot, "topScoreUserImage");
     return snapshot;
 }

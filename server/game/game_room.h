@@ -113,7 +113,10 @@ private:
         std::string userId;  // decimal text; bots "bot-<seat>"
         std::string name;
         std::string picture;
-        std::string clientSeed;  // kept for the whole match, whatever a rejoin sends
+        // Fixed once received (in its own "ClientSeed" record, or an old client's Init) and kept
+        // for the whole match; a bot's comes from the service's own source.
+        std::string clientSeed;
+        bool seedFromService = false;
         std::shared_ptr<WsConnection> connection;
         bool left = false;
         Scheduler::TimerId matchmakingTimer = 0;
@@ -144,6 +147,9 @@ private:
     void HandleMove(int seat, const std::shared_ptr<WsConnection>& connection, const nlohmann::json& data);
     void HandleChat(int seat, const std::shared_ptr<WsConnection>& connection, const nlohmann::json& data);
     Binding HandleLeave(int seat);
+    // A seat's part of the dice: taken while the dice are not fixed yet (before the start), once.
+    void HandleClientSeed(int seat, const std::shared_ptr<WsConnection>& connection,
+                          const nlohmann::json& data);
     void RefuseTurnEvent(int seat, const std::shared_ptr<WsConnection>& connection, Rules::Error error,
                          std::string_view eventName);
 
@@ -161,7 +167,7 @@ private:
     void WriteTopScore(FrameWriter& out, const char* pictureKey) const;
     std::shared_ptr<const std::string> InputFrame(const Rules::RollResult& roll,
                                                   std::optional<int> rollNumber) const;
-    // Keeps a classic roll for the dice record; its number for the PlayerInput record.
+    // Keeps a roll for the dice record; its draw number for the PlayerInput record.
     std::optional<int> RecordRoll(const Rules::RollResult& roll);
     // The dice record of the match, server seed included: only for after the match.
     DiceRecord FinalDiceRecord() const;
@@ -200,7 +206,7 @@ private:
     std::unique_ptr<Rules::LudoMatch> match;
     // A secret until GameOver: never logged, never in a record before it.
     std::string serverSeed;
-    std::string serverSeedHash;  // published from the first snapshot of the started room
+    std::string serverSeedHash;  // published in every snapshot, from the room's first on
     std::shared_ptr<Rules::FairDice> fairDice;
     std::vector<DiceRoll> rolls;
     int64_t startedAtMs = 0;

@@ -94,7 +94,7 @@ void GameServer::OnText(const std::shared_ptr<WsConnection>& connection, std::st
         connection->Send(OutboundFrame("Error", ErrorRecord("Unknown event", "UNKNOWN_EVENT")));
         return;
     }
-    if (name == "LeaveGame") return;  // nothing to leave
+    if (name == "LeaveGame" || name == "Available") return;  // nothing to leave or to tell yet
     Log::Warning("Game: " + name + " before joining from connection " + std::to_string(connection->Id()));
     connection->Send(OutboundFrame("Error", ErrorRecord("You are not in a match.", "NOT_VERIFIED")));
 }

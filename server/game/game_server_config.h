@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "server/rules/ludo_match.h"
 
@@ -35,6 +37,12 @@ struct GameServerConfig {
     int64_t lateEventGraceMs = 1500;
     // Set only in tests: adjusts each match's set-up (starting positions, dice) before it is made.
     std::function<void(Rules::MatchConfig&)> prepareMatch;
+    // Set only in tests: a dishonest service that takes its server seed once it has seen the
+    // client seeds (in seat order, at the start) and commits to that one from then on. Before
+    // the start it shows no commitment (the order reversed), or with `decoyCommitment` the
+    // commitment to the seed it drew at first. The players' dice check must catch both.
+    std::function<std::string(const std::vector<std::string>& clientSeeds)> seedAfterClientSeeds;
+    bool decoyCommitment = false;
     // After "GameOver" the room's sockets are closed once the clients had time to read it.
     int64_t closeAfterGameOverMs = 3000;
 };

@@ -8,6 +8,9 @@
 //   code     = HMAC-SHA-256(key = server seed text, message)
 //   die      = 1 + (first byte of code below 252) % 6
 //
+// Move and tournament modes deal each seat's dice from the same draws before the first turn:
+// value p of the k-th of s seats is draw p * s + k + 1 (DealtDrawNumber).
+//
 // When all 32 bytes are 252 or above (about one match in 2^190), the next code is taken over the
 // message + ":1", then + ":2", and so on. Bounds other than 6 use the same rule with the largest
 // multiple of the bound that fits in a byte (above 256: in four-byte big-endian words).
@@ -45,6 +48,11 @@ public:
     // A new server seed: 32 bytes from `source`, as 64 lowercase hex digits. Empty when the source
     // fails.
     static std::optional<std::string> NewServerSeed(DiceSource& source);
+    // The draw behind a dealt value (move and tournament modes): value `position` (from 0) of the
+    // seat at `seatIndex` among `seatCount` seats in seat order. Classic rolls are drawn in order.
+    static uint64_t DealtDrawNumber(size_t seatIndex, size_t position, size_t seatCount) {
+        return position * seatCount + seatIndex + 1;
+    }
     // The commitment published before the first roll: SHA-256 of the seed text, lowercase hex.
     static std::string Commitment(std::string_view serverSeed);
     // Whether a client's seed can go into the message: 1..64 characters of [0-9A-Za-z_-], so the

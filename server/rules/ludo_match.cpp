@@ -96,18 +96,27 @@ LudoMatch::Created LudoMatch::Create(MatchConfig config, std::shared_ptr<DiceSou
          (tournament && config.firstSeat == 2))) {
         return created;
     }
+    // Each seat its own dice, dealt one position at a time across the seats: value n of the k-th
+    // of s seats is draw n * s + k + 1 of the source, so a check can name the draw of every value.
+    // Seats of one shared stack would all score its sum and tie whenever nothing is captured.
+    std::vector<std::vector<int>> dealt;
     if (stacks && config.diceStack.empty()) {
-        auto dealt = dice->ShuffledStack(tournament ? 4 : 3);
-        if (!dealt) {
-            created.error = Error::DiceUnavailable;
-            return created;
-        }
-        config.diceStack = std::move(*dealt);
+        dealt.resize(config.seats.size());
+        for (int position = 0; position < StackLength(config.mode); ++position)
+            for (auto& stack : dealt) {
+                const auto value = dice->RollDie();
+                if (!value) {
+                    created.error = Error::DiceUnavailable;
+                    return created;
+                }
+                stack.push_back(*value);
+            }
     }
 
     std::unique_ptr<LudoMatch> match(new LudoMatch(std::move(config), std::move(dice)));
     const MatchConfig& c = match->config_;
-    for (int seat : c.seats) {
+    for (size_t index = 0; index < c.seats.size(); ++index) {
+        const int seat = c.seats[index];
         SeatState& s = match->seats_[static_cast<size_t>(seat)];
         s.seat = seat;
         s.present = true;
@@ -126,7 +135,7 @@ LudoMatch::Created LudoMatch::Create(MatchConfig config, std::shared_ptr<DiceSou
             continue;
         }
         for (PawnState& pawn : s.pawns) pawn.progress = stacks ? 0 : BoardPath::YardProgress;
-        if (stacks) s.stack = c.diceStack;
+        if (stacks) s.stack = dealt.empty() ? c.diceStack : std::move(dealt[index]);
     }
     if (!match->ApplyPlacements()) return created;
     match->currentSeat_ = c.firstSeat >= 0 ? c.firstSeat : c.seats.front();
@@ -304,6 +313,7 @@ RollResult LudoMatch::Roll(int seat) {
             result.error = Error::NotAllowed;
             return result;
         }
+        result.stackIndex = static_cast<int>(s.stackPos);
         value = s.stack[s.stackPos++];
     } else {
         const auto rolled = dice_->RollDie();
@@ -532,6 +542,12 @@ int LudoMatch::Score(int seat) const {
 int LudoMatch::Lives(int seat) const {
     const SeatState* s = Find(seat);
     return s ? s->lives : 0;
+}
+
+int LudoMatch::StackLength(Mode mode) {
+    if (mode == Mode::Move) return 18;
+    if (mode == Mode::Tournament) return 24;
+    return 0;
 }
 
 std::vector<int> LudoMatch::DiceStack(int seat) const {

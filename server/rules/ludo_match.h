@@ -71,9 +71,9 @@ struct MatchConfig {
     int64_t gameTimeMs = 0;
     // Points for a pawn that reaches the goal, on top of the cells it walked.
     int goalBonus = 56;
-    // Move and tournament modes: the dice every playing seat plays, next first. Empty: a shuffled
-    // stack is drawn from the dice source (move: each face three times; tournament: four times).
-    // A tournament passes its fixed stack here so that every entry plays the same dice.
+    // Move and tournament modes: one list of dice every playing seat plays, next first (fixtures
+    // and custom matches). Empty: each seat is dealt its own StackLength(mode) dice from the dice
+    // source, position by position across the seats in seat order.
     std::vector<int> diceStack;
     // Tournament: the passive seat's pawns (at most four), on track cells, with their points.
     std::vector<PassivePawn> passivePawns;
@@ -114,6 +114,7 @@ struct RollResult {
     Error error = Error::None;
     int seat = -1;
     int dice = 0;
+    int stackIndex = -1;            // move and tournament modes: the value's place in the seat's stack
     std::vector<int> movablePawns;  // pawn ids of the seat, ascending; empty when the turn passed
     bool turnPassed = false;        // nothing could move, or the third six in a row
     bool threeSixes = false;
@@ -228,6 +229,8 @@ public:
     std::vector<PawnView> Pawns(int seat) const;
     int Score(int seat) const;
     int Lives(int seat) const;
+    // Values a seat is dealt in move (18) and tournament (24) modes; 0 in classic modes.
+    static int StackLength(Mode mode);
     // Move and tournament modes: the values a seat has still to play, next first.
     std::vector<int> DiceStack(int seat) const;
     int64_t GameTimeMs() const { return config_.gameTimeMs; }

@@ -128,6 +128,10 @@ protected:
         app.StepFrames(1);
         app.StepSeconds(0.12);
         ASSERT_TRUE(socket->events.Contains("RoomUpdated"));
+        // Before the start the client asks again for the snapshot its handlers were too late for.
+        ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 2; })) << log.Dump();
+        ASSERT_EQ(server.Received(0)[1].rfind(R"(["Available",{"updateId":)", 0), 0u)
+            << server.Received(0)[1];
     }
     // Sends a frame and waits until its handler has run (no frame is stepped meanwhile).
     void SendAndWait(int connection, const std::string& frame, size_t storeSize) {
@@ -157,15 +161,12 @@ TEST_F(OnlineGameControllerTest, JoinsWithInitAndRegistersOneFramePlusATenthLate
     init.room_size = 2;
     controller->ReadyForTheGame(init);
     ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 1; }));
-    // The client adds a fresh seed of its own to the match's dice.
-    const std::string sent = server.Received(0)[0];
-    const std::string head = R"(["Init",{"user_id":"5","room_id":"77","token":null,"socket_url":")" +
-                             server.Url() + R"(","room_size":2,"client_seed":")";
-    ASSERT_EQ(sent.substr(0, head.size()), head);
-    const std::string seed = sent.substr(head.size(), 32);
+    // Init carries no seed: the client's own seed waits for the service's commitment.
+    EXPECT_EQ(server.Received(0)[0], R"(["Init",{"user_id":"5","room_id":"77","token":null,"socket_url":")" +
+                                         server.Url() + R"(","room_size":2,"client_seed":""}])");
+    const std::string seed = LudoDataManager::DiceRecord().ClientSeed();
+    ASSERT_EQ(seed.size(), 32u);
     EXPECT_EQ(seed.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_EQ(sent.substr(head.size() + 32), R"("}])");
-    EXPECT_EQ(LudoDataManager::DiceRecord().ClientSeed(), seed);
     EXPECT_EQ(LudoDataManager::SelfUserId(), "5");
 
     // A snapshot that arrives before the handlers are in place is dropped.
@@ -175,7 +176,7 @@ TEST_F(OnlineGameControllerTest, JoinsWithInitAndRegistersOneFramePlusATenthLate
     app.StepSeconds(0.05);
     EXPECT_FALSE(socket->events.Contains("RoomUpdated"));
     app.StepSeconds(0.07);
-    EXPECT_EQ(socket->events.Count(), 9u);
+    EXPECT_EQ(socket->events.Count(), 10u);
     EXPECT_TRUE(store.seen.empty());
 
     server.Send(0, Room("77"));
@@ -188,7 +189,7 @@ TEST_F(OnlineGameControllerTest, AClosedConnectionLosesItsHandlersOneSecondLater
     socket->shouldReconnect = false;
     socket->OnDisonnect(1006, "");
     app.StepSeconds(0.9);
-    EXPECT_EQ(socket->events.Count(), 9u);
+    EXPECT_EQ(socket->events.Count(), 10u);
     app.StepSeconds(0.2);
     EXPECT_EQ(socket->events.Count(), 0u);
 }
@@ -291,11 +292,6 @@ TEST_F(OnlineGameControllerTest, ReconnectsRejoinTheLastRoomUntilLeavingAndKeepO
     app.StepSeconds(1.1);
     ASSERT_TRUE(WaitFor([&] { return server.Received(1).size() == 1; })) << log.Dump();
     EXPECT_NE(server.Received(1)[0].find(R"("room_id":"R9")"), std::string::npos);
-    // The same client seed: the dice of a match never change with a cut.
-    const std::string seed = LudoDataManager::DiceRecord().ClientSeed();
-    ASSERT_EQ(seed.size(), 32u);
-    EXPECT_NE(server.Received(0)[0].find(seed), std::string::npos);
-    EXPECT_NE(server.Received(1)[0].find(seed), std::string::npos);
 
     controller->OnLeaveRoom();
     ASSERT_TRUE(WaitFor([&] { return server.Received(1).size() == 2; }));
@@ -307,12 +303,75 @@ TEST_F(OnlineGameControllerTest, ReconnectsRejoinTheLastRoomUntilLeavingAndKeepO
     EXPECT_NE(server.Received(2)[0].find(R"("room_id":"0")"), std::string::npos);
 
     // Three connections have opened, yet one ping goes out every 5 seconds.
+    const std::string ping = R"(["Ping",{"sTime":)";
     app.StepSeconds(5.05);
-    ASSERT_TRUE(WaitFor([&] { return server.Received(2).size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return CountStartingWith(server.Received(2), ping) == 1; }));
     app.StepSeconds(5);
-    ASSERT_TRUE(WaitFor([&] { return server.Received(2).size() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return CountStartingWith(server.Received(2), ping) == 2; }));
     DrainFor(50ms);
-    EXPECT_EQ(CountStartingWith(server.Received(2), R"(["Ping",{"sTime":)"), 2);
+    EXPECT_EQ(CountStartingWith(server.Received(2), ping), 2);
+}
+
+// The seed goes out in a record of its own only once a snapshot brought the commitment, once per
+// match; after a cut it goes again only while the service says it has none, and never once the
+// match has started. Asserted on what reaches the server.
+TEST_F(OnlineGameControllerTest, SendsItsSeedOnlyAfterTheCommitmentArrived) {
+    JoinAndRegister();
+    const std::string seed = LudoDataManager::DiceRecord().ClientSeed();
+    const std::string seedFrame = R"(["ClientSeed",{"clientSeed":")" + seed + R"("}])";
+    auto room = [](const std::string& hash, int state, bool received) {
+        return Frame("RoomUpdated", R"({"roomId":"R9","roomState":)" + std::to_string(state) +
+                                        R"(,"users":[{"userId":"5"}],"serverSeedHash":")" + hash +
+                                        R"(","clientSeedReceived":)" + (received ? "true" : "false") + "}");
+    };
+    const std::string hash(64, 'c');
+    SendAndWait(0, room("", 0, false), 1);
+    DrainFor(50ms);
+    ASSERT_EQ(server.Received(0).size(), 2u) << "nothing but Init and Available before the commitment";
+    EXPECT_FALSE(LudoDataManager::DiceRecord().SeedSent());
+
+    SendAndWait(0, room(hash, 0, false), 2);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 3; }));
+    EXPECT_EQ(server.Received(0)[2], seedFrame);
+    EXPECT_TRUE(LudoDataManager::DiceRecord().SeedSent());
+    SendAndWait(0, room(hash, 1, false), 3);
+    DrainFor(50ms);
+    EXPECT_EQ(server.Received(0).size(), 3u) << "once per connection";
+
+    // A cut before the start: the service says it holds the seed, so nothing goes again.
+    server.Close(0);
+    ASSERT_TRUE(WaitFor([&] { return !socket->IsOpen(); }));
+    app.StepSeconds(1.1);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(1).size() == 1; })) << log.Dump();
+    EXPECT_EQ(server.Received(1)[0].find(seed), std::string::npos);
+    app.StepFrames(1);
+    app.StepSeconds(0.12);
+    SendAndWait(1, room(hash, 1, true), 4);
+    DrainFor(50ms);
+    EXPECT_EQ(server.Received(1).size(), 2u);
+    EXPECT_EQ(server.Received(1)[1].rfind(R"(["Available",)", 0), 0u);
+
+    // Another cut, and this time the seed was lost on the way: the same one goes again.
+    server.Close(1);
+    ASSERT_TRUE(WaitFor([&] { return !socket->IsOpen(); }));
+    app.StepSeconds(1.1);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(2).size() == 1; })) << log.Dump();
+    app.StepFrames(1);
+    app.StepSeconds(0.12);
+    SendAndWait(2, room(hash, 1, false), 5);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(2).size() == 3; }));
+    EXPECT_EQ(server.Received(2)[2], seedFrame);
+
+    // Once the match has started, a client whose seed did not arrive sends none any more.
+    server.Close(2);
+    ASSERT_TRUE(WaitFor([&] { return !socket->IsOpen(); }));
+    app.StepSeconds(1.1);
+    ASSERT_TRUE(WaitFor([&] { return server.Received(3).size() == 1; })) << log.Dump();
+    app.StepFrames(1);
+    app.StepSeconds(0.12);
+    SendAndWait(3, room(hash, 2, false), 6);
+    DrainFor(50ms);
+    EXPECT_EQ(server.Received(3).size(), 2u) << "Init and Available, no seed once started";
 }
 
 TEST_F(OnlineGameControllerTest, LatencyReadsMinusOneWithinAFrameOfLosingTheNetworkAndPongsSetItAgain) {
@@ -337,12 +396,12 @@ TEST_F(OnlineGameControllerTest, UserActionsBecomeEvents) {
     controller->OnPawnSelected(3);
     controller->OnChatButton(2, 0, 2);
     controller->PingAvailable();
-    ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 5; }));
+    ASSERT_TRUE(WaitFor([&] { return server.Received(0).size() == 6; }));
     auto frames = server.Received(0);
-    EXPECT_EQ(frames[1], R"(["RollDice",{}])");
-    EXPECT_EQ(frames[2], R"(["MovePawn",{"pawnId":3}])");
-    EXPECT_EQ(frames[3], R"(["Chat",{"index":2,"playerId":0,"toPlayerId":2}])");
-    EXPECT_EQ(frames[4].rfind(R"(["Available",{"updateId":)", 0), 0u);
+    EXPECT_EQ(frames[2], R"(["RollDice",{}])");
+    EXPECT_EQ(frames[3], R"(["MovePawn",{"pawnId":3}])");
+    EXPECT_EQ(frames[4], R"(["Chat",{"index":2,"playerId":0,"toPlayerId":2}])");
+    EXPECT_EQ(frames[5].rfind(R"(["Available",{"updateId":)", 0), 0u);
 }
 
 // A popup template as the shell lays it out: a holder with the (inactive) popup and its labels.

@@ -78,13 +78,20 @@ protected:
                                    << " lines show a credential, the first: " << leaks.front();
     }
 
-    // The client's own seed for the dice, from its first "Init".
+    // The client's own seed for the dice, from the record it sent it in, which must follow the
+    // snapshot that brought the service's commitment; no Init carries a seed.
     std::string ClientSeed() const {
-        const auto inits = InitLines();
-        const std::string key = R"("client_seed":")";
-        if (inits.empty() || inits.front().find(key) == std::string::npos) return "";
-        const size_t at = inits.front().find(key) + key.size();
-        return inits.front().substr(at, inits.front().find('"', at) - at);
+        for (const auto& init : InitLines())
+            EXPECT_NE(init.find(R"("client_seed":"")"), std::string::npos) << init;
+        const std::string output = d.client.Output();
+        const std::string mark = R"(DataToSend : ["ClientSeed",{"clientSeed":")";
+        const size_t at = output.find(mark);
+        if (at == std::string::npos) return "";
+        const size_t commitment = output.find(R"(serverSeedHash\":\")");
+        const size_t commitmentPlain = output.find(R"("serverSeedHash":")");
+        EXPECT_TRUE(std::min(commitment, commitmentPlain) < at) << "the seed went out before the commitment";
+        const size_t from = at + mark.size();
+        return output.substr(from, output.find('"', from) - from);
     }
 
     // The result screen says the dice were fair, and ludo-verify-dice agrees from the record the
@@ -110,12 +117,43 @@ protected:
         }
         const auto verdict = dir.Path() / "verify_dice.txt";
         const std::string command = std::string(LUDO_BINARY_DIR "/tools/verify_dice/ludo-verify-dice") +
-                                    " --quiet --seat 0 --seed " + seed + " " + log.string() + " > " +
-                                    verdict.string();
+                                    " --quiet --seat " + std::to_string(LastOwnSeat()) + " --seed " + seed +
+                                    " " + log.string() + " > " + verdict.string();
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::ifstream in(verdict);
         const std::string said((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(said.rfind("Dice verified: all ", 0), 0u) << said;
+
+        // The two independent verifiers agree on the same match: Python's standard library alone,
+        // and the service's page in headless Chromium with Web Crypto.
+        const std::string output = d.client.Output();
+        const size_t at = output.rfind("Dice record: ");
+        ASSERT_NE(at, std::string::npos);
+        const auto record = dir.Path() / "dice_record.json";
+        {
+            std::ofstream out(record, std::ios::binary);
+            out << output.substr(at + 13, output.find('\n', at) - at - 13);
+        }
+        const std::string own = " --seat " + std::to_string(LastOwnSeat()) + " --seed " + seed + " ";
+        const std::string python = "/usr/bin/python3 " LUDO_SOURCE_DIR
+                                   "/tools/verify_dice/verify_dice.py --quiet" +
+                                   own + record.string() + " > " + verdict.string();
+        EXPECT_EQ(std::system(python.c_str()), 0) << python;
+        const std::string browser =
+            "/usr/bin/python3 " LUDO_SOURCE_DIR "/tests/support/browser/fair_dice_page.py " +
+            apiBase.substr(0, apiBase.size() - 8) + " " + record.string() + own + "--screenshot " +
+            (Shots / "fair_dice_page.png").string() + " > " + verdict.string();
+        EXPECT_EQ(std::system(browser.c_str()), 0) << browser;
+        std::ifstream page(verdict);
+        const std::string pageSaid((std::istreambuf_iterator<char>(page)), {});
+        EXPECT_EQ(pageSaid.rfind("Dice verified: all ", 0), 0u) << pageSaid;
+    }
+
+    // The user's seat in the last snapshot of the match.
+    int LastOwnSeat() const {
+        int seat = 0;
+        SeatNames(2, JoinedUserId(), seat);
+        return seat;
     }
 
     // The last room snapshot the game socket brought that seats `seats` players: seat → name,
@@ -272,6 +310,7 @@ TEST_F(MatchE2E, MoveModeBattleSurvivesANetworkDrop) {
     });
     d.Call({{"cmd", "step"}, {"frames", 60}});
     d.Screenshot("result_move.png");
+    ExpectDiceVerified("");
     for (const char* score : {"Ludo/ResultCanvas/ResultScreen/SelfResult/ScoreText",
                               "Ludo/ResultCanvas/ResultScreen/OpponentResult/ScoreText"})
         EXPECT_TRUE(d.Active({{"path", score}})) << score;
@@ -312,8 +351,14 @@ TEST_F(MatchE2E, ClassicBattleRejoinsItsRoomAfterEachOfThreeCuts) {
     EXPECT_NE(inits.front().find(R"("room_id":"0")"), std::string::npos) << inits.front();
     for (size_t n = 1; n < inits.size(); ++n) {
         EXPECT_EQ(inits[n].find(R"("room_id":"0")"), std::string::npos) << inits[n];
-        EXPECT_NE(inits[n].find(ClientSeed()), std::string::npos) << "another seed after a cut: " << inits[n];
     }
+    // The seed went out once, before the start: a rejoin keeps it and sends no other.
+    const std::string output = d.client.Output();
+    size_t seeds = 0;
+    for (size_t at = output.find(R"(DataToSend : ["ClientSeed")"); at != std::string::npos;
+         at = output.find(R"(DataToSend : ["ClientSeed")", at + 1))
+        ++seeds;
+    EXPECT_EQ(seeds, 1u);
     // Cut three times, the client still saw dice and record agree.
     d.Call({{"cmd", "step"}, {"frames", 60}});
     ExpectDiceVerified("");
@@ -527,6 +572,8 @@ TEST_F(MatchE2E, TournamentEntryToItsResult) {
     d.Call({{"cmd", "step"}, {"frames", 60}});
     d.Screenshot("result_tournament.png");
     EXPECT_FALSE(d.Active({{"path", "Ludo/ResultCanvas/ResultScreen"}}));
+    // The entry's dice were dealt from its seeds: checked die by die on its own result screen.
+    ExpectDiceVerified("");
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 

@@ -54,6 +54,30 @@ FairDiceRecord HonestMatch(int count) {
     return record;
 }
 
+// A move-mode match of `count` dice where seat 0 plays two dice (an extra roll) for each of seat
+// 2's: each seat plays its own dealt stack, so the j-th die of seat 0 is draw 2j + 1 and of seat 2
+// draw 2j + 2, whatever the order they are played in.
+FairDiceRecord DealtMatch(int count) {
+    FairDiceRecord record = HonestMatch(0);
+    record.dealt = true;
+    int played[2] = {0, 0};
+    for (int i = 0; i < count; ++i) {
+        const int k = i % 3 == 2 ? 1 : 0;
+        const int number = FairDiceCheck::DealtRollNumber(k, played[k]++, 2);
+        record.diceRolls.push_back(
+            Roll(number, k * 2, FairDiceCheck::DeriveDie(ServerSeed, {OwnSeed, ""}, number)));
+    }
+    return record;
+}
+
+std::vector<int> OwnDealtStack(int length) {
+    std::vector<int> stack;
+    for (int p = 0; p < length; ++p)
+        stack.push_back(
+            FairDiceCheck::DeriveDie(ServerSeed, {OwnSeed, ""}, FairDiceCheck::DealtRollNumber(0, p, 2)));
+    return stack;
+}
+
 FairDiceCheck::Witness Own(const FairDiceRecord& record) {
     FairDiceCheck::Witness witness;
     witness.seat = 0;
@@ -98,6 +122,16 @@ TEST(FairDiceCheck, AnHonestMatchVerifiesWithOrWithoutWhatThisClientSaw) {
     partial.seen.erase(partial.seen.begin() + 10, partial.seen.begin() + 40);
     EXPECT_EQ(FairDiceCheck::Check(record, &partial).rolls, 120);
     EXPECT_EQ(FairDiceCheck::Check(record, &partial).verdict, Verdict::Verified);
+    const FairDiceRecord dealt = DealtMatch(24);
+    auto dealtWitness = Own(dealt);
+    dealtWitness.dealtStack = OwnDealtStack(18);
+    EXPECT_EQ(FairDiceCheck::Check(dealt, &dealtWitness).verdict, Verdict::Verified)
+        << FairDiceCheck::Check(dealt, &dealtWitness).reason;
+    EXPECT_EQ(FairDiceCheck::Check(dealt).verdict, Verdict::Verified);
+    // The same dice read as rolled in order are not the match's.
+    auto asRolled = dealt;
+    asRolled.dealt = false;
+    EXPECT_EQ(FairDiceCheck::Check(asRolled).verdict, Verdict::Failed);
     EXPECT_EQ(FairDiceCheck::Check(FairDiceRecord{}).verdict, Verdict::NoDice);
     EXPECT_EQ(FairDiceCheck::Check(FairDiceRecord{}).Headline(), "");
 }
@@ -166,6 +200,69 @@ TEST(FairDiceCheck, EveryFaultNamesTheFirstRollItSpoils) {
         EXPECT_NE(result.reason.find(c.reason), std::string::npos) << c.what << ": " << result.reason;
         EXPECT_EQ(result.Headline(), "Dice check failed at roll " + std::to_string(c.roll)) << c.what;
     }
+
+    // Dealt modes: the same faults, and a die given out of its seat's stack order.
+    const Case dealtCases[] = {
+        {"a changed die",
+         [](auto& r, auto& w) {
+             r.diceRolls[9].dice = r.diceRolls[9].dice % 6 + 1;
+             w.seen.clear();
+         },
+         10, "The seeds give a"},
+        {"two dice of one seat swapped",
+         [](auto& r, auto& w) {
+             std::swap(r.diceRolls[4], r.diceRolls[6]);
+             w.seen.clear();
+         },
+         5, "not the next die the seeds dealt its seat"},
+        {"a stack shown at the start that the seeds do not deal",
+         [](auto&, auto& w) { w.dealtStack[3] = w.dealtStack[3] % 6 + 1; }, 1,
+         "Die 4 of the dice you were dealt"},
+        {"the record differs from the die on screen",
+         [](auto&, auto& w) { w.seen[7].dice = w.seen[7].dice % 6 + 1; }, 8, "You saw a"},
+        {"a roll of a seat without a seed", [](auto& r, auto&) { r.diceRolls[2].playerId = 1; }, 3,
+         "without a seed"},
+    };
+    for (const Case& c : dealtCases) {
+        FairDiceRecord record = DealtMatch(24);
+        auto witness = Own(record);
+        witness.dealtStack = OwnDealtStack(18);
+        c.spoil(record, witness);
+        const auto result = FairDiceCheck::Check(record, &witness);
+        EXPECT_EQ(result.verdict, Verdict::Failed) << c.what;
+        EXPECT_EQ(result.firstBadRoll, c.roll) << c.what;
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos) << c.what << ": " << result.reason;
+    }
+}
+
+// With the times this client saw, the check proves the order: the commitment arrived before its
+// seed went out. Any other order fails at roll 1, whatever the dice.
+TEST(FairDiceCheck, TheOrderOfCommitmentAndSeedIsProvedOrFails) {
+    const FairDiceRecord record = HonestMatch(20);
+    struct Case {
+        const char* what;
+        double commitmentAt, seedSentAt;
+        bool sent;
+        const char* says;
+    } cases[] = {
+        {"the honest order", 3.0, 3.4, true,
+         "Your seed went out only after the commitment had arrived (0.4 s later)"},
+        {"the seed before the commitment", 3.0, 2.5, true, "before the game server's commitment"},
+        {"no commitment when the seed went out", -1, 2.5, true, "before the game server's commitment"},
+        {"the match started before the seed could go", 3.0, -1, false, "never sent"},
+    };
+    for (const Case& c : cases) {
+        auto witness = Own(record);
+        witness.commitmentAt = c.commitmentAt;
+        witness.seedSentAt = c.seedSentAt;
+        witness.seedSent = c.sent;
+        const auto result = FairDiceCheck::Check(record, &witness);
+        const bool honest = std::string(c.what) == "the honest order";
+        EXPECT_EQ(result.verdict, honest ? Verdict::Verified : Verdict::Failed) << c.what;
+        EXPECT_NE((honest ? result.order : result.reason).find(c.says), std::string::npos)
+            << c.what << ": " << result.reason << result.order;
+        if (!honest) EXPECT_EQ(result.firstBadRoll, 1) << c.what;
+    }
 }
 
 // ludo-verify-dice answers in its exit status: 0 verified, 1 a roll that does not match, 2 a
@@ -210,6 +307,20 @@ TEST(FairDiceCheck, AGameHistoryEntryCarriesWhatTheCheckNeeds) {
     EXPECT_EQ(FairDiceCheck::Check(FairDiceCheck::FromHistory(*info)).verdict, Verdict::Verified);
     info->dice_rolls[5].dice = info->dice_rolls[5].dice % 6 + 1;
     EXPECT_EQ(FairDiceCheck::Check(FairDiceCheck::FromHistory(*info)).firstBadRoll, 6);
+    // A move-mode entry: its dealt dice are checked as dealt, whatever the entry's flag says.
+    nlohmann::json dealtRolls = nlohmann::json::array();
+    for (const auto& roll : DealtMatch(24).diceRolls)
+        dealtRolls.push_back(
+            {{"roll_number", roll.rollNumber}, {"player_id", roll.playerId}, {"dice", roll.dice}});
+    entry["game_id"] = 3;
+    entry["dice_rolls"] = dealtRolls;
+    auto move = Kelmir::Networking::DataModels::BattleHistoryInfo::FromJson(entry.dump());
+    ASSERT_TRUE(move.has_value());
+    EXPECT_EQ(FairDiceCheck::Check(FairDiceCheck::FromHistory(*move)).verdict, Verdict::Verified)
+        << FairDiceCheck::Check(FairDiceCheck::FromHistory(*move)).reason;
+    move->dice_rolls[7].dice = move->dice_rolls[7].dice % 6 + 1;
+    EXPECT_EQ(FairDiceCheck::Check(FairDiceCheck::FromHistory(*move)).Headline(),
+              "Dice check failed at roll 8");
     // An entry from before the service kept dice has nothing to check.
     auto old = Kelmir::Networking::DataModels::BattleHistoryInfo::FromJson(R"({"id":3,"room_code":"R0"})");
     ASSERT_TRUE(old.has_value());
@@ -267,8 +378,11 @@ struct StoreDiceTest : ::testing::Test {
 
 TEST_F(StoreDiceTest, AWholeMatchVerifiesAndItsRecordIsLogged) {
     const FairDiceRecord record = HonestMatch(60);
-    LudoDataManager::SetRoomData(Room(RoomState::WAITING, ""));
+    LudoDataManager::SetRoomData(Room(RoomState::WAITING, Commitment));
+    ASSERT_TRUE(LudoDataManager::DiceRecord().MaySendSeed());
+    LudoDataManager::DiceSeedSent();  // what the controller does on this snapshot
     LudoDataManager::SetRoomData(Room(RoomState::STARTED, Commitment));
+    EXPECT_FALSE(LudoDataManager::DiceRecord().MaySendSeed()) << "the dice are fixed once it starts";
     Play(record);
     LudoDataManager::SetRoomData(Room(RoomState::STARTED, Commitment));  // a rejoin's snapshot
     store.SetGameoverData(Reveal(record));
@@ -280,6 +394,7 @@ TEST_F(StoreDiceTest, AWholeMatchVerifiesAndItsRecordIsLogged) {
     EXPECT_EQ(dice.Record().serverSeedHash, Commitment);
     EXPECT_TRUE(log.Contains(LogLevel::Plain, "Dice record: " + dice.Record().ToJson()));
     EXPECT_TRUE(log.Contains(LogLevel::Plain, "Dice check: Dice verified (60 rolls)"));
+    EXPECT_NE(dice.Result().order.find("after the commitment had arrived"), std::string::npos);
 }
 
 TEST_F(StoreDiceTest, OnlyACommitmentMadeBeforeTheFirstDieCounts) {
@@ -294,8 +409,20 @@ TEST_F(StoreDiceTest, OnlyACommitmentMadeBeforeTheFirstDieCounts) {
     EXPECT_NE(LudoDataManager::DiceRecord().Result().reason.find("no commitment"), std::string::npos);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Dice check: Dice check failed at roll 1"));
 
+    // A commitment shown only once the match has started: the seed was never sent.
+    LudoDataManager::BeginDiceRecord(OwnSeed);
+    LudoDataManager::SetRoomData(Room(RoomState::WAITING, ""));
+    LudoDataManager::SetRoomData(Room(RoomState::STARTED, Commitment));
+    EXPECT_FALSE(LudoDataManager::DiceRecord().MaySendSeed());
+    Play(record);
+    store.SetGameoverData(Reveal(record));
+    EXPECT_EQ(LudoDataManager::DiceRecord().Result().verdict, Verdict::Failed);
+    EXPECT_NE(LudoDataManager::DiceRecord().Result().reason.find("never sent"), std::string::npos);
+
     // A commitment that changes during the match.
     LudoDataManager::BeginDiceRecord(OwnSeed);
+    LudoDataManager::SetRoomData(Room(RoomState::WAITING, Commitment));
+    LudoDataManager::DiceSeedSent();
     LudoDataManager::SetRoomData(Room(RoomState::STARTED, Commitment));
     Play(record);
     LudoDataManager::SetRoomData(Room(RoomState::STARTED, std::string(64, '0')));
@@ -305,17 +432,34 @@ TEST_F(StoreDiceTest, OnlyACommitmentMadeBeforeTheFirstDieCounts) {
               std::string::npos);
 }
 
-TEST_F(StoreDiceTest, ModesWithADealtDiceListHaveNothingToCheck) {
-    LudoDataManager::SetRoomData(Room(RoomState::STARTED, Commitment, "3"));
-    PlayerInput input;
-    input.dice = 4;
-    store.SetInputData(input);
-    Gameover over;
-    over.serverSeed = ServerSeed;
-    store.SetGameoverData(over);
-    EXPECT_TRUE(LudoDataManager::DiceRecord().Checked());
-    EXPECT_EQ(LudoDataManager::DiceRecord().Result().verdict, Verdict::NoDice);
-    EXPECT_FALSE(log.Contains(LogLevel::Plain, "Dice record"));
+// Move and tournament modes: the stack shown at the start and every die played are checked, the
+// dealt order taken from the mode this client played, not from the record.
+TEST_F(StoreDiceTest, DealtModesAreCheckedDieByDie) {
+    for (const char* gameId : {"3", "4"}) {
+        LudoDataManager::BeginDiceRecord(OwnSeed);
+        FairDiceRecord record = DealtMatch(24);
+        LudoDataManager::SetRoomData(Room(RoomState::WAITING, Commitment, gameId));
+        LudoDataManager::DiceSeedSent();
+        GameRoom started = Room(RoomState::STARTED, Commitment, gameId);
+        started.diceStack = OwnDealtStack(18);
+        LudoDataManager::SetRoomData(started);
+        Play(record);
+        Gameover over = Reveal(record);
+        over.dealt = false;  // a record that claims otherwise changes nothing
+        store.SetGameoverData(over);
+        EXPECT_EQ(LudoDataManager::DiceRecord().Result().verdict, Verdict::Verified)
+            << gameId << ": " << LudoDataManager::DiceRecord().Result().reason;
+        EXPECT_TRUE(LudoDataManager::DiceRecord().Record().dealt);
+
+        LudoDataManager::BeginDiceRecord(OwnSeed);
+        LudoDataManager::SetRoomData(Room(RoomState::WAITING, Commitment, gameId));
+        LudoDataManager::DiceSeedSent();
+        LudoDataManager::SetRoomData(started);
+        record.diceRolls[13].dice = record.diceRolls[13].dice % 6 + 1;
+        store.SetGameoverData(Reveal(record));
+        EXPECT_EQ(LudoDataManager::DiceRecord().Result().Headline(), "Dice check failed at roll 14")
+            << gameId;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "client/match/available.h"
 #include "client/match/chat.h"
+#include "client/match/client_seed_message.h"
+#include "client/match/client_seed_result.h"
 #include "client/match/game_room.h"
 #include "client/match/init.h"
 #include "client/match/pawn_move.h"
@@ -93,6 +95,16 @@ TEST(MatchRecords, OutboundRecordsWriteEveryFieldInOrderWithNullTexts) {
     EXPECT_EQ(Chat(4, 0, 2).ToJson(), R"({"index":4,"playerId":0,"toPlayerId":2})");
     EXPECT_EQ(PingPong(638400000000000000).ToJson(), R"({"sTime":638400000000000000})");
     EXPECT_EQ(Available(5, "R42").ToJson(), R"({"updateId":5,"roomId":"R42"})");
+    EXPECT_EQ(ClientSeedMessage("a1b2").ToJson(), R"({"clientSeed":"a1b2"})");
+    // The seed's answer and the commitment's keys read as the service writes them.
+    auto answer = ClientSeedResult::FromJson(R"({"accepted":false,"error":"SEED_TOO_LATE","message":"m"})");
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->accepted);
+    EXPECT_EQ(answer->error, "SEED_TOO_LATE");
+    auto committed = GameRoom::FromJson(R"({"serverSeedHash":"ab","clientSeedReceived":true})");
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->serverSeedHash, "ab");
+    EXPECT_TRUE(committed->clientSeedReceived);
     GameRoom room;
     room.roomState = RoomState::STARTING;
     EXPECT_NE(room.ToJson().find(R"("roomState":1,)"), std::string::npos);

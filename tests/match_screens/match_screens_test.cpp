@@ -746,6 +746,56 @@ TEST_F(MatchScreensTest, FourSeatResultListsEveryPlayerInFinishingOrder) {
     EXPECT_FALSE(result.playerRows[3]->gameObject()->ActiveSelf());
 }
 
+// Two move-mode players on equal scores share first place and split its prize: a tie, told as
+// one, with no winner's title, badge or sound, and what each gets back.
+TEST_F(MatchScreensTest, ATiedResultShowsATieAndWhatEachGetsBack) {
+    StartRoom("3");
+    auto over = MakeGameover(1, 8.5f, 8.5f);
+    for (auto& entry : over.winner) {
+        entry.winIndex = 1;
+        entry.score = 63;
+    }
+    store.SetGameoverData(over);
+    auto& result = *screens.result;
+    EXPECT_FALSE(result.winElements[0]->ActiveSelf()) << "not \"You Won!\"";
+    EXPECT_FALSE(result.loseElements[0]->ActiveSelf());
+    ASSERT_FALSE(result.tieElements.empty());
+    EXPECT_TRUE(result.tieElements[0]->ActiveSelf());
+    EXPECT_EQ(TextOf(result.tieElements[0]->GetComponent<Engine::Text>()), "It's a Tie!");
+    EXPECT_FALSE(result.animator->GetBool("IsWinner"));
+    EXPECT_FALSE(Playing(AudioClipType::GAMEOVER_WINNER));
+    for (auto& panel : result.playerUIs)
+        EXPECT_FALSE(panel->winElemetns[0]->ActiveSelf()) << "no WINNER badge";
+    EXPECT_EQ(TextOf(result.tieText), "You and Bot tied on 63. Each of you gets <sprite=0/>8.50.");
+
+    // A paisa that does not divide goes to one of them: each amount is named.
+    over.winner[0].winAmount = 8.51f;
+    store.SetGameoverData(over);
+    EXPECT_EQ(TextOf(result.tieText),
+              "You and Bot tied on 63. You get <sprite=0/>8.50, Bot <sprite=0/>8.51.");
+    // A clear win after it shows the win again.
+    store.SetGameoverData(MakeGameover(1, 17, 0));
+    EXPECT_TRUE(result.winElements[0]->ActiveSelf());
+    EXPECT_FALSE(result.tieElements[0]->ActiveSelf());
+
+    // Four seats, the user (seat 1, Asha) and Cara (seat 2) share first place: neither row wears
+    // the winner's badge; a shared third place below them is no tie of the user's.
+    LudoDataManager::SetRoomData(MakeFourSeatRoom("3", 1));
+    Ludo::Data::Gameover four;
+    const char* ids[] = {"9", "7", "11", "13"};
+    const int places[] = {3, 1, 1, 3};
+    for (int seat = 0; seat < 4; ++seat) {
+        Player p = MakePlayer(ids[seat], seat, 3, places[seat] == 1 ? 70 : 20);
+        p.winIndex = places[seat];
+        p.winAmount = places[seat] == 1 ? 15 : 0;
+        four.winner.push_back(p);
+    }
+    store.SetGameoverData(four);
+    EXPECT_TRUE(result.tieElements[0]->ActiveSelf());
+    EXPECT_EQ(TextOf(result.tieText), "You and Cara tied on 70. Each of you gets <sprite=0/>15.");
+    for (auto& row : result.playerRows) EXPECT_FALSE(row->winElemetns[0]->ActiveSelf());
+}
+
 TEST_F(MatchScreensTest, BattleResultShowsTheWinWithScoresInMoveMode) {
     StartRoom("3");
     store.SetGameoverData(MakeGameover(1, 18, 0));
@@ -767,8 +817,11 @@ TEST_F(MatchScreensTest, BattleResultWarnsOfTheFirstRollThatDoesNotMatch) {
     using Ludo::Data::FairDiceCheck;
     const std::string serverSeed(64, 'a');
     LudoDataManager::BeginDiceRecord("seed7");
-    GameRoom room = MakeRoom(RoomState::STARTED, "1", 2, 2);
+    GameRoom room = MakeRoom(RoomState::WAITING, "1", 2, 2);
     room.serverSeedHash = Kelmir::Digest::Sha256Hex(serverSeed);
+    LudoDataManager::SetRoomData(room);
+    LudoDataManager::DiceSeedSent();
+    room.roomState = RoomState::STARTED;
     LudoDataManager::SetRoomData(room);
     auto over = MakeGameover(2, 0, 12.5f);
     over.serverSeed = serverSeed;
@@ -801,8 +854,25 @@ TEST_F(MatchScreensTest, BattleResultWarnsOfTheFirstRollThatDoesNotMatch) {
     EXPECT_TRUE(view->seedsPanel->ActiveSelf());
     EXPECT_NE(TextOf(view->seedsText).find("Seat 2 (you): seed7"), std::string::npos)
         << TextOf(view->seedsText);
-    EXPECT_NE(TextOf(view->seedsText).find("Seat 0 (Bot): none"), std::string::npos)
+    EXPECT_NE(TextOf(view->seedsText).find("Seat 0 (Bot): no seed"), std::string::npos)
         << TextOf(view->seedsText);
+
+    // The copied link opens the service's fair dice page with this very record in it.
+    const std::string link = Ludo::Gameplay::UI::UIDiceVerification::PageLink(
+        LudoDataManager::DiceRecord().Record(), "http://127.0.0.1:8080/api/v1/");
+    const std::string head = "http://127.0.0.1:8080/api/v1/fair-dice#record=";
+    ASSERT_EQ(link.rfind(head, 0), 0u) << link;
+    std::string decoded;
+    for (size_t i = head.size(); i < link.size(); ++i) {
+        if (link[i] == '%' && i + 2 < link.size()) {
+            decoded += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += link[i];
+        }
+    }
+    EXPECT_EQ(decoded, LudoDataManager::DiceRecord().Record().ToJson());
+    EXPECT_EQ(link.find_first_of("{}\" #&"), head.size() - 8) << "only the fragment's own '#'";
 
     // The next match starts: the overlay goes; a match that brought no dice shows no card.
     StartRoom("1");

@@ -99,7 +99,10 @@ int main(int argc, char** argv) {
                   << (hash == record->serverSeedHash.str() ? "  (matches)" : "  (DOES NOT MATCH)") << "\n";
         for (const auto& s : record->clientSeeds)
             std::cout << "Client seed      seat " << s.playerId << ": "
-                      << (s.clientSeed.empty() ? "(none)" : s.clientSeed.str()) << "\n";
+                      << (s.clientSeed.empty() ? "(none)" : s.clientSeed.str())
+                      << (s.source.str() == "service" ? "  (the service's, for a bot)" : "") << "\n";
+        if (record->dealt)
+            std::cout << "Dealt dice       value p of the k-th of n seats is roll p * n + k + 1\n";
         std::cout << "\nroll  seat  code (HMAC-SHA-256)" << std::string(47, ' ') << "die  rolled\n";
     }
     auto seats = record->clientSeeds;

@@ -29,8 +29,11 @@ struct BattleHistoryInfo : UI::Utilities::PoolableBase {
     std::string server_seed;
     std::vector<HistoryClientSeed> client_seeds;
     std::vector<HistoryDiceRoll> dice_rolls;
+    // Move and tournament modes: the dice were dealt to the seats (see FairDiceRecord).
+    bool dice_dealt = false;
     JSON_FIELDS(BattleHistoryInfo, id, game_id, battle_id, room_code, user_ids, winner_ids, started_at,
-                ended_at, battle_info, users_info, server_seed_hash, server_seed, client_seeds, dice_rolls)
+                ended_at, battle_info, users_info, server_seed_hash, server_seed, client_seeds, dice_rolls,
+                dice_dealt)
 };
 
 }  // namespace Kelmir::Networking::DataModels

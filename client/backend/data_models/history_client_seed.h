@@ -9,8 +9,9 @@ namespace Kelmir::Networking::DataModels {
 
 struct HistoryClientSeed {
     int player_id = 0;
-    std::string client_seed;  // empty: the seat sent none (a bot)
-    JSON_FIELDS(HistoryClientSeed, player_id, client_seed)
+    std::string client_seed;  // empty: the seat sent none
+    std::string source;       // "player", "service" (a bot's) or "none"; empty in older records
+    JSON_FIELDS(HistoryClientSeed, player_id, client_seed, source)
 };
 
 }  // namespace Kelmir::Networking::DataModels

@@ -5,6 +5,8 @@
 
 #include "client/match/available.h"
 #include "client/match/chat.h"
+#include "client/match/client_seed_message.h"
+#include "client/match/client_seed_result.h"
 #include "client/match/constants.h"
 #include "client/match/game_room.h"
 #include "client/match/gameover.h"
@@ -83,9 +85,12 @@ void OnlineGameController::ReadyForTheGame(Networking::Init init) {
     _dataManager = std::make_unique<LudoDataManager>();
     LudoDataManager::SetSelfUserId(init.user_id.str());
     RoomId = init.room_id.str();
-    // This client's part of the dice, the same on every reconnect of the match.
-    if (init.client_seed.IsNullOrEmpty()) init.client_seed = FairDiceRecorder::NewClientSeed();
-    LudoDataManager::BeginDiceRecord(init.client_seed.str());
+    // This client's part of the dice, kept for the whole match. It never travels in Init: it goes
+    // out in a record of its own once the service's commitment is here (SendSeedIfDue).
+    std::string seed =
+        init.client_seed.IsNullOrEmpty() ? FairDiceRecorder::NewClientSeed() : init.client_seed.str();
+    init.client_seed = std::string();
+    LudoDataManager::BeginDiceRecord(seed);
     if (networkManager)
         networkManager->ConnectToWebsocketServer(init.socket_url.str());
     else
@@ -95,11 +100,20 @@ void OnlineGameController::ReadyForTheGame(Networking::Init init) {
 
 void OnlineGameController::OnConnected() {
     initData.room_id = RoomId;
+    seedSentOnConnection = false;
     if (networkManager) networkManager->EmitEvent(Name(Constants::Events::Init), initData);
     // One loop per controller: the previous connection's loop makes way for a fresh one.
     if (pingLoop) StopRoutine(pingLoop);
     pingLoop = StartRoutine(sendPing());
-    StartRegistrationTask(0, [this] { RegisterEvents(); });
+    StartRegistrationTask(0, [this] {
+        RegisterEvents();
+        // The snapshot the server sent on joining came before the handlers were in place, and with
+        // it the commitment the seed waits for: ask for it again while the match has not started.
+        if (LudoDataManager::DiceRecord().BeforeStart() && networkManager)
+            networkManager->EmitEvent(
+                Name(Constants::Events::Available),
+                Data::Available(LudoDataManager::RoomUpdateId(), LudoDataManager::RoomId()));
+    });
 }
 
 void OnlineGameController::OnDisconnected() {
@@ -121,7 +135,8 @@ Engine::Routine OnlineGameController::UnRegisterEventsDelayed(double delay, std:
              {Constants::Broadcasts::RoomUpdated, Constants::Broadcasts::PlayerTurn,
               Constants::Broadcasts::PlayerInput, Constants::Broadcasts::PawnMove,
               Constants::Broadcasts::Gameover, Constants::Broadcasts::Pong, Constants::Broadcasts::Chat,
-              Constants::Broadcasts::Error, Constants::Broadcasts::Verified})
+              Constants::Broadcasts::Error, Constants::Broadcasts::Verified,
+              Constants::Broadcasts::ClientSeedResult})
             socket->UnregisterEvent(Name(name));
     }
     co_await Engine::WaitForSeconds(0.1);
@@ -139,6 +154,7 @@ void OnlineGameController::RegisterEvents() {
         isCooldownTime = true;
         RoomId = room.roomId.str();
         LudoDataManager::SetRoomData(room);
+        SendSeedIfDue(room);
         // Each snapshot's timer runs on its own: the first to finish ends the cool-down.
         StartRoutine(invokePostCoolDownTime());
     });
@@ -170,6 +186,14 @@ void OnlineGameController::RegisterEvents() {
     socket->RegisterEvent<Data::Chat>(Name(B::Chat), [this](const Data::Chat& chat) {
         invokePostCoolDown([chat] { LudoDataManager::SetChatData(chat); });
     });
+    socket->RegisterEvent<Data::ClientSeedResult>(
+        Name(B::ClientSeedResult), [](const Data::ClientSeedResult& answer) {
+            // A refused seed does not count; the match goes on and the check says so at the end.
+            if (answer.accepted)
+                Log::Info("ClientSeedResult : accepted");
+            else
+                Log::Warning("ClientSeedResult : " + answer.error.str() + " " + answer.message.str());
+        });
     socket->RegisterEvent<Data::Error>(Name(B::Error),
                                        [this](const Data::Error& error) { OnErrorBroadcast(error); });
 }
@@ -252,6 +276,18 @@ void OnlineGameController::PingAvailable() {
         networkManager->EmitEvent(
             Name(Constants::Events::Available),
             Data::Available(LudoDataManager::RoomUpdateId(), LudoDataManager::RoomId()));
+}
+
+void OnlineGameController::SendSeedIfDue(const Data::GameRoom& room) {
+    // Once per connection at most, and only while the service has none from this client: a
+    // returning client whose seed arrived sends nothing again.
+    if (seedSentOnConnection || room.clientSeedReceived || !networkManager) return;
+    const auto& dice = LudoDataManager::DiceRecord();
+    if (!dice.MaySendSeed()) return;
+    seedSentOnConnection = true;
+    networkManager->EmitEvent(Name(Constants::Events::ClientSeed),
+                              Data::ClientSeedMessage(dice.ClientSeed()));
+    LudoDataManager::DiceSeedSent();
 }
 
 void OnlineGameController::OnRollDice() {

@@ -23,6 +23,7 @@
 
 #include "client/match/controller/base_game_controller.h"
 #include "client/match/error.h"
+#include "client/match/game_room.h"
 #include "client/match/ludo_data_manager.h"
 #include "client/socket/websocket_manager.h"
 #include "engine/core/event.h"
@@ -88,6 +89,9 @@ private:
     // Whether records are held back now: the cool-down runs or the board is covered.
     bool Holding() const;
     void OnErrorBroadcast(const Data::Error& error);
+    // Sends this client's seed when the snapshot brings the commitment and the service has none.
+    void SendSeedIfDue(const Data::GameRoom& room);
+    bool seedSentOnConnection = false;
 
     Engine::RoutineHandle registrationTask;
     Engine::RoutineHandle pingLoop;

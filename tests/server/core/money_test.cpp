@@ -142,8 +142,9 @@ TEST_F(MoneyTest, PrizeIsCreditedOnceAndHistoryAppears) {
     // The match's dice record, for the detail page to check again.
     EXPECT_EQ(row["server_seed_hash"], std::string(64, 'c'));
     EXPECT_EQ(row["server_seed"], std::string(64, 'e'));
-    EXPECT_EQ(row["client_seeds"], Json::parse(R"([{"player_id":0,"client_seed":"seedA"},
-                                                   {"player_id":2,"client_seed":""}])"));
+    EXPECT_EQ(row["client_seeds"], Json::parse(R"([{"player_id":0,"client_seed":"seedA","source":"player"},
+                                                   {"player_id":2,"client_seed":"","source":"none"}])"));
+    EXPECT_EQ(row["dice_dealt"], false);
     EXPECT_EQ(row["dice_rolls"], Json::parse(R"([{"roll_number":1,"player_id":0,"dice":6},
                                                  {"roll_number":2,"player_id":0,"dice":3}])"));
     EXPECT_EQ(Post("profile/details", Json::object(), alice)["data"]["total_won"], 1);

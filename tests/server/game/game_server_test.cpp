@@ -2,6 +2,7 @@
 // all on the manual clock with recording connections and the in-memory backend.
 #include "server/game/game_server.h"
 
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -440,6 +441,11 @@ TEST_F(GameFixture, MalformedFramesAreAnsweredAndChangeNothing) {
     auto stranger = Connect();
     Emit(stranger, "RollDice");
     EXPECT_EQ(stranger->Last("Error")["error"], "NOT_VERIFIED");
+    // Asking for news before a seat is one's own (a room that filled on arrival) is no fault.
+    stranger->Clear();
+    Emit(stranger, "Available", {{"updateId", 0}});
+    EXPECT_FALSE(stranger->Got("Error"));
+    EXPECT_TRUE(stranger->open);
 }
 
 TEST_F(GameFixture, PingPongAvailableAndChat) {
@@ -550,14 +556,19 @@ TEST_F(GameFixture, FourSeatRoomOfBotsBesideOneUserFinishes) {
         if (!client.Act([&](auto n, auto d) { Emit(c, n, d); })) Advance(50);
     ASSERT_TRUE(client.gameOver);
     EXPECT_EQ(client.gameOverRecord["winner"].size(), 4u);
-    // Four seats in seat order, the user's and three bots' (none of them sent a seed).
+    // Four seats in seat order: the user sent no seed, the bots' came from the service itself.
     const json& over = client.gameOverRecord;
     ASSERT_EQ(over["clientSeeds"].size(), 4u);
+    std::vector<std::string> seeds;
     for (int seat = 0; seat < 4; ++seat) {
-        EXPECT_EQ(over["clientSeeds"][seat]["playerId"], seat);
-        EXPECT_EQ(over["clientSeeds"][seat]["clientSeed"], "");
+        const json& seed = over["clientSeeds"][seat];
+        EXPECT_EQ(seed["playerId"], seat);
+        EXPECT_EQ(seed["source"], seat == 0 ? "none" : "service");
+        EXPECT_EQ(seed["clientSeed"].get<std::string>().size(), seat == 0 ? 0u : 32u);
+        seeds.push_back(seed["clientSeed"]);
     }
-    const Rules::FairDice check(over["serverSeed"].get<std::string>(), {"", "", "", ""});
+    EXPECT_NE(seeds[1], seeds[2]);
+    const Rules::FairDice check(over["serverSeed"].get<std::string>(), seeds);
     ASSERT_FALSE(over["diceRolls"].empty());
     for (const json& roll : over["diceRolls"])
         EXPECT_EQ(roll["dice"], *check.Derive(roll["rollNumber"].get<uint64_t>(), 6) + 1);
@@ -603,6 +614,44 @@ TEST_F(GameFixture, MoveModeRollsForTheSeatAndCarriesStackAndClock) {
     EXPECT_FALSE(c->Got("Error"));
 }
 
+// Move mode deals each seat its own dice from the seeds: the stack a seat is shown is the one its
+// draws give, and every value played is recorded under the draw that dealt it.
+TEST_F(GameFixture, MoveModeDealsEverySeatsDiceFromTheSeeds) {
+    config.botWaitMs = 100;
+    for (int roomSize : {2, 4}) {
+        SCOPED_TRACE(roomSize);
+        auto c = Join(100 + roomSize, 3, roomSize);
+        Emit(c, "ClientSeed", {{"clientSeed", "own-seed"}});
+        ScriptedClient client{c, 0};
+        for (int i = 0; i < 20000 && !client.gameOver; ++i)
+            if (!client.Act([&](auto n, auto d) { Emit(c, n, d); })) Advance(50);
+        ASSERT_TRUE(client.gameOver);
+        const json& over = client.gameOverRecord;
+        EXPECT_EQ(over["dealt"], true);
+        std::vector<std::string> seeds;
+        for (const json& seed : over["clientSeeds"]) seeds.push_back(seed["clientSeed"]);
+        ASSERT_EQ(seeds.size(), static_cast<size_t>(roomSize));
+        EXPECT_EQ(seeds[0], "own-seed");
+        const Rules::FairDice check(over["serverSeed"].get<std::string>(), seeds);
+        json shown;
+        for (const auto& event : c->Named("RoomUpdated"))
+            if (event.data["roomState"] == 2 && shown.is_null()) shown = event.data["diceStack"];
+        ASSERT_EQ(shown.size(), 18u);
+        for (size_t p = 0; p < 18; ++p)
+            EXPECT_EQ(shown[p], *check.Derive(Rules::FairDice::DealtDrawNumber(0, p, seeds.size()), 6) + 1);
+        std::map<int, size_t> played;
+        ASSERT_GT(over["diceRolls"].size(), 18u);
+        for (const json& roll : over["diceRolls"]) {
+            const int seat = roll["playerId"];
+            const size_t index = roomSize == 4 ? seat : seat / 2;
+            EXPECT_EQ(roll["rollNumber"],
+                      Rules::FairDice::DealtDrawNumber(index, played[seat]++, seeds.size()));
+            EXPECT_EQ(roll["dice"], *check.Derive(roll["rollNumber"].get<uint64_t>(), 6) + 1);
+        }
+        for (const auto& event : c->Named("PlayerInput")) EXPECT_GE(event.data.value("rollNumber", 0), 1);
+    }
+}
+
 TEST_F(GameFixture, TournamentEntryStartsAloneAgainstThePassiveSeat) {
     auto c = Join(101, 4);
     auto starting = c->Last("RoomUpdated");
@@ -615,7 +664,7 @@ TEST_F(GameFixture, TournamentEntryStartsAloneAgainstThePassiveSeat) {
     EXPECT_GT(started["players"][1]["pawns"][0]["score"].get<int>(), 0);
 }
 
-TEST_F(GameFixture, TournamentEntryPlaysTheTournamentsDiceAndCarriesItsScoreToBeat) {
+TEST_F(GameFixture, TournamentEntryDealsItsDiceFromTheSeedsAndCarriesItsScoreToBeat) {
     GameTicket ticket = Ticket(101, 4);
     ticket.tournamentId = 12;
     for (int face = 1; face <= 6; ++face)
@@ -631,7 +680,9 @@ TEST_F(GameFixture, TournamentEntryPlaysTheTournamentsDiceAndCarriesItsScoreToBe
     backend.topScores[12] = {"meera", "http://pics/meera.png", 164};
     Advance(config.startDelayMs);
     auto started = c->Last("RoomUpdated");
-    EXPECT_EQ(started["diceStack"], json(ticket.diceStack)) << "every entry plays the tournament's stack";
+    // The entry's own 24 dice, dealt from its seeds (the tournament's stored stack is not played).
+    ASSERT_EQ(started["diceStack"].size(), 24u);
+    EXPECT_NE(started["diceStack"], json(ticket.diceStack));
     EXPECT_EQ(started["topScoreUsername"], "meera");
     EXPECT_EQ(started["topScoreUserImage"], "http://pics/meera.png");
     EXPECT_EQ(started["topScore"], 164);
@@ -650,6 +701,9 @@ TEST_F(GameFixture, TournamentEntryPlaysTheTournamentsDiceAndCarriesItsScoreToBe
     EXPECT_EQ(client.gameOverRecord["topScoreUsername"], "meera");
     EXPECT_EQ(client.gameOverRecord["topScoreUserPic"], "http://pics/meera.png");
     EXPECT_EQ(client.gameOverRecord["topScore"], 164);
+    const Rules::FairDice check(client.gameOverRecord["serverSeed"].get<std::string>(), {"", ""});
+    for (size_t p = 0; p < 24; ++p)
+        EXPECT_EQ(started["diceStack"][p], *check.Derive(Rules::FairDice::DealtDrawNumber(0, p, 2), 6) + 1);
 }
 
 TEST_F(GameFixture, TokensNeverReachTheLog) {
@@ -686,20 +740,38 @@ TEST_F(GameFixture, OutsideValuesAreEscapedAndCutInTheLog) {
     EXPECT_NE(logged.find("(65536 bytes)"), std::string::npos);
 }
 
-// The dice of a classic match: committed before the first roll, revealed in GameOver, each one
-// recomputable from the seeds; the seeds a user joined with stay, whatever a rejoin sends; the
-// server seed reaches no frame and no log line before the match is over.
+// The dice of a classic match: committed in the first snapshot a player receives, before any
+// client seed counts; each seat's seed in a record of its own, once, before the start (a repeated,
+// late or unusable one is refused and does not count); revealed in GameOver, each die recomputable
+// from the seeds; the server seed reaches no frame and no log line before the match is over.
 TEST_F(GameFixture, ClassicDiceFollowFromTheSeedsRevealedAtGameOver) {
     std::string logged;
     const int sink = Engine::Log::AddSink([&](Engine::LogLevel, std::string_view text) { logged += text; });
-    a = Join(101, 1, 2, "seedA-0001");
-    auto first = Join(102, 1, 2, "not a seed!");  // unusable: counts as none
+    a = Join(101);
+    const json waiting = a->Last("RoomUpdated");
+    ASSERT_EQ(waiting["serverSeedHash"].get<std::string>().size(), 64u) << "committed before any seed";
+    EXPECT_EQ(waiting["clientSeedReceived"], false);
+    auto seedAnswer = [&](const std::shared_ptr<RecordingConnection>& c, const std::string& seed) {
+        Emit(c, "ClientSeed", {{"clientSeed", seed}});
+        const json answer = c->Last("ClientSeedResult");
+        return answer["accepted"] == true ? std::string("accepted") : answer["error"].get<std::string>();
+    };
+    EXPECT_EQ(seedAnswer(a, "seedA-0001"), "accepted");
+    EXPECT_EQ(seedAnswer(a, "seedA-other"), "SEED_REPEATED");
+    EXPECT_EQ(seedAnswer(a, "seedA-0001"), "SEED_REPEATED");
+    auto first = Join(102, 1, 2, "not a seed!");  // an old client's Init seed, unusable: none
+    EXPECT_EQ(seedAnswer(first, "not a seed!"), "SEED_INVALID");
+    EXPECT_EQ(first->Last("RoomUpdated")["clientSeedReceived"], false);
     Advance(config.startDelayMs);
     roomId = a->Last("RoomUpdated")["roomId"].get<std::string>();
+    EXPECT_EQ(a->Last("RoomUpdated")["clientSeedReceived"], true);
     first->Close();
     DeliverCloses();
     b = Connect();
     Init(b, 102, "tok-102", roomId, "seedB-later");
+    EXPECT_EQ(seedAnswer(b, "seedB-later"), "SEED_TOO_LATE");
+    EXPECT_FALSE(a->Got("Error"));
+    EXPECT_FALSE(b->Got("Error"));
 
     ScriptedClient one{a, 0}, two{b, 2};
     for (int i = 0; i < 40000 && !one.gameOver; ++i) {
@@ -714,18 +786,14 @@ TEST_F(GameFixture, ClassicDiceFollowFromTheSeedsRevealedAtGameOver) {
     const std::string serverSeed = over.value("serverSeed", "");
     ASSERT_EQ(serverSeed.size(), 64u);
     EXPECT_EQ(over["serverSeedHash"], Rules::FairDice::Commitment(serverSeed));
-    EXPECT_EQ(over["clientSeeds"], json::parse(R"([{"playerId":0,"clientSeed":"seedA-0001"},
-                                                    {"playerId":2,"clientSeed":""}])"));
+    EXPECT_EQ(over["clientSeeds"], json::parse(R"([{"playerId":0,"clientSeed":"seedA-0001","source":"player"},
+                              {"playerId":2,"clientSeed":"","source":"none"}])"));
+    EXPECT_EQ(over["dealt"], false);
 
-    // Waiting snapshots commit to nothing yet; from the start on every snapshot holds the hash.
-    std::string commitment;
-    for (const auto& event : a->Named("RoomUpdated")) {
-        if (event.data["roomState"] == 0 || event.data["roomState"] == 1)
-            EXPECT_EQ(event.data["serverSeedHash"], "");
-        else if (commitment.empty())
-            commitment = event.data["serverSeedHash"];
-    }
-    EXPECT_EQ(commitment, over["serverSeedHash"]);
+    // One commitment, the same in every snapshot from the first.
+    for (const auto& c : {a, first, b})
+        for (const auto& event : c->Named("RoomUpdated"))
+            EXPECT_EQ(event.data["serverSeedHash"], over["serverSeedHash"]);
 
     const Rules::FairDice check(serverSeed, {"seedA-0001", ""});
     const json& rolls = over["diceRolls"];

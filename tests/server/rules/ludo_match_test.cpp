@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "server/rules/seeded_dice.h"
 #include "tests/server/rules/scripted_dice.h"
 
 namespace Kelmir::Server::Rules {
@@ -339,6 +340,41 @@ MatchConfig MoveMode(std::vector<int> stack, std::vector<PawnPlacement> placemen
     config.diceStack = std::move(stack);
     config.placements = std::move(placements);
     return config;
+}
+
+// Stacks the match deals itself: every seat draws its own, one position at a time across the
+// seats, so the n-th value of the k-th seat of s is draw n * s + k + 1 of the dice source. Scores
+// count the cells walked, so stacks of equal sums (as one shared stack of each face three times
+// gave) ended almost every capture-free match in a tie.
+TEST(LudoMatchMoveMode, EachSeatIsDealtItsOwnDiceAndMatchesRarelyTie) {
+    auto lowestPawn = [](const LudoMatch& m) { return m.MovablePawns().front(); };
+    int ties = 0;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        auto dice = std::make_shared<SeededDice>(seed);
+        auto created = LudoMatch::Create(MatchConfig::ForMode(Mode::Move), dice);
+        ASSERT_EQ(created.error, Error::None);
+        LudoMatch& m = *created.match;
+        SeededDice replay(seed);
+        std::vector<int> expected[2];
+        for (int position = 0; position < 18; ++position)
+            for (auto& stack : expected) stack.push_back(*replay.RollDie());
+        EXPECT_EQ(m.DiceStack(0), expected[0]);
+        EXPECT_EQ(m.DiceStack(2), expected[1]);
+        for (int guard = 0; guard < 200 && !m.IsOver(); ++guard) {
+            const int seat = m.CurrentSeat();
+            if (m.CurrentPhase() == Phase::WaitingForRoll) {
+                const RollResult roll = m.Roll(seat);
+                ASSERT_EQ(roll.error, Error::None);
+                EXPECT_EQ(roll.stackIndex, 17 - static_cast<int>(m.DiceStack(seat).size()));
+            } else {
+                m.Move(seat, lowestPawn(m));
+            }
+        }
+        ASSERT_TRUE(m.IsOver());
+        const auto result = m.Result();
+        if (result[0].score == result[1].score) ++ties;
+    }
+    EXPECT_LE(ties, 4) << "matches tie on equal dice, not on play";
 }
 
 TEST(LudoMatchMoveMode, PawnsStartOutAndEachSeatPlaysTheStack) {
