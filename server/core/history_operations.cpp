@@ -45,6 +45,7 @@ ReasonInfo Describe(const std::string& reason) {
     if (reason == "CASHBACK") return {"BONUS", "Cashback"};
     if (reason == "REFERRAL_REWARD") return {"BONUS", "Referral reward"};
     if (reason == "BONUS") return {"BONUS", "Bonus"};
+    if (reason == "YEAR_END_TAX") return {"OTHER", "Tax on the year's net winnings"};
     return {"OTHER", "Wallet adjustment"};
 }
 

@@ -397,6 +397,48 @@ TEST_P(StoreTest, WithdrawalsRacingOnSeveralConnectionsAreTaxedOneAfterTheOther)
     EXPECT_EQ(year.taxDeductedPaise, 150 * 100) << "30 % of the ₹500 of net winnings, no more and no less";
 }
 
+// Instances on one database close the same tax year at once, while the player withdraws: the
+// year's tax is taken once, and the withdrawal waits for it or goes first, never both missed.
+TEST_P(StoreTest, TheCloseOfATaxYearOnSeveralConnectionsTaxesOnce) {
+    const TaxRule rule;
+    const int64_t yearStart = rule.YearStartMs(Now);  // 1 April 2023, India
+    const int64_t closeAt = 1711909800000;            // 1 April 2024, India
+    Fund(user, 1000 * 100, 1000 * 100, 0, 0);         // all of it kept: 1,000 of winnings to tax
+    std::atomic<int> closed{0};
+    std::vector<std::thread> racers;
+    for (int r = 0; r < 4; ++r) {
+        racers.emplace_back([&] {
+            auto mine = Store::Open(target, nullptr);
+            if (!mine) return;
+            if (PayoutStore(*mine).CloseTaxYear(user, rule, yearStart, closeAt, closeAt + 1) ==
+                PayoutStore::YearCloseOutcome::Closed)
+                ++closed;
+        });
+    }
+    racers.emplace_back([&] {
+        auto mine = Store::Open(target, nullptr);
+        if (mine)
+            PayoutStore(*mine).Withdraw(user, 1000 * 100, PayoutRoute::Upi, "UPI a@b", rule, 0, closeAt + 1,
+                                        nullptr);
+    });
+    for (auto& racer : racers) racer.join();
+    EXPECT_LE(closed.load(), 1);
+    PayoutStore payouts(*store);
+    // A racer that found the database busy is done by the next round, as the service's would be.
+    EXPECT_NE(payouts.CloseTaxYear(user, rule, yearStart, closeAt, closeAt + 2),
+              PayoutStore::YearCloseOutcome::Busy);
+    auto taxed = store->Db().QueryOne(
+        "SELECT COALESCE(-SUM(delta_paise), 0), COUNT(DISTINCT created_at) FROM ledger WHERE user_id = ?1 "
+        "AND "
+        "reason = 'YEAR_END_TAX'",
+        {user});
+    EXPECT_EQ(taxed->Int(0), 300 * 100) << "30 % of the year's 1,000 of net winnings, once";
+    EXPECT_EQ(taxed->Int(1), 1) << "one transaction";
+    ExpectLedgerMatches(user);
+    EXPECT_EQ(payouts.Year(user, closeAt).openingPaise, 1700 * 100)
+        << "the next year opens with what it left";
+}
+
 // Two instances on one database: a start of one leaves the other's rooms alone, and the rooms of
 // an instance that fell silent are refunded once, however many survivors sweep.
 TEST_P(StoreTest, InstancesVoidOnlyTheirOwnOrADeadOnesEntries) {
