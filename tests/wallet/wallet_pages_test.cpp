@@ -92,6 +92,39 @@ TEST_F(WalletPagesTest, PaidInAnyLetterCaseReturnsHomeAsTheOnlyPage) {
     EXPECT_TRUE(Pump([&] { return Requests("wallet/details") > fetches; }));
 }
 
+TEST_F(WalletPagesTest, ASecondTapWhileTheCheckoutIsOpenShowsItAgainAndOpensNoSecondOrder) {
+    Route("payment/add-money", Order);
+    auto* page = OpenAddMoney();
+    ASSERT_TRUE(Proceed(page, "500"));
+    ASSERT_TRUE(Pump([&] { return Checkouts() == 1; }));
+    app.StepFrames(1);
+    EXPECT_EQ(page->proceedLabel->text, UIAddMoneyPage::WaitingCaption);
+    EXPECT_TRUE(page->proceedButton->interactable);
+
+    // Away and back, then Proceed again: the same order's checkout, no new order.
+    MainViewController::Instance->HideTopPage();
+    MainViewController::Instance->ShowPage(UIPageType::ADDMONEY);
+    app.StepFrames(1);
+    EXPECT_EQ(page->proceedLabel->text, UIAddMoneyPage::WaitingCaption);
+    page->OnProceedButton(false);
+    Settle(5);
+    EXPECT_EQ(Requests("payment/add-money"), 1);
+    ASSERT_EQ(Checkouts(), 2);
+    EXPECT_EQ(std::get<std::string>(host.calls.back().args.at(0)), "http://127.0.0.1:9/checkout/cs_1");
+
+    // The order is paid: its outcome is shown; a repeated report changes nothing.
+    HostReports(R"({"txStatus":"SUCCESS","message":"Payment successful"})");
+    EXPECT_EQ(Toast(), "Your order has been successfully initiated");
+    EXPECT_EQ(Top(), UIPageType::HOME);
+    EXPECT_TRUE(page->OpenOrder().empty());
+    MainViewController::Instance->ShowPage(UIPageType::ADDMONEY);
+    HostReports(R"({"txStatus":"FAILED","message":"late"})");
+    EXPECT_EQ(Top(), UIPageType::ADDMONEY);
+    EXPECT_NE(Toast(), "Something went wrong, kindly contact admin.");
+    app.StepFrames(1);
+    EXPECT_EQ(page->proceedLabel->text, UIAddMoneyPage::ProceedCaption);
+}
+
 TEST_F(WalletPagesTest, AnyOtherOutcomeKeepsThePageAndTheAmount) {
     Route("payment/add-money", Order);
     auto* page = OpenAddMoney();
