@@ -301,6 +301,10 @@ TEST_F(HistorySettingsE2E, TwoBattlesADepositANewAvatarAndLogout) {
     EnterBattle102();
     const std::string quitRoom = d.Text({{"ref", "GameplayScreen.roomCodeText"}});
     EXPECT_NE(quitRoom, wonRoom);
+    std::string botName;
+    EXPECT_TRUE(d.StepUntil([&] {
+        return !(botName = d.Text({{"ref", "GameplayScreen._opponentPlayer.username"}})).empty();
+    })) << "the opponent's panel never showed a name";
     ASSERT_TRUE(d.StepUntil([&] {
         return Picture({{"ref", "GameplayScreen._selfPlayer.profilePic"}}) == avatar;
     })) << "the panel shows "
@@ -340,6 +344,25 @@ TEST_F(HistorySettingsE2E, TwoBattlesADepositANewAvatarAndLogout) {
     EXPECT_EQ(byRoom[quitRoom]["lostObject"], "on");
     EXPECT_EQ(byRoom[quitRoom]["entryAmount"], " 10");
     Shot("game_history.png");
+
+    // The lost battle's detail: the bot under the name it played with, and the prize it won.
+    std::string quitRow;
+    for (const auto& match : d.Call({{"cmd", "find"}, {"ref", "UIBattleHistoryItem.roomCode"}, {"all", true}})
+                                 .value("matches", json::array()))
+        if (d.Text({{"ref", "UIBattleHistoryItem.roomCode"}, {"within", match.value("owner", "")}}) ==
+            quitRoom)
+            quitRow = match.value("owner", "");
+    ASSERT_FALSE(quitRow.empty());
+    Tap({{"ref", "UIBattleHistoryItem.button"}, {"within", quitRow}});
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UIBattleHistoryDetailPage.roomCode"}}) == quitRoom;
+    }));
+    EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.usernameOpponent"}}), botName);
+    EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.winningAmountOpponent"}}), " 17");
+    EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.usernameSelf"}}), "tester");
+    EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.winningAmountSelf"}}), " 0");
+    Shot("battle_history_detail.png");
+    Tap({{"handler", "UIBattleHistoryDetailPage.OnBackButton"}});
     Tap({{"handler", "UIGameHistoryPage.OnBackButton"}});
 
     // The ledger, newest first: both entry fees and the prize beside the deposit.
