@@ -171,6 +171,14 @@ TEST_F(WithdrawalE2E, WinAPaidBattleThenWithdrawPartOfTheWinnings) {
         return Number(d.Text({{"ref", "UIWalletPage.winningAmount"}})) == winnings - 10;
     })) << d.Text({{"ref", "UIWalletPage.winningAmount"}});
     Shot("wallet_after_withdrawal.png");
+    // In the transactions the withdrawal is on its way: in progress, not failed.
+    Tap("UIWalletPage.OnTransactionsButton");
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UITransactionItem.title"}}) == "Withdrawal";
+    })) << d.Text({{"ref", "UITransactionItem.title"}});
+    EXPECT_TRUE(d.Active({{"ref", "UITransactionItem.failureIndicator"}}));
+    EXPECT_EQ(d.Text({{"ref", "UITransactionItem.failureIndicator"}}), "In progress");
+    Shot("transactions_withdrawal.png");
     const int64_t id = Scalar("SELECT MAX(id) FROM withdrawals WHERE user_id = ?1", {userId});
     EXPECT_EQ(Scalar("SELECT delta_paise FROM ledger WHERE reason = 'WITHDRAWAL' AND ref = ?1",
                      {"withdrawal:" + std::to_string(id)}),
