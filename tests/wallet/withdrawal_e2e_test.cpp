@@ -113,7 +113,7 @@ TEST_F(WithdrawalE2E, WinAPaidBattleThenWithdrawPartOfTheWinnings) {
     Shot("kyc.png");
     Tap("UIKycDetailPage.OnSubmitPANButtonClick");
     ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "UIKycDetailPage.panName"}}); })) << Toast();
-    EXPECT_EQ(d.Text({{"ref", "UIKycDetailPage.panNumber"}}), "ABCDE1234F");
+    EXPECT_EQ(d.Text({{"ref", "UIKycDetailPage.panNumber"}}), "XXXXXX234F") << "masked, as everywhere else";
     Shot("kyc_verified.png");
     d.Step(80);  // the toast over the header has gone (3 seconds)
     Tap("UIKycDetailPage.OnBackButton");
