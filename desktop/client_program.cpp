@@ -12,6 +12,7 @@
 #include "desktop/scenes.h"
 #include "engine/core/scene_manager.h"
 #include "engine/driver/app_host.h"
+#include "engine/net/net_settings.h"
 
 namespace Kelmir::App {
 
@@ -29,6 +30,9 @@ int RunClientProgram(const char* program, int argc, char** argv, const std::func
         std::cerr << program << ": " << error << "\n";
         return 2;
     }
+    // Every web request and socket verifies the service's certificate against the system's
+    // authorities and, for a private deployment, this file's.
+    if (!config.caFile.empty()) Engine::Net::NetSettings::SetExtraCaFile(config.caFile.string());
     Desktop::DesktopHost host(config);
     // In development the host reads the code for the number being verified from the outbox.
     host.verifyingNumber = [] {

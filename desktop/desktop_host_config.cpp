@@ -38,7 +38,7 @@ bool DesktopHostConfig::LoadFile(const std::filesystem::path& file, std::string*
         if (error) *error = "config: " + file.string() + " is not a JSON object";
         return false;
     }
-    std::string install = installPath.string(), analytics = analyticsFile.string();
+    std::string install = installPath.string(), analytics = analyticsFile.string(), ca = caFile.string();
     bool ok = Take(json, "baseUrl", baseUrl, error) && Take(json, "isLogsEnabled", isLogsEnabled, error) &&
               Take(json, "environment", environment, error) && Take(json, "appType", appType, error) &&
               Take(json, "locationState", locationState, error) && Take(json, "latitude", latitude, error) &&
@@ -49,9 +49,11 @@ bool DesktopHostConfig::LoadFile(const std::filesystem::path& file, std::string*
               Take(json, "checkoutPollMs", checkoutPollMs, error) &&
               Take(json, "checkoutTimeoutMs", checkoutTimeoutMs, error) &&
               Take(json, "updateSha256", updateSha256, error) && Take(json, "installPath", install, error) &&
-              Take(json, "analyticsFile", analytics, error) && Take(json, "hasVibrator", hasVibrator, error);
+              Take(json, "analyticsFile", analytics, error) &&
+              Take(json, "hasVibrator", hasVibrator, error) && Take(json, "caFile", ca, error);
     installPath = install;
     analyticsFile = analytics;
+    caFile = ca;
     return ok;
 }
 
@@ -106,6 +108,9 @@ bool DesktopHostConfig::ApplyArgs(int argc, const char* const* argv, std::string
         } else if (arg == "--analytics-file") {
             if (!value(v)) return false;
             analyticsFile = v;
+        } else if (arg == "--ca-file") {
+            if (!value(v)) return false;
+            caFile = v;
         }
     }
     return true;

@@ -38,6 +38,10 @@ struct DesktopHostConfig {
     std::string updateSha256;
     std::filesystem::path installPath;
 
+    // Certificate authorities (PEM) trusted beside the system's, for a private deployment whose
+    // certificate no public authority signed. Host names and certificates are verified either way.
+    std::filesystem::path caFile;
+
     // Analytics events, one JSON line each (empty: <data dir>/analytics.jsonl).
     std::filesystem::path analyticsFile;
     bool hasVibrator = true;
@@ -47,7 +51,7 @@ struct DesktopHostConfig {
     bool LoadFile(const std::filesystem::path& file, std::string* error);
     // Flags: --config FILE, --base-url URL, --logs on|off, --app-type TYPE, --environment NAME,
     // --location STATE, --location-denied, --headless, --no-otp-outbox, --update-sha256 HEX,
-    // --install-path FILE, --analytics-file FILE. Unknown flags are left for others.
+    // --install-path FILE, --analytics-file FILE, --ca-file FILE. Unknown flags are left for others.
     // False (with `error`) for a flag without its value or a config file that fails to load.
     bool ApplyArgs(int argc, const char* const* argv, std::string* error);
 };

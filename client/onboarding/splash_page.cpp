@@ -23,6 +23,7 @@
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/json/json_record.h"
+#include "engine/net/web_request.h"
 
 namespace Kelmir::UI {
 
@@ -105,8 +106,14 @@ void SplashPage::Prepare() {
             [self](const std::string& message) {
                 if (!self) return;
                 Log::Error("UISplashPage : init failed : " + message);
+                // A certificate that fails verification is no lost network: nothing was sent, and
+                // the player should know the connection was refused as unsafe.
                 UIToast::ShowError(
-                    "Something went wrong kindly check internet connection and relaunch the app.");
+                    Engine::Net::WebResponse::IsCertificateRejection(message)
+                        ? "Secure connection refused: the service's certificate could not be "
+                          "verified."
+                        : "Something went wrong kindly check internet connection and relaunch the "
+                          "app.");
                 HideLoading();
             });
     });
@@ -205,7 +212,10 @@ void SplashPage::ValidateLogin() {
             if (Popup::GenericPopup::Instance) {
                 if (auto* popup = Popup::GenericPopup::Instance->Build(
                         "Error",
-                        "Something went wrong kindly check internet connection and relaunch the app.", false))
+                        Engine::Net::WebResponse::IsCertificateRejection(message)
+                            ? "Secure connection refused: the service's certificate could not be verified."
+                            : "Something went wrong kindly check internet connection and relaunch the app.",
+                        false))
                     popup->SetYesButton("Okay", nullptr)->ShowPopup(true);
             }
         });

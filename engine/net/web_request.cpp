@@ -151,6 +151,9 @@ WebResponse ResponseOf(Transfer& transfer, CURLcode result) {
         response.error = "Response too large";
     } else if (result != CURLE_OK) {
         response.error = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(result);
+        if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE ||
+            result == CURLE_SSL_PINNEDPUBKEYNOTMATCH)
+            response.error = std::string(WebResponse::CertificateRejected) + " (" + response.error + ")";
     } else {
         response.transportOk = true;
         response.body = std::move(transfer.responseBody);

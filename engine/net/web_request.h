@@ -26,7 +26,14 @@ struct WebResponse {
     std::string body;
     // Empty on success. curl's message for a transport failure, "Response too large" for a body
     // over the limit, the status line (e.g. "HTTP/1.1 500 Internal Server Error") for status >= 400.
+    // A certificate that failed verification (unknown authority, another host's name, a pin that
+    // does not match) starts with CertificateRejected, so a page can tell it from a lost network.
     std::string error;
+
+    static constexpr const char* CertificateRejected = "The service's certificate could not be verified";
+    static bool IsCertificateRejection(const std::string& message) {
+        return message.rfind(CertificateRejected, 0) == 0;
+    }
 
     bool Succeeded() const { return transportOk && status < 400; }
 };

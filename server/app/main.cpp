@@ -3,23 +3,31 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "server/core/dev_seed.h"
 #include "server/core/http_listener.h"
 #include "server/core/listen_address.h"
 #include "server/core/lobby_counts.h"
+#include "server/core/metered_game_backend.h"
+#include "server/core/ops_endpoints.h"
 #include "server/core/rest_service.h"
+#include "server/core/service_metrics.h"
 #include "server/core/store_game_backend.h"
 #include "server/core/tournament_service.h"
 #include "server/store/room_directory.h"
+#include "server/store/sqlite_backup.h"
 #include "server/store/store.h"
 
 #include "server/game/game_server.h"
@@ -53,8 +61,16 @@ struct Options {
     int64_t sprintTournamentMs = 60 * 1000;
     std::optional<int64_t> otpPerAddress;
     std::optional<int64_t> otpPerMinute;
+    std::optional<int64_t> otpGuesses;
+    std::optional<int64_t> otpAttempts;
+    std::optional<int64_t> otpPerNumber;
+    std::optional<int64_t> otpLockoutMinutes;
+    std::optional<int64_t> otpLockoutMaxHours;
     std::optional<int64_t> sessionDays;
     std::string publicUrl;
+    std::filesystem::path backupTo;  // --backup: copy the database there and exit
+    bool jsonLog = false;            // --log-format json
+    std::vector<std::string> trustedProxies;
     std::optional<std::string> currentVersion;
     std::optional<std::vector<std::string>> supportedVersions;
     std::optional<std::vector<std::string>> restrictedStates;
@@ -111,13 +127,30 @@ void Usage() {
            "  --session-days N     a session unused for N days ends (default 30; 0 = never)\n"
            "  --otp-per-address N  sign-in codes one address may ask for in 10 minutes (default 20;\n"
            "                       with --dev 100000: every caller is this machine)\n"
-           "  --otp-per-minute N   sign-in codes the service sends a minute (default 600; --dev 100000)\n"
+           "  --otp-per-minute N   sign-in codes the service sends a minute (default 600, numbers without\n"
+           "                       an account half of it; --dev 100000)\n"
+           "  --otp-guesses N      code guesses the service may have to check in a day: wrong ones so far\n"
+           "                       and the tries left on live codes (default 200, numbers without an\n"
+           "                       account half of it; --dev 100000); a number mid-sign-in is never held\n"
+           "  --otp-attempts N     wrong codes for one number before it is locked out (default 3)\n"
+           "  --otp-per-number N   sign-in codes one number may ask for in an hour (default 5)\n"
+           "  --otp-lockout-minutes N    the first lock-out of a number (default 15); each further one\n"
+           "                       before a sign-in lasts twice as long\n"
+           "  --otp-lockout-max-hours N  the longest lock-out (default 168, a week)\n"
+           "  --backup FILE     copy the SQLite database (--db, or the data dir's) to FILE while a\n"
+           "                    service may be using it, and exit; PostgreSQL: scripts/backup-postgres\n"
+           "  --trust-proxy ADDR  a proxy at ADDR (e.g. 127.0.0.1) names the real caller in\n"
+           "                    X-Forwarded-For; repeat for several; nobody else is believed\n"
+           "  --log-format text|json  json: one JSON object a log line on stderr (default text)\n"
+           "  The metrics (GET /metrics) answer callers on this machine, or any caller presenting\n"
+           "  \"Authorization: Bearer $LUDO_METRICS_TOKEN\" when that variable is set.\n"
            "  --public-url URL  base of the addresses handed to clients (default http://HOST:PORT;\n"
            "                    needed when HOST is 0.0.0.0 or ::)\n"
            "  --current-version V        the app version clients should run (default 1.0.0)\n"
            "  --supported-versions A,B   older versions that may keep playing (default none)\n"
            "  --restricted-states A,B    regions without paid games (\"\" for none)\n"
-           "  --stand-in-checkout        take payments on the service's own test checkout (on with --dev)\n"
+           "  --stand-in-checkout        take payments on the service's own test checkout, which moves no\n"
+           "                             real money (on with --dev; loopback hosts only)\n"
            "  --deposit-min R, --deposit-max R   rupees one order may add (default 100 and 10000)\n"
            "  --deposit-daily-limit R    rupees a user may add in 24 hours (default 50000)\n"
            "  --order-ttl-s N            seconds an order stays open for payment (default 1800)\n"
@@ -175,6 +208,15 @@ std::optional<Options> Parse(int argc, char** argv) {
             std::exit(0);
         } else if (arg == "--dev") {
             o.dev = true;
+        } else if (arg == "--trust-proxy") {
+            auto v = value();
+            std::string address = v ? CanonicalAddress(*v) : std::string();
+            if (address.empty()) return std::nullopt;
+            o.trustedProxies.push_back(address);
+        } else if (arg == "--log-format") {
+            auto v = value();
+            if (!v || (*v != "text" && *v != "json")) return std::nullopt;
+            o.jsonLog = *v == "json";
         } else if (arg == "--stand-in-checkout") {
             o.payments.standInCheckout = true;
         } else if (arg == "--deposit-min" || arg == "--deposit-max" || arg == "--deposit-daily-limit") {
@@ -253,10 +295,20 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 3650, &number)) return std::nullopt;
             o.sessionDays = number;
-        } else if (arg == "--otp-per-address" || arg == "--otp-per-minute") {
+        } else if (arg == "--otp-per-address" || arg == "--otp-per-minute" || arg == "--otp-guesses") {
             auto v = value();
             if (!v || !ParseInt(*v, 0, 1'000'000'000, &number)) return std::nullopt;
-            (arg == "--otp-per-address" ? o.otpPerAddress : o.otpPerMinute) = number;
+            (arg == "--otp-per-address"  ? o.otpPerAddress
+             : arg == "--otp-per-minute" ? o.otpPerMinute
+                                         : o.otpGuesses) = number;
+        } else if (arg == "--otp-attempts" || arg == "--otp-per-number") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1, 100, &number)) return std::nullopt;
+            (arg == "--otp-attempts" ? o.otpAttempts : o.otpPerNumber) = number;
+        } else if (arg == "--otp-lockout-minutes" || arg == "--otp-lockout-max-hours") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 1, 24 * 365, &number)) return std::nullopt;
+            (arg == "--otp-lockout-minutes" ? o.otpLockoutMinutes : o.otpLockoutMaxHours) = number;
         } else if (arg == "--dice-seed") {
             auto v = value();
             if (!v || !ParseInt(*v, 0, INT64_MAX, &number)) return std::nullopt;
@@ -269,7 +321,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (arg == "--supported-versions") o.supportedVersions = ParseList(*v);
             if (arg == "--restricted-states") o.restrictedStates = ParseList(*v);
         } else if (arg == "--host" || arg == "--db" || arg == "--data-dir" || arg == "--static-dir" ||
-                   arg == "--public-url") {
+                   arg == "--public-url" || arg == "--backup") {
             auto v = value();
             if (!v) return std::nullopt;
             if (arg == "--host") o.host = *v;
@@ -277,12 +329,62 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (arg == "--data-dir") o.dataDir = *v;
             if (arg == "--static-dir") o.staticDir = *v;
             if (arg == "--public-url") o.publicUrl = *v;
+            if (arg == "--backup") o.backupTo = *v;
         } else {
             std::cerr << "ludo-server: unknown option " << arg << "\n";
             return std::nullopt;
         }
     }
     return o;
+}
+
+// --log-format json: each log line as one JSON object on stderr, for a log collector.
+void UseJsonLog() {
+    Log::SetConsole(false);
+    Log::AddSink([](Kelmir::Engine::LogLevel level, std::string_view text) {
+        static std::mutex mutex;
+        const auto now = std::chrono::system_clock::now();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+        const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        char stamp[96];
+        std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                      static_cast<int>(ms % 1000));
+        const char* name = level == Kelmir::Engine::LogLevel::Error     ? "error"
+                           : level == Kelmir::Engine::LogLevel::Warning ? "warning"
+                                                                        : "info";
+        const std::string line =
+            nlohmann::json{{"time", stamp}, {"level", name}, {"msg", std::string(text)}}.dump(
+                -1, ' ', false, nlohmann::json::error_handler_t::replace) +
+            "\n";
+        std::lock_guard lock(mutex);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    });
+}
+
+// --backup: one consistent copy of the live database, then exit. Nothing is migrated or refunded:
+// the copy is the database exactly as the running service left it at that moment.
+int Backup(const Options& o) {
+    if (Database::IsPostgres(o.db)) {
+        std::cerr << "ludo-server: --backup copies a SQLite database; for PostgreSQL use "
+                     "scripts/backup-postgres (pg_dump)\n";
+        return 2;
+    }
+    if (o.db == ":memory:") {
+        std::cerr << "ludo-server: an in-memory database has nothing to back up\n";
+        return 2;
+    }
+    std::string error;
+    if (!BackupSqliteDatabase(o.db, o.backupTo, &error)) {
+        std::cerr << "ludo-server: backup failed: " << error << "\n";
+        return 1;
+    }
+    std::error_code ec;
+    std::printf("backup: %s (%llu bytes)\n", o.backupTo.c_str(),
+                static_cast<unsigned long long>(std::filesystem::file_size(o.backupTo, ec)));
+    return 0;
 }
 
 int64_t WallClockMs() {
@@ -300,6 +402,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Options& o = *options;
+    if (o.jsonLog) UseJsonLog();
     if (o.diceSeed && !o.dev) {
         // Dice anyone can foresee have no place where money is at stake.
         std::cerr << "ludo-server: --dice-seed needs --dev\n";
@@ -308,6 +411,12 @@ int main(int argc, char** argv) {
     if (o.dev && !IsLoopbackHost(o.host)) {
         // Known accounts with money, the code outbox and foreseeable dice must not be reachable.
         std::cerr << "ludo-server: --dev serves on a loopback address only (--host 127.0.0.1 or ::1)\n";
+        return 2;
+    }
+    if (o.payments.standInCheckout && !IsLoopbackHost(o.host)) {
+        // Its "Pay" credits deposits without any money arriving: anyone who reaches it mints them.
+        std::cerr << "ludo-server: --stand-in-checkout serves on a loopback address only (--host "
+                     "127.0.0.1 or ::1)\n";
         return 2;
     }
     while (!o.publicUrl.empty() && o.publicUrl.back() == '/') o.publicUrl.pop_back();
@@ -329,6 +438,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (o.db.empty()) o.db = (o.dataDir / "ludo.db").string();
+    if (!o.backupTo.empty()) return Backup(o);
 
     std::string error;
     auto store = Store::Open(o.db, &error);
@@ -360,6 +470,7 @@ int main(int argc, char** argv) {
     if (o.headerTimeoutMs) listenerConfig.headerTimeoutMs = *o.headerTimeoutMs;
     if (o.writeTimeoutMs) listenerConfig.writeTimeoutMs = *o.writeTimeoutMs;
     if (o.socketQueueBytes) listenerConfig.maxQueuedBytes = static_cast<size_t>(*o.socketQueueBytes);
+    listenerConfig.trustedProxies = o.trustedProxies;
     HttpListener listener(listenerConfig);
     if (!listener.Start(&error)) {
         std::cerr << "ludo-server: cannot listen on " << o.host << ":" << o.port << ": " << error << "\n";
@@ -390,6 +501,11 @@ int main(int argc, char** argv) {
     constexpr int64_t DevOtpLimit = 100000;
     restConfig.otp.maxSendsPerAddress = static_cast<int>(o.otpPerAddress.value_or(o.dev ? DevOtpLimit : 20));
     restConfig.otp.maxSendsPerMinute = static_cast<int>(o.otpPerMinute.value_or(o.dev ? DevOtpLimit : 600));
+    restConfig.otp.maxGuesses = static_cast<int>(o.otpGuesses.value_or(o.dev ? DevOtpLimit : 200));
+    if (o.otpAttempts) restConfig.otp.maxAttempts = static_cast<int>(*o.otpAttempts);
+    if (o.otpPerNumber) restConfig.otp.maxSendsPerWindow = static_cast<int>(*o.otpPerNumber);
+    if (o.otpLockoutMinutes) restConfig.otp.lockoutMs = *o.otpLockoutMinutes * 60 * 1000;
+    if (o.otpLockoutMaxHours) restConfig.otp.maxLockoutMs = *o.otpLockoutMaxHours * 60 * 60 * 1000;
     if (o.sessionDays) restConfig.sessionLifetimeMs = *o.sessionDays * 24 * 60 * 60 * 1000;
     // Instances on one PostgreSQL match their players through it: a battle's players meet in one
     // room whichever instance they ask. On SQLite one instance matches those it sees.
@@ -405,15 +521,15 @@ int main(int argc, char** argv) {
     RestService rest(*store, restConfig, WallClockMs);
     StoreGameBackend backend(*store, WallClockMs, restConfig.sessionLifetimeMs);
     if (sharedRooms) backend.ShareRooms(*sharedRooms);
-    listener.SetHandler([&rest](const HttpRequest& request) { return rest.Handle(request); });
-
     Scheduler& scheduler = listener.ServiceScheduler();
     GameServerConfig gameConfig;
     if (o.botWaitMs) gameConfig.botWaitMs = *o.botWaitMs;
     if (o.botDelayMs) gameConfig.botDelayMinMs = gameConfig.botDelayMaxMs = *o.botDelayMs;
     if (o.startDelayMs) gameConfig.startDelayMs = *o.startDelayMs;
     if (o.diceSeed) gameConfig.diceSeed = static_cast<uint64_t>(*o.diceSeed);
-    GameServer game(scheduler, backend, gameConfig);
+    ServiceMetrics metrics;
+    MeteredGameBackend meteredBackend(backend, metrics);
+    GameServer game(scheduler, meteredBackend, gameConfig);
     // The lobby shows every instance's players: this one's live, the others' as they last wrote.
     LobbyCounts otherInstances;
     auto allCounts = [&game, &otherInstances] {
@@ -421,12 +537,25 @@ int main(int argc, char** argv) {
         counts.Add(otherInstances);
         return counts;
     };
-    LobbyServer lobby(scheduler, backend, allCounts);
+    LobbyServer lobby(scheduler, meteredBackend, allCounts);
     game.SetCountsChangedListener([&lobby] { lobby.Refresh(); });
     rest.SetOnlinePlayers([&allCounts](int battleId) {
         auto counts = allCounts();
         auto it = counts.waitingByBattle.find(battleId);
         return it == counts.waitingByBattle.end() ? 0 : it->second;
+    });
+    const char* metricsToken = std::getenv("LUDO_METRICS_TOKEN");
+    OpsEndpoints ops(*store, metrics,
+                     {[&listener] { return listener.OpenConnections(); },
+                      [&game] { return game.RoomCount(); }, [&lobby] { return lobby.OnlineUsers(); }},
+                     metricsToken ? metricsToken : "");
+    listener.SetHandler([&rest, &ops, &metrics](const HttpRequest& request) {
+        if (auto answer = ops.Handle(request)) return *answer;
+        const auto start = std::chrono::steady_clock::now();
+        HttpResponse response = rest.Handle(request);
+        metrics.ObserveRest(request.path, response.status,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return response;
     });
     listener.AddEndpoint("/game", game);
     listener.AddEndpoint("/lobby", lobby);

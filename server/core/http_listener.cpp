@@ -156,6 +156,8 @@ private:
 };
 
 std::atomic<uint64_t> nextConnectionId{0};
+// Sockets dropped because they read too slowly or took no data in time (the service's metrics).
+std::atomic<uint64_t> droppedSockets{0};
 
 // Open connections in total and per peer address. Sessions may end on any thread that drops
 // the last reference, so the counts are locked; shared, so a session outliving the listener
@@ -167,11 +169,12 @@ public:
         total_ = total;
         perAddress_ = perAddress;
     }
-    bool TryTake(const std::string& address) {
+    // A trusted proxy carries many players' connections: only the total cap holds it.
+    bool TryTake(const std::string& address, bool proxy = false) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (open_ >= total_) return false;
         int& mine = byAddress_[address];
-        if (mine >= perAddress_) {
+        if (mine >= perAddress_ && !proxy) {
             if (mine == 0) byAddress_.erase(address);
             return false;
         }
@@ -227,6 +230,11 @@ asio::ip::address PeerAddress(const tcp::socket& socket) {
 // What every connection reads from the listener; set up before serving, never changed after.
 struct ListenerState {
     ListenerConfig config;
+    bool TrustsProxy(const std::string& address) const {
+        for (const auto& proxy : config.trustedProxies)
+            if (proxy == address) return true;
+        return false;
+    }
     ServiceStrand* service = nullptr;  // where handlers and endpoints run
     HttpListener::Handler handler;
     std::map<std::string, WsEndpoint*> endpoints;
@@ -278,6 +286,7 @@ public:
             if (self->queuedBytes_ + frame->size() > self->maxQueuedBytes_) {
                 Log::Warning("Service: socket " + std::to_string(self->id_) + " reads too slowly (" +
                              std::to_string(self->queuedBytes_) + " bytes waiting), dropped");
+                droppedSockets.fetch_add(1, std::memory_order_relaxed);
                 self->Drop();
                 return;
             }
@@ -342,6 +351,7 @@ private:
         writeTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
             if (ec) return;  // the write finished first
             Log::Warning("Service: socket " + std::to_string(self->id_) + " write timed out, dropped");
+            droppedSockets.fetch_add(1, std::memory_order_relaxed);
             self->Drop();
         });
         ws_.async_write(asio::buffer(*outbox_.front()),
@@ -509,8 +519,9 @@ private:
                 return;
             }
             stream_.expires_never();
-            auto session = std::make_shared<WsSession>(stream_.release_socket(), *it->second, owner_.config,
-                                                       *owner_.service, remote_, std::move(slot_));
+            auto session =
+                std::make_shared<WsSession>(stream_.release_socket(), *it->second, owner_.config,
+                                            *owner_.service, ClientAddress(request), std::move(slot_));
             session->Accept(std::move(request));
             return;
         }
@@ -524,7 +535,7 @@ private:
         req.authorization = std::string(request[http::field::authorization]);
         req.origin = std::string(request[http::field::origin]);
         req.body = std::move(request.body());
-        req.remoteAddress = remote_;
+        req.remoteAddress = ClientAddress(request);
         req.fromLoopback = loopback_;
 
         // The answer is made on the service strand and written back on this connection's own.
@@ -537,6 +548,24 @@ private:
             asio::post(self->stream_.get_executor(),
                        [self, answer, keepAlive, version] { self->Reply(*answer, keepAlive, version); });
         });
+    }
+
+    // The caller's address: the peer's, or behind a trusted proxy the last X-Forwarded-For entry
+    // (the one the proxy wrote; entries before it are the client's own say and count for nothing).
+    std::string ClientAddress(const http::request<http::string_body>& request) const {
+        if (!owner_.TrustsProxy(remote_)) return remote_;
+        const auto header = request["X-Forwarded-For"];
+        std::string_view forwarded(header.data(), header.size());
+        if (auto comma = forwarded.rfind(','); comma != std::string_view::npos)
+            forwarded.remove_prefix(comma + 1);
+        while (!forwarded.empty() && forwarded.front() == ' ') forwarded.remove_prefix(1);
+        while (!forwarded.empty() && forwarded.back() == ' ') forwarded.remove_suffix(1);
+        beast::error_code ec;
+        auto address = asio::ip::make_address(std::string(forwarded), ec);
+        if (ec) return remote_;
+        if (address.is_v6() && address.to_v6().is_v4_mapped())
+            address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+        return address.to_string();
     }
 
     static HttpResponse Plain(int status, std::string body) {
@@ -640,7 +669,7 @@ void HttpListener::Impl::Accept() {
         }
         const asio::ip::address peer = PeerAddress(socket);
         const std::string address = peer.to_string();
-        if (!counter->TryTake(address)) {
+        if (!counter->TryTake(address, state.TrustsProxy(address))) {
             NoteRefusal("connection limit reached");
             beast::error_code closeEc;
             socket.close(closeEc);
@@ -723,6 +752,10 @@ bool HttpListener::Start(std::string* error) {
 
 int HttpListener::OpenConnections() const {
     return impl_->counter->Open();
+}
+
+uint64_t HttpListener::DroppedSockets() {
+    return droppedSockets.load(std::memory_order_relaxed);
 }
 
 uint16_t HttpListener::Port() const {

@@ -73,6 +73,11 @@ struct ListenerConfig {
     int maxConnectionsPerAddress = 256;
     // Threads that serve the sockets; the service strand runs on whichever is free.
     int threads = 1;
+    // Proxies in front of the service (--trust-proxy): a request from one of these addresses is
+    // taken to come from the address its X-Forwarded-For names (the entry the proxy itself put
+    // last), so per-address limits count players, not the proxy; their own connections are not
+    // held to the per-address cap. Nobody else can name an address this way.
+    std::vector<std::string> trustedProxies;
 };
 
 class HttpListener {
@@ -94,6 +99,8 @@ public:
     uint16_t Port() const;
     // Connections open now (for tests and the health of the service).
     int OpenConnections() const;
+    // Sockets this process dropped for reading too slowly or not at all, since it started.
+    static uint64_t DroppedSockets();
     // Serves on the calling thread and threads - 1 more until Stop.
     void Run();
     // SIGINT and SIGTERM end Run (the program's way to shut down cleanly).

@@ -4,6 +4,8 @@
 // Thread safety: pure functions.
 #pragma once
 
+#include <arpa/inet.h>
+
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,16 @@ inline std::string UrlHost(std::string_view url) {
     if (size_t at = url.rfind('@'); at != std::string_view::npos) url.remove_prefix(at + 1);
     if (!url.empty() && url.front() == '[') return std::string(url.substr(1, url.find(']') - 1));
     return std::string(url.substr(0, url.find(':')));
+}
+
+// An IP address in the form the listener writes peers ("127.0.0.1", "::1"); empty when the text
+// is no address.
+inline std::string CanonicalAddress(const std::string& text) {
+    unsigned char bytes[16];
+    char out[INET6_ADDRSTRLEN];
+    if (inet_pton(AF_INET, text.c_str(), bytes) == 1) return inet_ntop(AF_INET, bytes, out, sizeof out);
+    if (inet_pton(AF_INET6, text.c_str(), bytes) == 1) return inet_ntop(AF_INET6, bytes, out, sizeof out);
+    return {};
 }
 
 }  // namespace Kelmir::Server

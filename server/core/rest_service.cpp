@@ -382,11 +382,17 @@ void RestService::Login(Call& call) {
     if (!IsMobile(mobile)) return call.Fail("Please enter a valid mobile number", "INVALID_MOBILE");
     auto user = store_.FindUserByMobile(mobile);
     if (user && user->status == "BLOCKED") return call.Fail("This account is blocked.", "ACCOUNT_BLOCKED");
-    OtpIssueResult result = otp_.Issue(mobile, call.request.remoteAddress);
+    OtpIssueResult result = otp_.Issue(mobile, call.request.remoteAddress, user.has_value());
     if (result.status != OtpIssueStatus::Sent) {
         int64_t seconds = (result.retryAfterMs + 999) / 1000;
-        std::string wait = seconds >= 120 ? std::to_string((seconds + 59) / 60) + " minutes"
-                                          : std::to_string(seconds) + " seconds";
+        std::string wait = seconds >= 2 * 3600 ? std::to_string((seconds + 3599) / 3600) + " hours"
+                           : seconds >= 120    ? std::to_string((seconds + 59) / 60) + " minutes"
+                                               : std::to_string(seconds) + " seconds";
+        if (result.status == OtpIssueStatus::Locked)
+            return call.Fail("Too many wrong OTPs for this number, please try again in " + wait,
+                             "OTP_LOCKED");
+        if (result.status == OtpIssueStatus::Busy)
+            return call.Fail("Too many sign-ins right now, please try again in " + wait, "OTP_RATE_LIMITED");
         return call.Fail("Please wait " + wait + " before requesting a new OTP", "OTP_RATE_LIMITED");
     }
     Log::Info("REST: code issued for " + MaskMobile(mobile));

@@ -63,8 +63,13 @@ TEST_F(AuthTest, ThirdWrongCodeRetiresTheCode) {
     EXPECT_EQ(Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", wrong}})["err_code"], "INVALID_OTP");
     EXPECT_EQ(Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", wrong}})["err_code"],
               "OTP_ATTEMPTS_EXCEEDED");
-    // Even the right code is no good now.
+    // Even the right code is no good now, and the number is locked out for a while.
     EXPECT_FALSE(Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", code}})["success"].get<bool>());
+    Json locked = Post("auth/login", {{"mobile", NewNumber}});
+    EXPECT_EQ(locked["err_code"], "OTP_LOCKED");
+    EXPECT_NE(locked["msg"].get<std::string>().find("15 minutes"), std::string::npos) << locked["msg"];
+    Advance(15 * 60 * 1000);
+    EXPECT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>());
 }
 
 TEST_F(AuthTest, ResendIsRateLimited) {

@@ -1,6 +1,7 @@
 // The listener's limits against peers that hold connections open, trickle headers or read nothing
 // back: caps per address and in total, the header time-out, the bound on what is queued for a
-// socket and the write time-out, and IPv4 callers of a dual-stack listener.
+// socket and the write time-out, IPv4 callers of a dual-stack listener, and the caller a trusted
+// proxy names.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -190,6 +191,65 @@ TEST_F(ListenerLimits, MappedIpv4LoopbackIsLoopback) {
     auto answer = LoopbackGet(listener->Port(), "/");
     if (answer.status == 0) GTEST_SKIP() << "the IPv6 socket does not take IPv4 callers here";
     EXPECT_EQ(answer.body, "127.0.0.1 loopback");
+}
+
+}  // namespace
+}  // namespace Kelmir::Server::Testing
+
+namespace Kelmir::Server::Testing {
+namespace {
+
+// The caller the handler saw, asked from `source` with an X-Forwarded-For header.
+std::string CallerSeen(uint16_t port, const std::string& source, const std::string& forwardedFor) {
+    RawPeer peer;
+    if (!peer.Connect(port, source)) return "no connection";
+    peer.Send("GET / HTTP/1.1\r\nHost: ludo\r\nX-Forwarded-For: " + forwardedFor +
+              "\r\nConnection: close\r\n\r\n");
+    auto answer = peer.ReadUntil("]", 3000);  // the body is "[address]"
+    if (!answer) return "no answer";
+    auto open = answer->rfind('[');
+    return answer->substr(open + 1, answer->size() - open - 2);
+}
+
+TEST(TrustedProxy, OnlyATrustedProxyNamesTheCaller) {
+    Engine::Log::SetConsole(false);
+    ListenerConfig config;
+    config.trustedProxies = {"127.0.0.1"};
+    config.maxConnectionsPerAddress = 2;
+    HttpListener listener(config);
+    listener.SetHandler([](const HttpRequest& request) {
+        return HttpResponse{200, "text/plain", "[" + request.remoteAddress + "]"};
+    });
+    std::string error;
+    ASSERT_TRUE(listener.Start(&error)) << error;
+    listener.RunInBackground();
+    const uint16_t port = listener.Port();
+    struct Case {
+        std::string source, forwardedFor, seen;
+    } cases[] = {
+        // The proxy's own entry is the last one; whatever the player wrote before it is ignored.
+        {"127.0.0.1", "203.0.113.9", "203.0.113.9"},
+        {"127.0.0.1", "6.6.6.6, 203.0.113.9", "203.0.113.9"},
+        {"127.0.0.1", "2001:db8::1", "2001:db8::1"},
+        {"127.0.0.1", "not an address", "127.0.0.1"},
+        // Anyone else naming an address is not believed.
+        {"127.0.0.2", "203.0.113.9", "127.0.0.2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CallerSeen(port, c.source, c.forwardedFor), c.seen) << c.source << " / " << c.forwardedFor;
+
+    // The proxy carries many players' connections: the per-address cap does not hold it, while it
+    // still holds anyone else.
+    std::vector<RawPeer> held(4);
+    for (auto& peer : held) ASSERT_TRUE(peer.Connect(port, "127.0.0.1"));
+    for (int i = 0; i < 300 && listener.OpenConnections() != 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(listener.OpenConnections(), 4);
+    for (auto& peer : held) EXPECT_FALSE(peer.ClosedWithin(100));
+    std::vector<RawPeer> other(3);
+    for (auto& peer : other) ASSERT_TRUE(peer.Connect(port, "127.0.0.2"));
+    EXPECT_TRUE(other[2].ClosedWithin(2000)) << "a third connection from one player's address was kept";
+    listener.Stop();
 }
 
 }  // namespace

@@ -13,13 +13,23 @@
 namespace Kelmir::Server::Testing {
 
 LoopbackResponse LoopbackRequest(uint16_t port, const std::string& method, const std::string& target,
-                                 const std::string& body, const HeaderList& headers, int timeoutMs) {
+                                 const std::string& body, const HeaderList& headers, int timeoutMs,
+                                 const std::string& source) {
     LoopbackResponse response;
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return response;
     timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    if (!source.empty()) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+            ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            ::close(fd);
+            return response;
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);

@@ -19,9 +19,10 @@ struct LoopbackResponse {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// source: the loopback address to call from (127.0.0.2 is another caller); empty: 127.0.0.1.
 LoopbackResponse LoopbackRequest(uint16_t port, const std::string& method, const std::string& target,
                                  const std::string& body = {}, const HeaderList& headers = {},
-                                 int timeoutMs = 10000);
+                                 int timeoutMs = 10000, const std::string& source = {});
 
 inline LoopbackResponse LoopbackPost(uint16_t port, const std::string& target, const std::string& body,
                                      const HeaderList& headers = {}) {
