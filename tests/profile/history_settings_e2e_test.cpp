@@ -367,6 +367,12 @@ TEST_F(HistorySettingsE2E, TwoBattlesADepositANewAvatarAndLogout) {
 
     // The ledger, newest first: both entry fees and the prize beside the deposit.
     Tap({{"handler", "UIBottomTabbar.OnSelectedTab.4"}});
+    std::string firstDeposit;
+    ASSERT_TRUE(d.StepUntil([&] {
+        return (firstDeposit = d.Text({{"ref", "UIWalletPage.depositAmount"}})).find("14") !=
+               std::string::npos;
+    })) << "the deposit balance after ₹500 added and two ₹9 fees: "
+        << firstDeposit;
     Tap({{"handler", "UIWalletPage.OnTransactionsButton"}});
     // An entry fee is one row for each balance it was taken from.
     const std::string deposit = "Money added | Order #" + std::to_string(status["data"]["id"].get<int64_t>());
@@ -412,6 +418,27 @@ TEST_F(HistorySettingsE2E, TwoBattlesADepositANewAvatarAndLogout) {
     json after = CallWithToken("profile/details", token);
     EXPECT_FALSE(after.value("success", true));
     EXPECT_EQ(after.value("err_code", ""), "UNAUTHORIZED_ACCESS") << after.dump();
+
+    // The second test account signs in on the same client: its own name and balances, never a
+    // frame of the first account's.
+    d.SignIn("9999999998");
+    // As soon as the lobby takes taps.
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Active({{"handler", "UIBottomTabbar.OnSelectedTab.4"}}) &&
+               !d.Active({{"ref", "UILoadingScreen.LoadingText"}});
+    })) << d.OutputTail();
+    d.Call({{"cmd", "tap"}, {"handler", "UIBottomTabbar.OnSelectedTab.4"}});
+    std::vector<std::string> shown;
+    ASSERT_TRUE(d.StepUntil([&] {
+        shown.push_back(d.Text({{"ref", "UIWalletPage.depositAmount"}}));
+        return shown.back() == " 1000";
+    })) << "\""
+        << shown.back() << "\"";
+    for (const auto& deposit : shown) EXPECT_NE(deposit, firstDeposit) << "the first account's balance";
+    Tap({{"handler", "UIBottomTabbar.OnSelectedTab.3"}});
+    EXPECT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UISettingsPage.nameText"}}) == "Second Tester";
+    })) << d.Text({{"ref", "UISettingsPage.nameText"}});
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 
