@@ -126,7 +126,7 @@ void UIAddMoneyPage::OnProceedButton(bool /*isUPI*/) {
     if (!amountInput || requesting) return;
     if (!openOrderId.empty()) {
         // The attempt's checkout is still open (a closed browser tab, say): show it again.
-        Log::Info("AddMoneyRequest : order " + openOrderId + " is still open; its checkout again");
+        Log::Info("AddMoneyRequest : order " + openOrderId + " is still open; showing its checkout again");
         LaunchCheckout();
         return;
     }
