@@ -630,6 +630,15 @@ void RestService::ProfileEdit(Call& call) {
         return call.Fail("A username has 3 to 20 letters, digits or underscores", "INVALID_USERNAME");
     if (fullname.empty()) return call.Fail("Please enter your full name.", "INVALID_NAME");
     if (fullname.size() > 60) return call.Fail("The full name is too long", "INVALID_NAME");
+    // The PAN is checked against the profile's name: once one is verified or under review the name
+    // stays as it was sent with it.
+    if (fullname != Trimmed(call.user->name)) {
+        const KycRecord kyc = payouts_.Kyc(call.user->id);
+        if (kyc.Verified() || (kyc.panStatus == "PENDING" && !kyc.panNo.empty()))
+            return call.Fail(
+                "Your name matches your PAN and cannot be changed. Contact support to change it.",
+                "NAME_LOCKED");
+    }
     if (store_.UsernameTaken(username, call.user->id))
         return call.Fail("This username is already taken", "USERNAME_TAKEN");
     std::optional<std::string> email;

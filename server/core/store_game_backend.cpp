@@ -107,8 +107,9 @@ void StoreGameBackend::SettleMatch(const MatchResult& result) {
     s.endedAtMs = result.endedAtMs;
     s.diceRecord = DiceRecordJson::Write(result.dice);
     for (const auto& seat : result.seats)
-        s.seats.push_back({seat.userId, seat.userId > 0 ? "" : "Bot", seat.winIndex, seat.score,
-                           seat.winPaise, seat.userId > 0 ? seat.entry : ""});
+        // The history keeps the names the players saw in the match, a bot's included.
+        s.seats.push_back({seat.userId, seat.name.empty() && seat.userId <= 0 ? "Bot" : seat.name,
+                           seat.winIndex, seat.score, seat.winPaise, seat.userId > 0 ? seat.entry : ""});
     const int64_t now = clock_();
     const bool tournament = tournaments_.FindByBattle(result.battleId).has_value();
     // The settlement, a tournament entry's score and a referral reward the match brings are one

@@ -944,6 +944,18 @@ bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
     int64_t historyId = db_->LastInsertId();
     auto battle = FindBattle(settlement.battleId);
     for (const auto& seat : settlement.seats) {
+        // The prize the result named for the rank, at most what the battle pays for it.
+        int64_t prize = std::max<int64_t>(seat.winPaise, 0);
+        if (battle) {
+            int64_t cap = (seat.rank >= 1 && seat.rank <= static_cast<int>(battle->winAmountsPaise.size()))
+                              ? battle->winAmountsPaise[seat.rank - 1]
+                              : 0;
+            if (prize > cap) {
+                Log::Warning("Store: prize above the battle's amount for the rank, capped");
+                prize = cap;
+            }
+        }
+        // What the history records: a player's prize as paid, a bot's as the result named it.
         int64_t paid = 0;
         if (seat.userId > 0) {
             // The seat's own entry, not merely some entry of the same user.
@@ -958,17 +970,7 @@ bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
                 Log::Warning("Store: room " + settlement.roomId +
                              " names a user without a seat; no prize paid");
             } else {
-                paid = std::max<int64_t>(seat.winPaise, 0);
-                if (battle) {
-                    int64_t cap =
-                        (seat.rank >= 1 && seat.rank <= static_cast<int>(battle->winAmountsPaise.size()))
-                            ? battle->winAmountsPaise[seat.rank - 1]
-                            : 0;
-                    if (paid > cap) {
-                        Log::Warning("Store: prize above the battle's amount for the rank, capped");
-                        paid = cap;
-                    }
-                }
+                paid = prize;
                 if (!Move(seat.userId, Bucket::Win, paid, "WINNINGS", ref, nowMs)) return false;
                 if (paid > 0 && !NotificationStore(*db_).Add(
                                     seat.userId, "prize:" + settlement.roomId,
@@ -987,7 +989,8 @@ bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
         if (!db_->Execute(
                 "INSERT INTO history_seats (history_id, user_id, name, rank, score, win_paise) VALUES (?1, "
                 "?2, ?3, ?4, ?5, ?6)",
-                {historyId, seat.userId, seat.name, int64_t{seat.rank}, int64_t{seat.score}, paid}))
+                {historyId, seat.userId, seat.name, int64_t{seat.rank}, int64_t{seat.score},
+                 seat.userId > 0 ? paid : prize}))
             return false;
     }
     if (!db_->Execute("UPDATE game_tokens SET closed = 1 WHERE room_id = ?1 AND redeemed = 1",
@@ -1028,7 +1031,8 @@ std::vector<HistoryRecord> Store::History(int64_t userId, int page, int pageSize
         for (const auto& s : seats) {
             HistoryUser u;
             u.userId = s.Int(0);
-            u.username = s.Text(1).empty() ? s.Text(2) : s.Text(1);
+            // The name of the match; rows settled before names were kept fall back to the account's.
+            u.username = s.Text(2).empty() ? s.Text(1) : s.Text(2);
             u.profilePic = s.Text(3);
             u.rank = static_cast<int>(s.Int(4));
             u.score = static_cast<int>(s.Int(5));

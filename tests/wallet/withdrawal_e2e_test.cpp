@@ -117,7 +117,9 @@ TEST_F(WithdrawalE2E, WinAPaidBattleThenWithdrawPartOfTheWinnings) {
         return Toast() ==
                "Your PAN has been sent for verification. We will let you know once it is verified.";
     })) << Toast();
-    EXPECT_FALSE(d.Active({{"ref", "UIKycDetailPage.panName"}})) << "not verified on its form alone";
+    // Not verified on its form alone: on file, masked, and under review.
+    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "UIKycDetailPage.panStatusText"}}); })) << Toast();
+    EXPECT_EQ(d.Text({{"ref", "UIKycDetailPage.panStatusText"}}), "PAN under review");
     Shot("kyc_in_review.png");
     const int64_t userId = Scalar("SELECT id FROM users WHERE mobile = '9999999999'");
     json panReview{{"user_id", userId}, {"kind", "PAN"}, {"verified", true}};
@@ -132,7 +134,10 @@ TEST_F(WithdrawalE2E, WinAPaidBattleThenWithdrawPartOfTheWinnings) {
     // Shown again, the page finds the PAN verified.
     Tap("UIWalletPage.OnWithdrawButton");
     ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "UIKycDetailPage.panName"}}); })) << Toast();
-    EXPECT_EQ(d.Text({{"ref", "UIKycDetailPage.panNumber"}}), "ABCDE1234F");
+    EXPECT_EQ(d.Text({{"ref", "UIKycDetailPage.panNumber"}}), "XXXXXX234F") << "masked, as everywhere else";
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UIKycDetailPage.panStatusText"}}) == "PAN verified";
+    })) << d.Text({{"ref", "UIKycDetailPage.panStatusText"}});
     Shot("kyc_verified.png");
     d.Step(80);
     Tap("UIKycDetailPage.OnBackButton");
@@ -194,6 +199,14 @@ TEST_F(WithdrawalE2E, WinAPaidBattleThenWithdrawPartOfTheWinnings) {
         return Number(d.Text({{"ref", "UIWalletPage.winningAmount"}})) == winnings - 10;
     })) << d.Text({{"ref", "UIWalletPage.winningAmount"}});
     Shot("wallet_after_withdrawal.png");
+    // In the transactions the withdrawal is on its way: in progress, not failed.
+    Tap("UIWalletPage.OnTransactionsButton");
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UITransactionItem.title"}}) == "Withdrawal";
+    })) << d.Text({{"ref", "UITransactionItem.title"}});
+    EXPECT_TRUE(d.Active({{"ref", "UITransactionItem.failureIndicator"}}));
+    EXPECT_EQ(d.Text({{"ref", "UITransactionItem.failureIndicator"}}), "In progress");
+    Shot("transactions_withdrawal.png");
     const int64_t id = Scalar("SELECT MAX(id) FROM withdrawals WHERE user_id = ?1", {userId});
     EXPECT_EQ(Scalar("SELECT delta_paise FROM ledger WHERE reason = 'WITHDRAWAL' AND ref = ?1",
                      {"withdrawal:" + std::to_string(id)}),

@@ -246,6 +246,45 @@ TEST_P(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
     EXPECT_EQ(store->FindUser(other)->totalPlayed, 1);
 }
 
+// The history tells a match as its players saw it: the names they played under, a bot's included,
+// and the prize the result named for each place, a bot's too, though no money moves for a bot.
+TEST_P(StoreTest, TheHistoryKeepsTheNamesAndPrizesOfTheMatch) {
+    Fund(user, 6000, 0, 0, 0);
+    Fund(other, 6000, 0, 0, 0);
+    for (auto [id, tok] : {std::pair{user, "a"}, std::pair{other, "b"}}) {
+        ASSERT_TRUE(store->IssueEntry(id, Battle(), tok, Now + 60000, Now));
+        ASSERT_TRUE(store->RedeemToken(tok, id, Now));
+        ASSERT_TRUE(store->BindTokenToRoom(tok, "ROOM2"));
+    }
+    ASSERT_TRUE(store->UpdateProfile(user, std::string("asha"), std::string("Asha"), std::nullopt,
+                                     std::nullopt, std::nullopt));
+    ASSERT_TRUE(store->UpdateProfile(other, std::string("dev"), std::string("Dev"), std::nullopt,
+                                     std::nullopt, std::nullopt));
+    Settlement s;
+    s.roomId = "ROOM2";
+    s.battleId = 7;
+    s.seats = {{0, "Kabir", 1, 0, 999999, ""},  // above what the battle pays: the battle's 100
+               {user, "asha", 2, 0, 0, "a"},
+               {other, "", 3, 0, 0, "b"}};  // no name kept: the account's
+    ASSERT_TRUE(store->SettleMatch(s, Now + 1000));
+    // The player renames afterwards: the match keeps the name it was played under.
+    ASSERT_TRUE(store->UpdateProfile(user, std::string("asha_k"), std::string("Asha"), std::nullopt,
+                                     std::nullopt, std::nullopt));
+    auto history = store->History(user, 0, 10, nullptr);
+    ASSERT_EQ(history.size(), 1u);
+    ASSERT_EQ(history[0].users.size(), 3u);
+    EXPECT_EQ(history[0].users[0].username, "Kabir");
+    EXPECT_EQ(history[0].users[0].winPaise, 10000);
+    EXPECT_EQ(history[0].winnerIds, std::vector<int64_t>{0});
+    EXPECT_EQ(history[0].users[1].username, "asha");
+    EXPECT_EQ(history[0].users[1].winPaise, 0);
+    EXPECT_EQ(history[0].users[2].username, "dev");
+    for (int64_t id : {user, other}) {
+        EXPECT_EQ(store->Wallet(id).winPaise, 0);
+        ExpectLedgerMatches(id);
+    }
+}
+
 // A tournament's matches are listed with the tournament, never among the battles.
 TEST_P(StoreTest, TheBattleHistoryHoldsNoTournamentMatches) {
     TournamentStore tournaments(*store);
