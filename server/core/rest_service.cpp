@@ -412,7 +412,13 @@ void RestService::Login(Call& call) {
     if (!IsMobile(mobile)) return call.Fail("Please enter a valid mobile number", "INVALID_MOBILE");
     auto user = store_.FindUserByMobile(mobile);
     if (user && user->status == "BLOCKED") return call.Fail("This account is blocked.", "ACCOUNT_BLOCKED");
+    // Without an SMS gateway (or the development outbox) a code would reach nobody: saying it was
+    // sent would leave the player waiting for an SMS that never comes.
+    static constexpr const char* Unavailable =
+        "Sign-in codes cannot be sent right now. Please try again later.";
+    if (!config_.dev && !config_.otp.deliver) return call.Fail(Unavailable, "OTP_UNAVAILABLE");
     OtpIssueResult result = otp_.Issue(mobile, call.request.remoteAddress, user.has_value());
+    if (result.status == OtpIssueStatus::Undelivered) return call.Fail(Unavailable, "OTP_UNAVAILABLE");
     if (result.status != OtpIssueStatus::Sent) {
         int64_t seconds = (result.retryAfterMs + 999) / 1000;
         std::string wait = seconds >= 2 * 3600 ? std::to_string((seconds + 3599) / 3600) + " hours"

@@ -304,12 +304,43 @@ TEST_F(AuthTest, ValidateLocationTellsWhetherPaidPlayIsOpenAndChangesNothing) {
 
 class ProductionAuthTest : public RestFixture {
 protected:
-    ProductionAuthTest() { config.dev = false; }
+    ProductionAuthTest() {
+        config.dev = false;
+        // The SMS gateway stand-in: what it was given to send, and whether it could.
+        config.otp.deliver = [this](const std::string& mobile, const std::string& code) {
+            sent.emplace_back(mobile, code);
+            return gatewayUp;
+        };
+    }
+    std::vector<std::pair<std::string, std::string>> sent;
+    bool gatewayUp = true;
 };
 
 TEST_F(ProductionAuthTest, OutboxIsClosedOutsideDevelopment) {
     ASSERT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>());
     EXPECT_EQ(LoopbackGet(port, "/dev/otp?mobile=" + std::string(NewNumber)).status, 404);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, NewNumber);
+}
+
+// A code that cannot reach the player is no code "sent": the sign-in page says so instead.
+TEST_F(ProductionAuthTest, WithoutAWorkingGatewayNoCodeIsSaidToBeSent) {
+    gatewayUp = false;
+    auto answer = Post("auth/login", {{"mobile", NewNumber}});
+    EXPECT_FALSE(answer["success"].get<bool>());
+    EXPECT_EQ(answer["err_code"], "OTP_UNAVAILABLE");
+}
+
+class NoGatewayAuthTest : public RestFixture {
+protected:
+    NoGatewayAuthTest() { config.dev = false; }
+};
+
+TEST_F(NoGatewayAuthTest, WithoutAGatewaySignInSaysCodesCannotBeSent) {
+    auto answer = Post("auth/login", {{"mobile", NewNumber}});
+    EXPECT_FALSE(answer["success"].get<bool>());
+    EXPECT_EQ(answer["err_code"], "OTP_UNAVAILABLE");
+    EXPECT_EQ(answer["msg"], "Sign-in codes cannot be sent right now. Please try again later.");
 }
 
 }  // namespace
