@@ -558,6 +558,7 @@ int main(int argc, char** argv) {
         sharedRooms->holdMs = o.seatHoldMs;
     }
     restConfig.sharedRooms = sharedRooms;
+    restConfig.computerPlayers = !o.botWaitMs || *o.botWaitMs > 0;
     RestService rest(*store, restConfig, WallClockMs);
     StoreGameBackend backend(*store, WallClockMs, restConfig.sessionLifetimeMs);
     if (sharedRooms) backend.ShareRooms(*sharedRooms);

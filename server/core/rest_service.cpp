@@ -741,8 +741,10 @@ void RestService::Battles(Call& call) {
     Json battles = Json::array();
     if (gameId > 0 && gameId < 100) {
         for (const auto& b : store_.Battles(static_cast<int>(gameId)))
-            if (!TournamentStore::IsEntryBattle(b.id))
+            if (!TournamentStore::IsEntryBattle(b.id)) {
                 battles.push_back(BattleInfoJson(b, onlinePlayers_ ? onlinePlayers_(b.id) : 0));
+                battles.back()["computer_players"] = config_.computerPlayers && b.roomSize > 1;
+            }
     }
     call.Ok(Json{{"battles", battles}});
 }
@@ -824,7 +826,8 @@ void RestService::GameHistory(Call& call) {
                              {"user_id", u.userId},
                              {"rank", u.rank},
                              {"score", u.score},
-                             {"win_amount", Rupees(u.winPaise)}});
+                             {"win_amount", Rupees(u.winPaise)},
+                             {"is_bot", u.userId <= 0}});
         auto battle = store_.FindBattle(h.battleId);
         Json row = {{"id", h.id},
                     {"game_id", h.gameId},

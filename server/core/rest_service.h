@@ -75,6 +75,7 @@ struct RestConfig {
     // database and hands out the game socket of the instance hosting it. Unset: every instance
     // matches the players who reach its own game socket.
     std::optional<RoomDirectoryOptions> sharedRooms;
+    bool computerPlayers = true;  // the game server seats computers in seats left empty
 };
 
 class RestService {

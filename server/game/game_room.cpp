@@ -805,6 +805,7 @@ json GameRoom::PlayerJson(const Rules::SeatView& view) const {
     for (const auto& pawn : view.pawns) pawns.push_back(PawnJson(pawn, pawn.currentIndex));
     const Seat& seat = seats[view.playerId];
     return {{"userId", seat.taken ? seat.userId : ""},
+            {"isBot", seat.taken && seat.bot},
             {"playerId", view.playerId},
             {"pawns", std::move(pawns)},
             {"lives", view.lives},
@@ -834,6 +835,8 @@ void GameRoom::WritePawn(FrameWriter& out, const Rules::PawnView& pawn, int targ
 void GameRoom::WritePlayer(FrameWriter& out, const Rules::SeatView& view) const {
     const Seat& seat = seats[view.playerId];
     out.BeginObject();
+    // Keys in order, as the JSON form writes them.
+    out.Key("isBot").Bool(seat.taken && seat.bot);
     out.Key("lives").Int(view.lives);
     out.Key("pawns").BeginArray();
     for (const auto& pawn : view.pawns) WritePawn(out, pawn, pawn.currentIndex);
@@ -965,7 +968,9 @@ json GameRoom::Snapshot(int forSeat) const {
                          {"wonGames", "0"},
                          {"winningRate", "0"},
                          {"totalEarnings", "0"},
-                         {"totalBalance", "0"}});
+                         {"totalBalance", "0"},
+                         // A seat the service filled is said so: nobody plays a computer unknowingly.
+                         {"isBot", seat.bot}});
     }
     json winAmounts = json::array();
     for (int64_t paise : battle.winAmountsPaise) winAmounts.push_back(Amount::Rupees(paise));

@@ -171,5 +171,35 @@ TEST_F(MoneyTest, RefundsGiveTheFeeBack) {
     ExpectLedgerMatches(aliceId);
 }
 
+// A seat the service played is said so in the history, under the name the match showed; and the
+// battle list says computers may fill a battle's empty seats (never a one-seat battle's).
+TEST_F(MoneyTest, ComputerSeatsAreMarkedInHistoryAndBattles) {
+    std::string alice = SignIn("9999999999");
+    int64_t aliceId = UserId(alice);
+    std::string token = Post("game/start", {{"battle_id", "104"}}, alice)["data"]["token"];
+    OnService([&] {
+        ASSERT_TRUE(backend->RedeemGameToken(token, std::to_string(aliceId)));
+        MatchResult result;
+        result.roomId = "ROOM-7";
+        result.battleId = 104;
+        result.startedAtMs = now - 60000;
+        result.endedAtMs = now;
+        result.seats = {{0, aliceId, 1, 8500, 0, Digest::Sha256Hex(token), "tester"},
+                        {2, 0, 2, 0, 0, "", "Kabir"}};
+        backend->SettleMatch(result);
+    });
+    const Json row = Post("game/history", {{"page", 0}}, alice)["data"]["history"][0];
+    ASSERT_EQ(row["users_info"].size(), 2u);
+    for (const Json& user : row["users_info"]) {
+        const bool bot = user["user_id"] == 0;
+        EXPECT_EQ(user["is_bot"], bot) << user.dump();
+        if (bot) EXPECT_EQ(user["username"], "Kabir");
+    }
+    const Json battles = Post("game/battles", {{"game_id", 1}}, alice)["data"]["battles"];
+    ASSERT_FALSE(battles.empty());
+    for (const Json& battle : battles)
+        EXPECT_EQ(battle["computer_players"], battle["room_size"].get<int>() > 1) << battle.dump();
+}
+
 }  // namespace
 }  // namespace Kelmir::Server::Testing

@@ -551,6 +551,24 @@ TEST_F(GameFixture, UserAgainstBotPlaysToGameOver) {
             for (const json& u : snapshot.data["users"]) shown.insert(u["username"].get<std::string>());
     for (const SeatResult& seat : backend.settled[0].seats) settled.insert(seat.name);
     EXPECT_EQ(settled, shown);
+    // Every record that names a seat says whether the service plays it: the users of a snapshot,
+    // the players of a snapshot and of each turn, and the result's.
+    int bots = 0, people = 0;
+    auto check = [&](const json& seats) {
+        for (const json& seat : seats) {
+            const bool bot = seat["userId"].get<std::string>().rfind("bot-", 0) == 0;
+            ASSERT_TRUE(seat.contains("isBot")) << seat.dump();
+            EXPECT_EQ(seat["isBot"], bot) << seat.dump();
+            (bot ? bots : people)++;
+        }
+    };
+    for (const auto& event : c->Events()) {
+        if (event.data.is_object() && event.data.contains("users")) check(event.data["users"]);
+        if (event.data.is_object() && event.data.contains("players")) check(event.data["players"]);
+    }
+    check(winners);
+    EXPECT_GT(bots, 0);
+    EXPECT_GT(people, 0);
 }
 
 TEST_F(GameFixture, FourSeatRoomOfBotsBesideOneUserFinishes) {
