@@ -68,6 +68,14 @@ void UIBattleDetailPage::Show(std::shared_ptr<const UIIntentBase> data) {
     const auto* battle = data ? data->As<Models::BattleInfo>() : nullptr;
     _battleInfo = battle ? *battle : Models::BattleInfo{};
     GameWiseAssets::Apply(gameElements, std::to_string(_battleInfo.game_id));
+    // Said before paying: whether the opponent may be the service's computer rather than a person.
+    if (computerPlayers) {
+        computerPlayers->gameObject()->SetActive(_battleInfo.room_size > 1);
+        computerPlayers->SetText(std::string(
+            _battleInfo.computer_players ? "If nobody joins in time, a computer player takes the empty "
+                                           "seat. It is marked \"Computer\" and plays by the same dice."
+                                         : "Only real players: no computer takes a seat in this battle."));
+    }
     loadData();
 }
 

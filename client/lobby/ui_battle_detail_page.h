@@ -22,7 +22,7 @@ namespace Kelmir::UI {
 class UIBattleDetailPage : public UIPageBase, public Networking::ILobbyData {
     ENGINE_REFS_EXTENDS(UIBattleDetailPage, UIPageBase, entryFee, prizePool, entryFeeBtn, WinAmountRank1,
                         WinAmountRank2, fromMainBal, fromWinBal, fromBonusBal, fromCashbackBal, totalFee,
-                        onlinePlayers, deductionDetails, confirmAndPlayButton)
+                        onlinePlayers, deductionDetails, confirmAndPlayButton, computerPlayers)
 
 public:
     Networking::DataModels::BattleInfo _battleInfo;
@@ -41,6 +41,8 @@ public:
     Engine::Ref<Engine::Text> onlinePlayers;
     Engine::Ref<Engine::GameObject> deductionDetails;
     Engine::Ref<Engine::Button> confirmAndPlayButton;
+    // Whether the service may seat computer players in this battle (hidden for one-seat battles).
+    Engine::Ref<Engine::Text> computerPlayers;
     std::vector<GameWiseAssets> gameElements;
 
     using UIPageBase::Show;

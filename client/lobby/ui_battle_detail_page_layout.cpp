@@ -97,6 +97,9 @@ UIBattleDetailPage* BuildUIBattleDetailPage(GameObject* parent) {
 
     PrizeCard(root, page);
     DeductionCard(root, page);
+    page->computerPlayers =
+        Label(root, "ComputerPlayers", "", {0.5f, 1}, {0, -916}, {640, 100}, TextSize::Small, Muted);
+    page->computerPlayers->alignment = Engine::TextAnchor::MiddleCenter;
 
     auto* confirm = ButtonAt(root, "ConfirmAndPlayButton", "", {0.5f, 0}, {0, 40}, {672, 100});
     page->confirmAndPlayButton = confirm;

@@ -19,8 +19,10 @@ struct Player : Networking::JsonConvertible {
     int winIndex = 0;
     float winAmount = 0;
     int score = 0;
+    // The service plays this seat itself.
+    bool isBot = false;
 
-    JSON_FIELDS(Player, userId, playerId, pawns, lives, state, winIndex, winAmount, score)
+    JSON_FIELDS(Player, userId, playerId, pawns, lives, state, winIndex, winAmount, score, isBot)
 };
 
 }  // namespace Kelmir::Ludo::Data

@@ -15,9 +15,11 @@ struct User : Networking::JsonConvertible {
     Engine::Json::Text winningRate;
     Engine::Json::Text totalEarnings;
     Engine::Json::Text totalBalance;
+    // The service plays this seat itself (a computer filled it); absent from older services.
+    bool isBot = false;
 
     JSON_FIELDS(User, userId, username, mobileNumber, profilePicture, playedGames, wonGames, winningRate,
-                totalEarnings, totalBalance)
+                totalEarnings, totalBalance, isBot)
 };
 
 }  // namespace Kelmir::Ludo::Data

@@ -8,6 +8,7 @@
 #include "client/match_screens/adjust_size_with_margin.h"
 #include "client/match_screens/match_layout_parts.h"
 #include "client/match_screens/ui_dice_verification_layout.h"
+#include "client/style/computer_badge.h"
 #include "client/style/style.h"
 #include "client/ui_toolkit/alpha_animator.h"
 #include "client/ui_toolkit/image_animation.h"
@@ -308,8 +309,10 @@ GameplayPlayerUI* BuildGameplayPanel(GameObject* canvas, const PanelPlace& place
     GameObject* anchor =
         place.own ? BuildEmojiAnchor(root, {0, 1}, {40, 130}) : BuildEmojiAnchor(root, {0, 0}, {40, -130});
 
-    return AttachPanel(root, {name, picture, std::move(lifeMarks), timer, dice, rollButton, anchor,
-                              scorePanel, badge, mover, score, diff});
+    auto* panel = AttachPanel(root, {name, picture, std::move(lifeMarks), timer, dice, rollButton, anchor,
+                                     scorePanel, badge, mover, score, diff});
+    panel->computerBadge = Style::ComputerBadge(root, {0, 0}, {26, 6}, {136, 32});
+    return panel;
 }
 
 GameplayPlayerUI* BuildSeatPanel(GameObject* canvas, const SeatPanelPlace& place) {
@@ -380,6 +383,7 @@ GameplayPlayerUI* BuildSeatPanel(GameObject* canvas, const SeatPanelPlace& place
     auto* panel = AttachPanel(root, {name, picture, std::move(lifeMarks), timer, dice, roll, anchor,
                                      scorePanel, badge, mover, score, diff});
     panel->turnHighlight = highlight->gameObject();
+    panel->computerBadge = Style::ComputerBadge(body, {0, 0}, {10, 4}, {104, 28});
     panel->seatMarks = {stripe, ring};
     panel->seatColours.assign(Style::SeatColours.begin(), Style::SeatColours.end());
     root->SetActive(false);

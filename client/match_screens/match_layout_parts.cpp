@@ -8,6 +8,7 @@
 
 #include "client/match_screens/adjust_size_with_margin.h"
 #include "client/match_screens/ui_dice_verification_layout.h"
+#include "client/style/computer_badge.h"
 #include "client/style/style.h"
 #include "client/ui_toolkit/alpha_animator.h"
 #include "client/ui_toolkit/image_animation.h"
@@ -128,6 +129,7 @@ ResultPlayerUI* BuildResultPanel(GameObject* parent, const std::string& name, Ve
                          TextAnchor::MiddleCenter, true);
     amount->rectTransform()->Place({0.5f, 1}, {70, -316}, {160, 50});
     auto* panel = card->gameObject()->AddComponent<ResultPlayerUI>();
+    panel->computerBadge = Style::ComputerBadge(card->gameObject(), {0.5f, 1}, {0, -182}, {150, 34});
     panel->username = label;
     panel->profilePic = picture;
     panel->scoreText = score;
@@ -179,6 +181,7 @@ ResultPlayerUI* BuildResultRow(GameObject* parent, const std::string& name, floa
     amount->rectTransform()->Place({1, 0}, {-24, 18}, {150, 50});
 
     auto* row = root->AddComponent<ResultPlayerUI>();
+    row->computerBadge = Style::ComputerBadge(root, {0, 0}, {88, 4}, {104, 28});
     row->username = label;
     row->profilePic = picture;
     row->scoreText = score;

@@ -8,6 +8,7 @@
 #include "client/match_screens/adjust_size_with_margin.h"
 #include "client/match_screens/match_layout_parts.h"
 #include "client/match_screens/ui_dice_verification_layout.h"
+#include "client/style/computer_badge.h"
 #include "client/style/style.h"
 #include "client/ui_toolkit/alpha_animator.h"
 #include "client/ui_toolkit/image_animation.h"
@@ -84,6 +85,8 @@ PlayerUI* BuildPlainPanel(GameObject* parent, const std::string& name, Vec2 anch
     panel->username = label;
     panel->betAmount = fee;
     panel->profilePic = picture;
+    panel->computerBadge =
+        Style::ComputerBadge(card->gameObject(), {0.5f, 1}, {0, compact ? -118.0f : -170.0f}, {150, 34});
     return panel;
 }
 

@@ -8,6 +8,7 @@ namespace Kelmir::Ludo::Gameplay::UI {
 void PlayerUI::SetData(const Data::User& user) {
     if (username) username->SetText(user.username.str());
     if (mobileNumber) mobileNumber->SetText(user.mobileNumber.str());
+    if (computerBadge) computerBadge->SetActive(user.isBot);
     LoadPicture(user.profilePicture.str(), profilePic);
 }
 

@@ -13,13 +13,15 @@
 namespace Kelmir::Ludo::Gameplay::UI {
 
 class PlayerUI : public Engine::Component {
-    ENGINE_REFS(PlayerUI, username, mobileNumber, betAmount, profilePic)
+    ENGINE_REFS(PlayerUI, username, mobileNumber, betAmount, profilePic, computerBadge)
 
 public:
     Engine::Ref<Engine::Text> username;
     Engine::Ref<Engine::Text> mobileNumber;
     Engine::Ref<Engine::Text> betAmount;
     Engine::Ref<Engine::Image> profilePic;
+    // Optional: shown while the seat is played by the service (Style::ComputerBadge).
+    Engine::Ref<Engine::GameObject> computerBadge;
 
     // Name, mobile number and picture (through the picture cache) of `user`.
     virtual void SetData(const Data::User& user);

@@ -51,6 +51,10 @@ void UIBattleHistoryDetailPage::SetData() {
                scoreSelf.get(), winningAmountSelf.get(), wonObjectsSelf);
     BindPlayer(UIBattleHistoryItem::Opponent(info), scores, profileImageOpponent.get(),
                usernameOpponent.get(), scoreOpponent.get(), winningAmountOpponent.get(), wonObjectsOpponent);
+    if (computerBadgeOpponent) {
+        const auto* opponent = UIBattleHistoryItem::Opponent(info);
+        computerBadgeOpponent->SetActive(opponent && opponent->is_bot);
+    }
     if (date) date->text = info.started_at;
     if (entryAmount) entryAmount->text = " " + LobbyStyle::Amount(info.battle_info.entry_fee);
     if (gameName) gameName->text = info.battle_info.game_name;

@@ -18,7 +18,7 @@ class UIBattleHistoryDetailPage : public UIPageBase {
     ENGINE_REFS_EXTENDS(UIBattleHistoryDetailPage, UIPageBase, profileImageSelf, usernameSelf, scoreSelf,
                         winningAmountSelf, wonObjectsSelf, profileImageOpponent, usernameOpponent,
                         scoreOpponent, winningAmountOpponent, wonObjectsOpponent, date, gameName, roomCode,
-                        entryAmount, battleId, scoreObject, diceCheck)
+                        entryAmount, battleId, scoreObject, diceCheck, computerBadgeOpponent)
 
 public:
     std::shared_ptr<Networking::DataModels::BattleHistoryInfo> _info;
@@ -29,6 +29,8 @@ public:
     std::vector<Engine::Ref<Engine::GameObject>> wonObjectsSelf;
     Engine::Ref<Engine::Image> profileImageOpponent;
     Engine::Ref<Engine::Text> usernameOpponent;
+    // Shown when the service played the opponent's seat (Style::ComputerBadge).
+    Engine::Ref<Engine::GameObject> computerBadgeOpponent;
     Engine::Ref<Engine::Text> scoreOpponent;
     Engine::Ref<Engine::Text> winningAmountOpponent;
     std::vector<Engine::Ref<Engine::GameObject>> wonObjectsOpponent;

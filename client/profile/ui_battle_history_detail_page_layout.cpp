@@ -2,6 +2,7 @@
 // and the dice check.
 #include "client/profile/ui_battle_history_detail_page_layout.h"
 
+#include "client/style/computer_badge.h"
 #include "client/style/lobby_style.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_factory.h"
@@ -71,6 +72,7 @@ UIBattleHistoryDetailPage* BuildUIBattleHistoryDetailPage(Engine::GameObject* pa
     PlayerColumn(players, "Opponent", 168,
                  {&page->profileImageOpponent, &page->usernameOpponent, &page->scoreOpponent,
                   &page->winningAmountOpponent, &page->wonObjectsOpponent});
+    page->computerBadgeOpponent = Style::ComputerBadge(players, {0.5f, 1}, {168, -148}, {124, 30});
     auto* scoreCaption =
         Label(players, "ScoreObject", "Score", {0.5f, 1}, {0, -222}, {120, 36}, TextSize::Caption, Muted);
     scoreCaption->alignment = Engine::TextAnchor::MiddleCenter;

@@ -78,6 +78,7 @@ void UIBattleHistoryItem::SetData(const std::shared_ptr<Utilities::PoolableBase>
     }
     if (const auto* opponent = Opponent(*info)) {
         if (usernameOpponent) usernameOpponent->text = opponent->username;
+        if (computerBadgeOpponent) computerBadgeOpponent->SetActive(opponent->is_bot);
         if (wonObjectOpponent) wonObjectOpponent->SetActive(opponent->rank == 1);
         if (scoreOpponent) {
             scoreOpponent->text = ScoreText(opponent->score);

@@ -20,7 +20,8 @@ namespace Kelmir::UI {
 class UIBattleHistoryItem : public Engine::Component, public Utilities::IPooledItem {
     ENGINE_REFS(UIBattleHistoryItem, profileImageSelf, scoreSelf, wonObjectSelf, profileImageOpponent,
                 usernameOpponent, scoreOpponent, wonObjectOpponent, date, gameName, roomCode, winningAmount,
-                entryAmount, entryAmountObject, winningAmountObject, lostObject, bgBorder, button)
+                entryAmount, entryAmountObject, winningAmountObject, lostObject, bgBorder, button,
+                computerBadgeOpponent)
 
 public:
     std::shared_ptr<Networking::DataModels::BattleHistoryInfo> _info;
@@ -29,6 +30,8 @@ public:
     Engine::Ref<Engine::GameObject> wonObjectSelf;
     Engine::Ref<Engine::Image> profileImageOpponent;
     Engine::Ref<Engine::Text> usernameOpponent;
+    // Shown when the service played the opponent's seat (Style::ComputerBadge).
+    Engine::Ref<Engine::GameObject> computerBadgeOpponent;
     Engine::Ref<Engine::Text> scoreOpponent;
     Engine::Ref<Engine::GameObject> wonObjectOpponent;
     Engine::Ref<Engine::Text> date;

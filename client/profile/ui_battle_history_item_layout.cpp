@@ -2,6 +2,7 @@
 // game, room and date underneath, inside a coloured border.
 #include "client/profile/ui_battle_history_item_layout.h"
 
+#include "client/style/computer_badge.h"
 #include "client/style/lobby_style.h"
 #include "engine/ui/ui_factory.h"
 
@@ -70,6 +71,7 @@ UIBattleHistoryItem* BuildUIBattleHistoryItem(Engine::GameObject* parent, float 
     item->scoreOpponent =
         Label(body, "ScoreOpponent", "", {0, 1}, {362, -56}, {150, 28}, TextSize::Caption, Ink);
     item->wonObjectOpponent = WonMark(body, "WonObjectOpponent", 286);
+    item->computerBadgeOpponent = Style::ComputerBadge(body, {0, 1}, {362, -88}, {120, 26});
 
     // The result: winnings for a win, "Lost" with the entry fee otherwise.
     auto* winning = UiFactory::CreateObject(body, "WinningAmountObject");

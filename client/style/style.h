@@ -37,6 +37,7 @@ constexpr Color Alert = Color::Rgb(0xD93A3A);        // count badges, the error 
 constexpr Color Error = Color::Rgb(0xE53935);        // errors in the match, running-out timers
 constexpr Color Success = Color::Rgb(0x2E9E48);
 constexpr Color Scrim = Color::Rgb(0x000000, 0.6f);  // behind popups and the loading screen
+constexpr Color Computer = Color::Rgb(0x0F7F86);     // the tag of a seat the service plays
 }  // namespace Palette
 
 // Seat colours in seat order: red, green, yellow, blue (the board art uses the same values).

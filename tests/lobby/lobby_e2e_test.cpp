@@ -107,12 +107,22 @@ TEST_F(LobbyE2E, PaidClassicBattleFromTheHomePageToTheResultAndBack) {
     })) << "the start data never arrived";
     EXPECT_EQ(d.Text({{"ref", "UIBattleDetailPage.totalFee"}}), " 10");
     const double prize = std::stod(d.Text({{"ref", "UIBattleDetailPage.WinAmountRank1"}}));
+    // Before paying, the player learns the opponent may be the service's computer.
+    EXPECT_NE(d.Text({{"ref", "UIBattleDetailPage.computerPlayers"}})
+                  .find("a computer player takes the empty seat"),
+              std::string::npos)
+        << d.Text({{"ref", "UIBattleDetailPage.computerPlayers"}});
     Shot("battle_detail.png");
 
     // Confirm & Play into the match against a bot, to its result.
     logSeen.clear();
     d.Call({{"cmd", "tap"}, {"handler", "UIBattleDetailPage.OnPlayButton"}});
     ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";
+    // The bot that fills the empty seat is tagged as a computer on matchmaking, then on its panel.
+    EXPECT_TRUE(d.StepUntil([&] {
+        return d.Active({{"ref", "MatchMakingScreen._opponentPlayer.computerBadge"}});
+    })) << "matchmaking never tagged the computer";
+    EXPECT_FALSE(d.Active({{"ref", "MatchMakingScreen._selfPlayer.computerBadge"}}));
     // The result screen stands until the room starts; the match is on once it has gone.
     ASSERT_TRUE(d.StepUntil(
         [&] {
@@ -120,10 +130,20 @@ TEST_F(LobbyE2E, PaidClassicBattleFromTheHomePageToTheResultAndBack) {
         },
         60s))
         << "the room never started";
+    EXPECT_TRUE(d.StepUntil([&] {
+        return d.Active({{"ref", "GameplayScreen._opponentPlayer.computerBadge"}});
+    })) << "the opponent's panel never tagged the computer";
+    EXPECT_FALSE(d.Active({{"ref", "GameplayScreen._selfPlayer.computerBadge"}}));
     ASSERT_TRUE(d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s));
     d.Call({{"cmd", "step"}, {"frames", 60}});
     const bool won = d.Active({{"path", "Ludo/ResultCanvas/ResultScreen/Title"}});
     Shot("result.png");
+    // One of the two result cards is the computer's, and only it carries the tag.
+    int tagged = 0;
+    for (const auto& match : d.Call({{"cmd", "find"}, {"ref", "ResultPlayerUI.computerBadge"}, {"all", true}})
+                                 .value("matches", json::array()))
+        tagged += match.value("active", false);
+    EXPECT_EQ(tagged, 1);
 
     // Home: the balance after the fee and any prize, and the lobby socket connected again.
     LogHas("");

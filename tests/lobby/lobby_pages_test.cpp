@@ -376,6 +376,33 @@ TEST_F(LobbyPagesTest, DetailShowsPrizesAndDeductionsAndIgnoresALateAnswerForAno
     EXPECT_EQ(detail->totalFee->text, " 5");
 }
 
+// Before paying the detail says whether a computer may take an empty seat, as the list said;
+// a one-seat battle has no seat to fill and says nothing.
+TEST_F(LobbyPagesTest, DetailSaysWhetherComputersMayFillEmptySeats) {
+    EnterLobby();
+    Route("game/start#1", StartData(1, 0));
+    struct Case {
+        int roomSize;
+        bool computers;
+        const char* says;  // nullptr: the line is hidden
+    };
+    const Case cases[] = {{2, true, "a computer player takes the empty seat"},
+                          {4, false, "no computer takes a seat"},
+                          {1, true, nullptr}};
+    for (const auto& c : cases) {
+        Models::BattleInfo battle = Battle(0);
+        battle.room_size = c.roomSize;
+        battle.computer_players = c.computers;
+        auto* detail = OpenDetail(battle);
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->computerPlayers->gameObject()->ActiveSelf(), c.says != nullptr) << c.roomSize;
+        if (c.says)
+            EXPECT_NE(detail->computerPlayers->text.find(c.says), std::string::npos)
+                << detail->computerPlayers->text;
+        detail->OnBackButton();
+    }
+}
+
 TEST_F(LobbyPagesTest, ConfirmAndPlayReloadsMissingDataThenStartsTheMatchAndRefreshesAfter) {
     EnterLobby();
     Route("game/start#2", R"({"success":false,"msg":"Insufficient balance","err_code":"LOW_BALANCE"})");

@@ -700,6 +700,48 @@ TEST_F(MatchScreensTest, BattleResultShowsTheLoss) {
     for (auto& element : result.scoreElements) EXPECT_FALSE(element->ActiveSelf());
 }
 
+// A seat the service plays carries the same "Computer" tag on matchmaking, its match panel and the
+// result, two seats or four; a person's seat never does.
+TEST_F(MatchScreensTest, AComputerSeatIsTaggedOnEveryMatchScreen) {
+    auto tagged = [](Ludo::Gameplay::UI::PlayerUI& panel) {
+        if (!panel.computerBadge) return false;
+        auto* text = panel.computerBadge->Find("Text")->GetComponent<Engine::Text>();
+        EXPECT_EQ(text->text, "Computer");
+        return panel.computerBadge->ActiveSelf();
+    };
+    auto withBot = [](GameRoom room) {
+        for (auto& user : room.users) user.isBot = user.userId.str() == "9";
+        return room;
+    };
+    auto& mm = *screens.matchMaking;
+    LudoDataManager::SetRoomData(withBot(MakeRoom(RoomState::STARTING, "1", 2, 0)));
+    EXPECT_TRUE(tagged(*mm._opponentPlayer));
+    EXPECT_FALSE(tagged(*mm._selfPlayer));
+    LudoDataManager::SetRoomData(withBot(MakeRoom(RoomState::STARTED, "1", 2, 2)));
+    EXPECT_TRUE(tagged(Opponent()));
+    EXPECT_FALSE(tagged(Self()));
+    store.SetGameoverData(MakeGameover(1, 17.5f, 0));
+    EXPECT_FALSE(tagged(*screens.result->playerUIs[0]));
+    EXPECT_TRUE(tagged(*screens.result->playerUIs[1]));
+
+    // Four seats: the corner panels and the result rows.
+    LudoDataManager::SetRoomData(withBot(MakeFourSeatRoom("1", 1)));
+    for (int seat = 0; seat < 4; ++seat) EXPECT_EQ(tagged(*screens.gameplay->PanelOfSeat(seat)), seat == 0);
+    Ludo::Data::Gameover over;
+    const char* ids[] = {"9", "7", "11", "13"};
+    for (int seat = 0; seat < 4; ++seat) {
+        Player p = MakePlayer(ids[seat], seat);
+        p.winIndex = seat + 1;
+        over.winner.push_back(p);
+    }
+    store.SetGameoverData(over);
+    for (size_t row = 0; row < 4; ++row)
+        EXPECT_EQ(tagged(*screens.result->playerRows[row]), row == 0) << "row " << row;
+    // A service that does not say keeps every seat untagged.
+    LudoDataManager::SetRoomData(MakeFourSeatRoom("1", 1));
+    EXPECT_FALSE(tagged(*screens.gameplay->PanelOfSeat(0)));
+}
+
 // A four-seat result lists every player, one row each in finishing order, the user's row marked.
 TEST_F(MatchScreensTest, FourSeatResultListsEveryPlayerInFinishingOrder) {
     LudoDataManager::SetRoomData(MakeFourSeatRoom("3", 1));

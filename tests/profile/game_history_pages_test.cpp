@@ -256,5 +256,42 @@ TEST_F(GameHistoryPagesTest, DetailShowsBothPlayersAndTheDiceCheck) {
     EXPECT_EQ(page->diceCheck->text, "No dice to check for this match");
 }
 
+// An opponent the service played carries the "Computer" tag on the history row and the detail;
+// a person never does.
+TEST_F(GameHistoryPagesTest, AComputerOpponentIsTaggedOnTheRowAndTheDetail) {
+    Route("profile/details", Ok(R"({"id":7,"name":"Me"})"));
+    Route("game/history",
+          Ok(Json{{"history", Json::array({Battle(1, 1, true)})}, {"has_more", false}}.dump()));
+    MainViewController::Instance->FetchProfileDetails();
+    ASSERT_TRUE(Pump([&] {
+        return SessionManager::GetInstance().VerifyOTPResponse() &&
+               SessionManager::GetInstance().VerifyOTPResponse()->id == 7;
+    }));
+    MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORY, true);
+    auto* list = Find<UIBattleHistoryList>();
+    ASSERT_TRUE(Pump([&] { return list->pooledScrollView->dataList->size() == 1; }));
+    auto* row = Engine::Instantiate(*list->pooledScrollView->rowTemplate->GetComponent<UIBattleHistoryItem>(),
+                                    list->gameObject());
+    auto tagText = [](Engine::GameObject* badge) {
+        return badge->Find("Text")->GetComponent<Engine::Text>()->text;
+    };
+    for (bool bot : {true, false}) {
+        Json battle = Battle(1, 1, true);
+        battle["users_info"][1]["is_bot"] = bot;
+        if (bot) battle["users_info"][1]["user_id"] = 0;
+        const auto info = *Models::BattleHistoryInfo::FromJson(battle.dump());
+        row->SetData(std::make_shared<Models::BattleHistoryInfo>(info));
+        EXPECT_EQ(row->computerBadgeOpponent->ActiveSelf(), bot);
+        EXPECT_EQ(tagText(row->computerBadgeOpponent.get()), "Computer");
+        MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORYDETAIL, info);
+        auto* page = Find<UIBattleHistoryDetailPage>();
+        Settle(2);
+        EXPECT_EQ(page->computerBadgeOpponent->ActiveSelf(), bot);
+        EXPECT_EQ(tagText(page->computerBadgeOpponent.get()), "Computer");
+        MainViewController::Instance->HideTopPage();
+        Settle(2);
+    }
+}
+
 }  // namespace
 }  // namespace Kelmir::UI

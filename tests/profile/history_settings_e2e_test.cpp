@@ -326,7 +326,7 @@ TEST_F(HistorySettingsE2E, TwoBattlesADepositANewAvatarAndLogout) {
     Tap({{"handler", "UIBottomTabbar.OnSelectedTab.3"}});
     Tap({{"handler", "UISettingsPage.OnBattleHistoryButton"}});
     const std::vector<std::string> labels = {"roomCode", "winningAmount", "entryAmount"};
-    const std::vector<std::string> markers = {"wonObjectSelf", "lostObject"};
+    const std::vector<std::string> markers = {"wonObjectSelf", "lostObject", "computerBadgeOpponent"};
     std::vector<std::map<std::string, std::string>> battles;
     ASSERT_TRUE(d.StepUntil([&] {
         return (battles = Rows("UIBattleHistoryItem", labels, markers)).size() == 2;
@@ -343,6 +343,9 @@ TEST_F(HistorySettingsE2E, TwoBattlesADepositANewAvatarAndLogout) {
     EXPECT_EQ(byRoom[quitRoom]["wonObjectSelf"], "off");
     EXPECT_EQ(byRoom[quitRoom]["lostObject"], "on");
     EXPECT_EQ(byRoom[quitRoom]["entryAmount"], " 10");
+    // Both opponents were the service's computer, and each row says so.
+    EXPECT_EQ(byRoom[wonRoom]["computerBadgeOpponent"], "on");
+    EXPECT_EQ(byRoom[quitRoom]["computerBadgeOpponent"], "on");
     Shot("game_history.png");
 
     // The lost battle's detail: the bot under the name it played with, and the prize it won.
@@ -358,6 +361,7 @@ TEST_F(HistorySettingsE2E, TwoBattlesADepositANewAvatarAndLogout) {
         return d.Text({{"ref", "UIBattleHistoryDetailPage.roomCode"}}) == quitRoom;
     }));
     EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.usernameOpponent"}}), botName);
+    EXPECT_TRUE(d.Active({{"ref", "UIBattleHistoryDetailPage.computerBadgeOpponent"}}));
     EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.winningAmountOpponent"}}), " 17");
     EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.usernameSelf"}}), "tester");
     EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.winningAmountSelf"}}), " 0");

@@ -24,8 +24,11 @@ struct BattleInfo {
     std::vector<BattleWinInfo> win_amounts;
     int commission_type = 0;
     int online_players = 0;
+    // The service seats computer players in seats nobody took in time (battle list only).
+    bool computer_players = false;
     JSON_FIELDS(BattleInfo, id, game_id, tournament_id, room_size, name, game_name, commission, entry_fee,
-                platform_fee, allowed_bonus, max_winner, win_amounts, commission_type, online_players)
+                platform_fee, allowed_bonus, max_winner, win_amounts, commission_type, online_players,
+                computer_players)
 };
 
 }  // namespace Kelmir::Networking::DataModels

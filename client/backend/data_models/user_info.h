@@ -15,7 +15,9 @@ struct UserInfo {
     int rank = 0;
     int score = 0;
     float win_amount = 0;
-    JSON_FIELDS(UserInfo, id, username, profile_pic, user_id, rank, score, win_amount)
+    // A seat the service played itself.
+    bool is_bot = false;
+    JSON_FIELDS(UserInfo, id, username, profile_pic, user_id, rank, score, win_amount, is_bot)
 };
 
 }  // namespace Kelmir::Networking::DataModels
