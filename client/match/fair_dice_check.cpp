@@ -127,9 +127,9 @@ FairDiceCheck::Result FairDiceCheck::Check(const FairDiceRecord& record, const W
         if (witness->seedSent && witness->seedSentAt < witness->commitmentAt)
             return Fail(first, count, "Your seed went out before the game server's commitment arrived.");
         if (witness->seedSent)
-            order = "Your seed went out only after the commitment had arrived (" +
+            order = "Your seed went out only after the service's promise had arrived (" +
                     Seconds(witness->seedSentAt - witness->commitmentAt) +
-                    " s later): the server seed was fixed first.";
+                    " s later): its seed was fixed before it saw yours.";
     }
     if (record.serverSeed.IsNullOrEmpty())
         return Fail(first, count, "The game server did not reveal its seed after the match.");

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string_view>
 
 #include "client/backend/api_manager.h"
 #include "client/host/host_channel.h"
@@ -76,32 +77,42 @@ void UIDiceVerification::Show(const Data::FairDiceRecord& record, const FairDice
         headline->color = verified ? Palette::TextOnCard : Palette::Error;
     }
     if (detail)
-        detail->text = verified ? "All " + std::to_string(result.rolls) + " rolls follow from the seeds."
+        detail->text = verified ? "Every roll of this match can be checked: all " +
+                                      std::to_string(result.rolls) + " follow from the seeds."
                                 : result.reason;
-    if (seedsText) seedsText->text = SeedsText(record, ownSeat, seatName, result.order);
+    const auto* api = Networking::APIManager::Instance;
+    if (seedsText)
+        seedsText->text = SeedsText(record, ownSeat, seatName, result.order,
+                                    api ? PageAddress(api->BaseURL()) : std::string());
     shown = record;
 }
 
 std::string UIDiceVerification::SeedsText(const Data::FairDiceRecord& record, int ownSeat,
                                           const std::function<std::string(int seat)>& seatName,
-                                          const std::string& order) {
+                                          const std::string& order, const std::string& pageAddress) {
     auto none = [](const std::string& text) { return text.empty() ? std::string("none") : text; };
-    std::string text = "<b>Promise before your seed</b> (SHA-256 of the server seed)\n" +
-                       TwoLines(none(record.serverSeedHash.str())) +
-                       "\n\n<b>Server seed</b>, revealed after the match\n" +
-                       TwoLines(none(record.serverSeed.str())) + "\n\n<b>Client seeds</b>, in seat order";
+    // In a player's words: what each seed is for, with the values to copy.
+    std::string text =
+        "<b>Every roll of this match can be checked.</b>\n\n"
+        "<b>The service's promise</b>, a fingerprint of its seed shown before yours went\n" +
+        TwoLines(none(record.serverSeedHash.str())) +
+        "\n\n<b>The service's seed</b>, revealed after the match\n" +
+        TwoLines(none(record.serverSeed.str())) +
+        "\n\n<b>The players' seeds</b>, mixed in so nobody chooses the dice alone";
     for (const auto& seed : record.clientSeeds) {
         std::string who = seed.playerId == ownSeat ? "you" : (seatName ? seatName(seed.playerId) : "");
         if (who.empty()) who = "seat " + std::to_string(seed.playerId);
         std::string value = seed.clientSeed.empty() ? std::string("no seed") : seed.clientSeed.str();
-        // A bot's seed is the service's own: it adds nothing the service could not choose.
-        if (seed.source.str() == "service") value += " (from the service, for a bot)";
+        // A computer's seed is the service's own: it adds nothing the service could not choose.
+        if (seed.source.str() == "service") value += " (the service's, for the computer)";
         text += "\nSeat " + std::to_string(seed.playerId) + " (" + who + "): " + value;
     }
     if (!order.empty()) text += "\n\n" + order;
     text += "\n\n" + std::to_string(record.diceRolls.size()) +
             (record.dealt ? " dice played from the stacks the seeds dealt." : " rolls.") +
-            " Check them with ludo-verify-dice or the copied link.";
+            " Check each one on the service's fair-dice page" +
+            (pageAddress.empty() ? std::string() : " " + pageAddress) +
+            ": Copy link opens it with this match filled in.";
     return text;
 }
 
@@ -113,9 +124,17 @@ void UIDiceVerification::OnCloseSeedsButtonClick() {
     if (seedsPanel) seedsPanel->SetActive(false);
 }
 
-std::string UIDiceVerification::PageLink(const Data::FairDiceRecord& record, const std::string& apiBase) {
+std::string UIDiceVerification::PageAddress(const std::string& apiBase) {
     std::string base = apiBase;
     if (!base.empty() && base.back() != '/') base += '/';
+    // The page stands at the service's root; the REST prefix need not be in what a player reads.
+    constexpr std::string_view prefix = "api/v1/";
+    if (base.size() > prefix.size() && base.compare(base.size() - prefix.size(), prefix.size(), prefix) == 0)
+        base.erase(base.size() - prefix.size());
+    return base + "fair-dice";
+}
+
+std::string UIDiceVerification::PageLink(const Data::FairDiceRecord& record, const std::string& apiBase) {
     std::string encoded;
     for (unsigned char c : record.ToJson()) {
         if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
@@ -126,7 +145,7 @@ std::string UIDiceVerification::PageLink(const Data::FairDiceRecord& record, con
             encoded += escape;
         }
     }
-    return base + "fair-dice#record=" + encoded;
+    return PageAddress(apiBase) + "#record=" + encoded;
 }
 
 void UIDiceVerification::OnCopyLinkButtonClick() {

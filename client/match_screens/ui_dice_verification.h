@@ -47,12 +47,16 @@ public:
 
     // The fair dice page of the service at `apiBase` (the REST base address) holding `record`.
     static std::string PageLink(const Data::FairDiceRecord& record, const std::string& apiBase);
+    // The page's own address, as a player would type it: at the service's root, beside the REST
+    // prefix the client's base address carries.
+    static std::string PageAddress(const std::string& apiBase);
 
     // The seeds as the overlay lists them (rich text), with what the order of the messages proved
     // (`order`, empty when unknown: the history page).
+    // `pageAddress` (empty: left out) is where the player can check the rolls.
     static std::string SeedsText(const Data::FairDiceRecord& record, int ownSeat,
                                  const std::function<std::string(int seat)>& seatName,
-                                 const std::string& order = {});
+                                 const std::string& order = {}, const std::string& pageAddress = {});
 
 protected:
     void OnEnable() override;

@@ -39,7 +39,7 @@ GameObject* SeedsOverlay(GameObject* parent, UIDiceVerification* view) {
     auto* scrim = UiFactory::CreateImage(parent, "DiceSeeds", Palette::Scrim);
     scrim->rectTransform()->Stretch();  // catches taps meant for the screen below
     auto* card = Layout::Card(scrim->gameObject(), "Card", Palette::Card, Metrics::CardRadius);
-    card->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {CardWidth + 32, 760});
+    card->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {CardWidth + 32, 940});
     auto* title = Layout::Label(card->gameObject(), "Title", "", TextSize::Heading, Palette::TextOnCard,
                                 TextAnchor::MiddleCenter, true);
     title->text = "Fair dice";
@@ -47,7 +47,7 @@ GameObject* SeedsOverlay(GameObject* parent, UIDiceVerification* view) {
     auto* seeds = Layout::Label(card->gameObject(), "SeedsText", "", TextSize::Caption, Palette::TextOnCard,
                                 TextAnchor::UpperLeft);
     seeds->lineSpacing = 4;
-    seeds->rectTransform()->Place({0.5f, 1}, {0, -96}, {CardWidth - 32, 540});
+    seeds->rectTransform()->Place({0.5f, 1}, {0, -96}, {CardWidth - 32, 700});
     auto* copy = Button(card->gameObject(), "CopyLinkButton", "Copy link");
     UiFactory::Rect(copy->gameObject())
         ->Place({0.5f, 0}, {-160, Metrics::Margin}, {290, Metrics::TouchTarget});

@@ -246,7 +246,7 @@ TEST(FairDiceCheck, TheOrderOfCommitmentAndSeedIsProvedOrFails) {
         const char* says;
     } cases[] = {
         {"the honest order", 3.0, 3.4, true,
-         "Your seed went out only after the commitment had arrived (0.4 s later)"},
+         "Your seed went out only after the service's promise had arrived (0.4 s later)"},
         {"the seed before the commitment", 3.0, 2.5, true, "before the game server's commitment"},
         {"no commitment when the seed went out", -1, 2.5, true, "before the game server's commitment"},
         {"the match started before the seed could go", 3.0, -1, false, "never sent"},
@@ -394,7 +394,7 @@ TEST_F(StoreDiceTest, AWholeMatchVerifiesAndItsRecordIsLogged) {
     EXPECT_EQ(dice.Record().serverSeedHash, Commitment);
     EXPECT_TRUE(log.Contains(LogLevel::Plain, "Dice record: " + dice.Record().ToJson()));
     EXPECT_TRUE(log.Contains(LogLevel::Plain, "Dice check: Dice verified (60 rolls)"));
-    EXPECT_NE(dice.Result().order.find("after the commitment had arrived"), std::string::npos);
+    EXPECT_NE(dice.Result().order.find("after the service's promise had arrived"), std::string::npos);
 }
 
 TEST_F(StoreDiceTest, OnlyACommitmentMadeBeforeTheFirstDieCounts) {

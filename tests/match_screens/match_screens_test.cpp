@@ -898,11 +898,21 @@ TEST_F(MatchScreensTest, BattleResultWarnsOfTheFirstRollThatDoesNotMatch) {
         << TextOf(view->seedsText);
     EXPECT_NE(TextOf(view->seedsText).find("Seat 0 (Bot): no seed"), std::string::npos)
         << TextOf(view->seedsText);
+    // Said in a player's words, with where to check it: no tool, file or folder names.
+    const std::string seeds = TextOf(view->seedsText);
+    EXPECT_EQ(seeds.rfind("<b>Every roll of this match can be checked.</b>", 0), 0u) << seeds;
+    for (const char* word : {"ludo-verify-dice", ".md", "docs/", "tools/", "SHA-256"})
+        EXPECT_EQ(seeds.find(word), std::string::npos) << word;
+    const std::string withPage = Ludo::Gameplay::UI::UIDiceVerification::SeedsText(
+        LudoDataManager::DiceRecord().Record(), 2, {}, {},
+        Ludo::Gameplay::UI::UIDiceVerification::PageAddress("https://play.example/api/v1"));
+    EXPECT_NE(withPage.find("fair-dice page https://play.example/fair-dice:"), std::string::npos) << withPage;
 
     // The copied link opens the service's fair dice page with this very record in it.
     const std::string link = Ludo::Gameplay::UI::UIDiceVerification::PageLink(
         LudoDataManager::DiceRecord().Record(), "http://127.0.0.1:8080/api/v1/");
-    const std::string head = "http://127.0.0.1:8080/api/v1/fair-dice#record=";
+    // At the service's root, where a player would open it; the service answers there.
+    const std::string head = "http://127.0.0.1:8080/fair-dice#record=";
     ASSERT_EQ(link.rfind(head, 0), 0u) << link;
     std::string decoded;
     for (size_t i = head.size(); i < link.size(); ++i) {

@@ -122,7 +122,7 @@ TEST(DishonestService, TheHonestOrderVerifies) {
     const Outcome honest = PlayMatch({});
     EXPECT_EQ(honest.result.verdict, FairDiceCheck::Verdict::Verified) << honest.result.reason;
     EXPECT_EQ(honest.seedSentOnTheWire, "clientseed-0101");
-    EXPECT_NE(honest.result.order.find("after the commitment had arrived"), std::string::npos);
+    EXPECT_NE(honest.result.order.find("after the service's promise had arrived"), std::string::npos);
 }
 
 // The service picks its seed from the client seeds it has seen (here simply one derived from
