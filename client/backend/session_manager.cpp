@@ -185,6 +185,18 @@ bool SessionManager::IsGameMusic() const {
 void SessionManager::SetIsGameMusic(bool on) {
     SetFlag(IsGameMusicKey, on);
 }
+bool SessionManager::IsMatchTipsOn() const {
+    return GetFlag(IsMatchTipsOnKey);
+}
+void SessionManager::SetIsMatchTipsOn(bool on) {
+    SetFlag(IsMatchTipsOnKey, on);
+}
+bool SessionManager::FirstMatchTipsShown() const {
+    return PlayerPrefs::GetInt(FirstMatchTipsShownKey, 0) == 1;
+}
+void SessionManager::SetFirstMatchTipsShown() {
+    PlayerPrefs::SetInt(FirstMatchTipsShownKey, 1);
+}
 bool SessionManager::IsHapticOn() const {
     return GetFlag(IsHapticOnKey);
 }

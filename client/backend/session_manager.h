@@ -38,6 +38,8 @@ public:
     static constexpr const char* IsGameMusicKey = "IsGameMusic";
     static constexpr const char* IsHapticOnKey = "IsHapticOn";
     static constexpr const char* IsNotificationOnKey = "IsNotificationOn";
+    static constexpr const char* IsMatchTipsOnKey = "IsMatchTipsOn";
+    static constexpr const char* FirstMatchTipsShownKey = "FirstMatchTipsShown";
     static constexpr const char* LastOptionalUpdatePromptedAtKey = "LastOptionalUpdatePromptedAt";
     // Read and written by the notifications page; entries up to this id count as read (default 0).
     static constexpr const char* LatestNotificationIdKey = "LatestNotificationId";
@@ -105,6 +107,12 @@ public:
     void SetIsHapticOn(bool on);
     bool IsNotificationOn() const;
     void SetIsNotificationOn(bool on);
+    // The match's prompts and tips (on unless switched off), and whether the first match's
+    // explanations were shown already (never, until they are).
+    bool IsMatchTipsOn() const;
+    void SetIsMatchTipsOn(bool on);
+    bool FirstMatchTipsShown() const;
+    void SetFirstMatchTipsShown();
 
     // When an optional update was last offered: 25 hours ago when never stored, the epoch when
     // the stored text cannot be read. Written to disk at once.

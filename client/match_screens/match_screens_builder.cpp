@@ -2,6 +2,7 @@
 #include "client/match_screens/match_screens_builder.h"
 
 #include "client/match_screens/gameplay_screen_layout.h"
+#include "client/match_screens/match_guidance_layout.h"
 #include "client/match_screens/match_making_screen_layout.h"
 #include "client/match_screens/no_internet_ui_layout.h"
 #include "client/match_screens/result_screen_layout.h"
@@ -23,6 +24,7 @@ MatchScreens BuildMatchScreens() {
     screens.tournamentResult = BuildTournamentResultScreen();
     screens.matchMaking = BuildMatchMakingScreen();
     screens.noInternet = BuildNoInternetUI();
+    screens.guidance = BuildMatchGuidance();
     return screens;
 }
 

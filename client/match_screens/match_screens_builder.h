@@ -5,6 +5,7 @@
 #pragma once
 #include "client/match_screens/gameplay_screen.h"
 #include "client/match_screens/gameplay_screen_layout.h"
+#include "client/match_screens/match_guidance.h"
 #include "client/match_screens/match_making_screen.h"
 #include "client/match_screens/no_internet_ui.h"
 #include "client/match_screens/result_screen.h"
@@ -23,6 +24,8 @@ struct MatchScreens {
     SettingsPopupUI* settings = nullptr;
     // The overlay object the game socket shows while it reconnects (starts inactive).
     NoInternetUI* noInternet = nullptr;
+    // The own turn's prompt, the first match's tips and why a life went.
+    MatchGuidance* guidance = nullptr;
 };
 
 // Builds every match screen as canvases of the scene being built. The board's area (the middle

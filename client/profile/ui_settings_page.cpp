@@ -78,6 +78,7 @@ void UISettingsPage::Show() {
     OnSoundToggle(session.IsGameSound());
     OnMusicToggle(session.IsGameMusic());
     OnHapticToggle(session.IsHapticOn());
+    OnMatchTipsToggle(session.IsMatchTipsOn());
     OnNotificationToggle(session.IsNotificationOn());
     ProfileDataUpdated();
     if (auto* controller = MainViewController::Instance) controller->FetchProfileDetails();
@@ -106,6 +107,12 @@ void UISettingsPage::OnHapticToggle(bool on) {
     auto& session = SessionManager::GetInstance();
     session.SetIsHapticOn(on);
     Sync(hapticOnBtn, session.IsHapticOn());
+}
+
+void UISettingsPage::OnMatchTipsToggle(bool on) {
+    auto& session = SessionManager::GetInstance();
+    session.SetIsMatchTipsOn(on);
+    Sync(matchTipsOnBtn, session.IsMatchTipsOn());
 }
 
 void UISettingsPage::OnNotificationToggle(bool on) {

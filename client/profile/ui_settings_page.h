@@ -17,7 +17,7 @@ namespace Kelmir::UI {
 
 class UISettingsPage : public UIPageBase {
     ENGINE_REFS_EXTENDS(UISettingsPage, UIPageBase, nameText, mobileText, appversion, kycPending,
-                        profileImage, soundOnBtn, musicOnBtn, hapticOnBtn, notificationOnBtn)
+                        profileImage, soundOnBtn, musicOnBtn, hapticOnBtn, notificationOnBtn, matchTipsOnBtn)
 
 public:
     // Addresses of this build (settings, not secrets).
@@ -32,6 +32,8 @@ public:
     Engine::Ref<Engine::Toggle> musicOnBtn;
     Engine::Ref<Engine::Toggle> hapticOnBtn;
     Engine::Ref<Engine::Toggle> notificationOnBtn;
+    // The match's prompts and tips.
+    Engine::Ref<Engine::Toggle> matchTipsOnBtn;
 
     using UIPageBase::Show;
     void Show() override;
@@ -39,6 +41,7 @@ public:
     void OnMusicToggle(bool on);
     void OnHapticToggle(bool on);
     void OnNotificationToggle(bool on);
+    void OnMatchTipsToggle(bool on);
     void OnEditProfileButton();
     void OnKYCButton();
     void OnBattleHistoryButton(bool isBattle);

@@ -23,7 +23,7 @@ namespace {
 
 constexpr float RowHeight = 80;
 constexpr float ProfileHeight = 176;
-constexpr float SwitchesHeight = 4 * RowHeight + 16;
+constexpr float SwitchesHeight = 5 * RowHeight + 16;
 constexpr int LinkCount = 8;
 constexpr float LinksHeight = LinkCount * RowHeight + 16;
 
@@ -117,6 +117,8 @@ UISettingsPage* BuildUISettingsPage(Engine::GameObject* parent) {
          "UISettingsPage.OnHapticToggle"},
         {"NotificationRow", "Notifications", &Page::notificationOnBtn, &Page::OnNotificationToggle,
          "UISettingsPage.OnNotificationToggle"},
+        {"MatchTipsRow", "Tips in the match", &Page::matchTipsOnBtn, &Page::OnMatchTipsToggle,
+         "UISettingsPage.OnMatchTipsToggle"},
     };
     float rowTop = 8;
     for (const auto& r : rows) {

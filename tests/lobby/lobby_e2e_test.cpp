@@ -134,7 +134,34 @@ TEST_F(LobbyE2E, PaidClassicBattleFromTheHomePageToTheResultAndBack) {
         return d.Active({{"ref", "GameplayScreen._opponentPlayer.computerBadge"}});
     })) << "the opponent's panel never tagged the computer";
     EXPECT_FALSE(d.Active({{"ref", "GameplayScreen._selfPlayer.computerBadge"}}));
-    ASSERT_TRUE(d.PlayToResult("Ludo/ResultCanvas/ResultScreen", 240s));
+    // The player's first match: whenever the player may roll the prompt says so, whenever a pawn
+    // is asked for it says that, and the explanations come one after the other.
+    std::vector<std::string> tips;
+    int rollPolls = 0, wrongPrompts = 0;
+    auto observe = [&] {
+        if (d.Active({{"ref", "MatchGuidance.tip"}})) {
+            const std::string tip = d.Text({{"ref", "MatchGuidance.tipText"}});
+            if (tips.empty() || tips.back() != tip) tips.push_back(tip);
+        }
+        if (d.Interactable({{"handler", "GameplayPlayerUI.OnRollDiceButton"}})) {
+            ++rollPolls;
+            if (!d.Active({{"ref", "MatchGuidance.prompt"}}) ||
+                d.Text({{"ref", "MatchGuidance.promptText"}}) != "Your turn \u2014 roll the dice")
+                ++wrongPrompts;
+        }
+    };
+    ASSERT_TRUE(d.PlayUntil(
+        [&] {
+            observe();
+            return d.Active({{"path", "Ludo/ResultCanvas/ResultScreen"}});
+        },
+        240s));
+    EXPECT_GT(rollPolls, 0);
+    EXPECT_EQ(wrongPrompts, 0) << "of " << rollPolls << " polls with the roll offered";
+    EXPECT_FALSE(d.Active({{"ref", "MatchGuidance.prompt"}})) << "a prompt on the result";
+    ASSERT_GE(tips.size(), 2u);
+    EXPECT_NE(tips[0].find("You have 3 lives"), std::string::npos) << tips[0];
+    EXPECT_NE(tips[1].find("Each turn has 15 seconds"), std::string::npos) << tips[1];
     d.Call({{"cmd", "step"}, {"frames", 60}});
     const bool won = d.Active({{"path", "Ludo/ResultCanvas/ResultScreen/Title"}});
     Shot("result.png");

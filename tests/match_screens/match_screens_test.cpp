@@ -23,6 +23,7 @@
 #include "client/ui_toolkit/oscillate.h"
 #include "common/digest.h"
 #include "engine/core/game_object.h"
+#include "engine/core/player_prefs.h"
 #include "engine/core/scene_manager.h"
 #include "engine/gfx/canvas_transform.h"
 #include "engine/ui/sprite_renderer.h"
@@ -740,6 +741,78 @@ TEST_F(MatchScreensTest, AComputerSeatIsTaggedOnEveryMatchScreen) {
     // A service that does not say keeps every seat untagged.
     LudoDataManager::SetRoomData(MakeFourSeatRoom("1", 1));
     EXPECT_FALSE(tagged(*screens.gameplay->PanelOfSeat(0)));
+}
+
+// The prompt stands on the user's own turn only: roll, then tap a pawn once the choice is asked;
+// another seat's turn, a move and the end take it away. In move mode the dice roll themselves, so
+// the own turn asks for a pawn at once. Switched off in the settings, nothing shows.
+TEST_F(MatchScreensTest, TheTurnPromptShowsOnTheOwnTurnOnly) {
+    using Guidance = Ludo::Gameplay::UI::MatchGuidance;
+    auto& guidance = *screens.guidance;
+    auto shown = [&] { return guidance.prompt->ActiveSelf() ? TextOf(guidance.promptText) : std::string(); };
+    StartRoom("1");
+    EXPECT_EQ(shown(), "");
+    store.SetTurnData(MakeTurn(2, ""));
+    EXPECT_EQ(shown(), Guidance::RollPrompt);
+    Ludo::Data::PlayerInput input;
+    input.currentPlayerId = 2;
+    input.dice = 6;
+    input.pawns = {Ludo::Data::Pawn{}};
+    store.SetInputData(input);
+    EXPECT_EQ(shown(), Guidance::MovePrompt);
+    store.SetPawnMoveData(Ludo::Data::PawnMove{});
+    EXPECT_EQ(shown(), "");
+    store.SetTurnData(MakeTurn(0, ""));
+    EXPECT_EQ(shown(), "") << "the other seat's turn";
+    input.currentPlayerId = 0;
+    store.SetInputData(input);
+    EXPECT_EQ(shown(), "") << "the other seat's choice";
+
+    StartRoom("3");
+    store.SetTurnData(MakeTurn(2, ""));
+    EXPECT_EQ(shown(), Guidance::MovePrompt);
+    store.SetGameoverData(MakeGameover(1, 17.5f, 0));
+    EXPECT_EQ(shown(), "");
+
+    SessionManager::GetInstance().SetIsMatchTipsOn(false);
+    StartRoom("1");
+    store.SetTurnData(MakeTurn(2, ""));
+    EXPECT_EQ(shown(), "");
+    SessionManager::GetInstance().SetIsMatchTipsOn(true);
+}
+
+// The first match explains lives, the timer and, in move mode, the automatic roll, one after the
+// other on the engine clock and never again; a lost life is told at once with the reason.
+TEST_F(MatchScreensTest, TheFirstMatchExplainsItselfOnceAndALostLifeSaysWhy) {
+    using Guidance = Ludo::Gameplay::UI::MatchGuidance;
+    Engine::PlayerPrefs::DeleteKey(SessionManager::FirstMatchTipsShownKey);
+    auto& guidance = *screens.guidance;
+    auto tip = [&] { return guidance.tip->ActiveSelf() ? TextOf(guidance.tipText) : std::string(); };
+    StartRoom("3");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5 * 60 * 6 && seen.size() < 4; ++i) {
+        if (const std::string now = tip(); !now.empty() && (seen.empty() || seen.back() != now))
+            seen.push_back(now);
+        app->StepFrames(1);
+    }
+    const auto expected = Guidance::FirstMatchTips("3");
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(seen, std::vector<std::string>(expected.begin(), expected.end()));
+    EXPECT_NE(expected[2].find("roll by themselves"), std::string::npos);
+    EXPECT_EQ(tip(), "");
+    EXPECT_EQ(Guidance::FirstMatchTips("1").size(), 2u) << "no automatic roll outside move mode";
+
+    // The next match: no tips, but a life that goes is explained.
+    StartRoom("1");
+    app->StepFrames(2);
+    EXPECT_EQ(tip(), "");
+    store.SetTurnData(MakeTurn(0, ""));  // the user's entry has 1 life (see MakeTurn)
+    auto turn = MakeTurn(2, "");
+    turn.players[1].lives = 0;
+    store.SetTurnData(turn);
+    EXPECT_EQ(tip(), Guidance::LifeLostText(0));
+    EXPECT_NE(tip().find("the timer ran out"), std::string::npos);
+    EXPECT_EQ(Guidance::LifeLostText(2).substr(Guidance::LifeLostText(2).size() - 13), "2 lives left.");
 }
 
 // A four-seat result lists every player, one row each in finishing order, the user's row marked.
