@@ -39,6 +39,7 @@ TEST_F(SettingsPagesTest, SwitchesShowTheStoredChoiceAndEveryVisitSendsTheNotifi
     session.SetIsGameMusic(true);
     session.SetIsHapticOn(false);
     session.SetIsNotificationOn(false);
+    session.SetIsMatchTipsOn(false);
     MainViewController::Instance->ShowPage(UIPageType::SETTINGS);
     auto* page = Find<UISettingsPage>();
     ASSERT_NE(page, nullptr);
@@ -49,6 +50,7 @@ TEST_F(SettingsPagesTest, SwitchesShowTheStoredChoiceAndEveryVisitSendsTheNotifi
     EXPECT_TRUE(page->musicOnBtn->isOn());
     EXPECT_FALSE(page->hapticOnBtn->isOn());
     EXPECT_FALSE(page->notificationOnBtn->isOn());
+    EXPECT_FALSE(page->matchTipsOnBtn->isOn());
     EXPECT_EQ(page->appversion->text.rfind("Application Version: ", 0), 0u);
 
     // A tap acts at once and is kept on the device.
@@ -58,6 +60,9 @@ TEST_F(SettingsPagesTest, SwitchesShowTheStoredChoiceAndEveryVisitSendsTheNotifi
     EXPECT_TRUE(session.IsGameSound());
     EXPECT_TRUE(session.IsHapticOn());
     EXPECT_TRUE(Engine::PlayerPrefs::HasKey(SessionManager::IsGameSoundKey));
+    page->matchTipsOnBtn->SetIsOn(true);
+    EXPECT_TRUE(session.IsMatchTipsOn());
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt(SessionManager::IsMatchTipsOnKey, 0), 1);
     ASSERT_TRUE(Pump([&] { return Requests("settings/notification-status") == 2; }));
     EXPECT_EQ(Json::parse(RequestsTo("settings/notification-status")[1].body)["status"], true);
 
