@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/support/frame_timing.h"
-#include "client/support/pooled_chat_view.h"
-#include "client/support/ui_chat_item_layout.h"
+#include "client/support_chat/pooled_chat_view.h"
+#include "client/support_chat/ui_chat_item_layout.h"
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/gfx/renderer.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "client/board/token_positioner.h"
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/log.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "client/backend/session_manager.h"
-#include "client/match/lobby_socket_manager.h"
+#include "client/lobby_socket/lobby_socket_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/style/lobby_style.h"
 #include "engine/core/game_object.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "client/backend/session_manager.h"
-#include "client/match/lobby_socket_manager.h"
+#include "client/lobby_socket/lobby_socket_manager.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::UI {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/backend/data_models/game_info.h"
-#include "client/match/i_lobby_data.h"
+#include "client/lobby_socket/i_lobby_data.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/text.h"

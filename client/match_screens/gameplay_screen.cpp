@@ -5,8 +5,8 @@
 
 #include "client/backend/data_models/game_ids.h"
 #include "client/board/ludo_board_manager.h"
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/match_screens/match_feedback.h"
 #include "client/match_screens/number_text.h"
 #include "client/socket/websocket_manager.h"

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "client/match/controller/base_game_controller.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/shell/app_scene_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "client/backend/session_manager.h"
-#include "client/match/controller/base_game_controller.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/generic_popup.h"
 #include "client/shell/ludo_audio_manager.h"

@@ -173,7 +173,7 @@ TEST(Architecture, AFileBelongsToTheLongestRowThatCoversIt) {
         {"engine/core/log.h",               "engine/core/log"},
         {"engine/core/log.cpp",             "engine/core/log"},
         {"engine/core/log_sink.h",          "engine/core"},
-        {"client/match/controller/base_game_controller.h", "client/match/controller"},
+        {"client/match_controller/base_game_controller.h", "client/match_controller"},
         {"client/match/ludo_data_manager.h", "client/match"},
         {"client/host/host_channel.h",      "client/host/host_channel"},
         {"tests/support/core/test_app.h",   "tests"},

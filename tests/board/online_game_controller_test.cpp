@@ -1,7 +1,7 @@
 // The match controller against a real WebSocket server on 127.0.0.1: joining, the registration
 // delay, the cool-down after room snapshots, pings across reconnects, leaving, game over, server
 // errors and the latency. Game time comes from the manual clock; WaitFor only waits for I/O.
-#include "client/match/controller/online_game_controller.h"
+#include "client/match_controller/online_game_controller.h"
 
 #include <gtest/gtest.h>
 

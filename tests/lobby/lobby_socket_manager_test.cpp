@@ -1,7 +1,7 @@
 // The lobby socket against a real WebSocket server on 127.0.0.1: the wait for the init data,
 // "Init" with the token, the late handler registration, pings and the hard disconnect. Timing
 // runs on the manual clock; real time only waits for loopback I/O.
-#include "client/match/lobby_socket_manager.h"
+#include "client/lobby_socket/lobby_socket_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "client/backend/session_manager.h"
 #include "client/board/ludo_board_builder.h"
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/match_screens/ludo_gameplay_scene.h"
 #include "client/match_screens/match_screens_builder.h"
 #include "client/match_screens/number_text.h"

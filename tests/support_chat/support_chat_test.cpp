@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "client/shell/ui_toast.h"
-#include "client/support/support_pages.h"
-#include "client/support/ui_support_chat_list_page.h"
+#include "client/support_chat/support_pages.h"
+#include "client/support_chat/ui_support_chat_list_page.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/image.h"
 #include "tests/support/core/temp_dir.h"

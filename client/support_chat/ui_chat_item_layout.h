@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "client/support/ui_chat_item.h"
+#include "client/support_chat/ui_chat_item.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::UI {

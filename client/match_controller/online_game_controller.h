@@ -21,10 +21,10 @@
 #include <memory>
 #include <string>
 
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/error.h"
 #include "client/match/game_room.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/socket/websocket_manager.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "client/shell/ui_page_base.h"
-#include "client/support/pooled_chat_view.h"
+#include "client/support_chat/pooled_chat_view.h"
 #include "client/ui_toolkit/gallery_picker.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"

@@ -1,5 +1,5 @@
 // The support chat page: loading, polling, paging, sending and the picture attachment.
-#include "client/support/ui_support_chat_list_page.h"
+#include "client/support_chat/ui_support_chat_list_page.h"
 
 #include <algorithm>
 #include <cctype>

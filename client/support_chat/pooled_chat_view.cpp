@@ -1,5 +1,5 @@
 // Recycling of chat bubbles over measured message heights.
-#include "client/support/pooled_chat_view.h"
+#include "client/support_chat/pooled_chat_view.h"
 
 #include <algorithm>
 #include <cmath>

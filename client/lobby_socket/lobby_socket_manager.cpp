@@ -1,5 +1,5 @@
 // The lobby socket: the wait for the init data, the connection's steps and the snapshot handler.
-#include "client/match/lobby_socket_manager.h"
+#include "client/lobby_socket/lobby_socket_manager.h"
 
 #include <chrono>
 #include <condition_variable>

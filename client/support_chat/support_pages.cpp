@@ -1,8 +1,8 @@
 // Registration of the support pages.
-#include "client/support/support_pages.h"
+#include "client/support_chat/support_pages.h"
 
 #include "client/shell/page_registry.h"
-#include "client/support/ui_support_chat_list_page_layout.h"
+#include "client/support_chat/ui_support_chat_list_page_layout.h"
 
 namespace Kelmir::UI {
 

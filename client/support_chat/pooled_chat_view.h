@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "client/backend/data_models/support_chat_message.h"
-#include "client/support/ui_chat_item.h"
+#include "client/support_chat/ui_chat_item.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"

@@ -1,5 +1,5 @@
 // Chat bubbles: side, text, time and picture of one message.
-#include "client/support/ui_chat_item.h"
+#include "client/support_chat/ui_chat_item.h"
 
 #include <algorithm>
 

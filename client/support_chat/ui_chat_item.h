@@ -5,7 +5,7 @@
 #pragma once
 
 #include "client/backend/data_models/support_chat_message.h"
-#include "client/support/i_pooled_chat_item.h"
+#include "client/support_chat/i_pooled_chat_item.h"
 #include "client/ui_toolkit/adjust_text_rect_height.h"
 #include "client/ui_toolkit/height_adjuster.h"
 #include "engine/core/component.h"

@@ -1,7 +1,7 @@
 // The support chat page's objects: header, conversation, picture preview and input bar.
 #pragma once
 
-#include "client/support/ui_support_chat_list_page.h"
+#include "client/support_chat/ui_support_chat_list_page.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::UI {

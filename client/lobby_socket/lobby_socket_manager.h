@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "client/match/i_lobby_data.h"
+#include "client/lobby_socket/i_lobby_data.h"
 #include "client/socket/listener_list.h"
 #include "client/socket/websocket_manager.h"
 #include "engine/core/component.h"

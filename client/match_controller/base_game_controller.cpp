@@ -1,5 +1,5 @@
 // The controller's single-instance rule and the display settings a match runs with.
-#include "client/match/controller/base_game_controller.h"
+#include "client/match_controller/base_game_controller.h"
 
 #include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/app.h"

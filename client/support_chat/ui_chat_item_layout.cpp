@@ -1,5 +1,5 @@
 // Layout of the chat bubble.
-#include "client/support/ui_chat_item_layout.h"
+#include "client/support_chat/ui_chat_item_layout.h"
 
 #include "client/style/style.h"
 #include "engine/ui/image.h"

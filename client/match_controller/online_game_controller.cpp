@@ -1,5 +1,5 @@
 // The match controller's joining, registration task, ping loop, cool-down and handlers.
-#include "client/match/controller/online_game_controller.h"
+#include "client/match_controller/online_game_controller.h"
 
 #include <utility>
 
