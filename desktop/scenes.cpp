@@ -314,7 +314,7 @@ void EnsureSharedServices() {
 void RegisterScenes() {
     UI::RegisterOnboardingPages();
     UI::RegisterLobbyPages();
-    UI::RegisterSupportPages();
+    UI::SupportChat::RegisterSupportPages();
     UI::RegisterWalletPages();
     UI::RegisterProfilePages();
     Engine::SceneManager::RegisterScene(SceneManagement::AppSceneManager::AuthScene, BuildAuthScene);

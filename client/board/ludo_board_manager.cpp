@@ -407,7 +407,8 @@ void LudoBoardManager::ChooseTokenAt(Vec2 worldPoint) {
     // (an answer, a refusal) meets pawns still offered for this choice.
     const int pawnId = chosen->TokenInfo().pawnId;
     DeactivateAllTokens();
-    if (BaseGameController::Instance) BaseGameController::Instance->OnPawnSelected(pawnId);
+    if (Controller::BaseGameController::Instance)
+        Controller::BaseGameController::Instance->OnPawnSelected(pawnId);
 }
 
 void LudoBoardManager::OnPawnMove(const Data::PawnMove& move) {

@@ -23,7 +23,7 @@ namespace {
 void BuildLobbySocket(GameObject* parent) {
     auto* object = UiFactory::CreateObject(parent, "LobbySocketManager");
     auto* socket = object->AddComponent<Networking::WebsocketManager>();
-    auto* manager = object->AddComponent<Networking::LobbySocketManager>();
+    auto* manager = object->AddComponent<Networking::Lobby::LobbySocketManager>();
     manager->networkManager = socket;
 }
 

@@ -22,7 +22,7 @@
 namespace Kelmir::UI {
 
 using Engine::Log;
-using Networking::LobbySocketManager;
+using Networking::Lobby::LobbySocketManager;
 using Networking::Session::SessionManager;
 namespace Models = Networking::DataModels;
 

@@ -19,7 +19,7 @@
 
 namespace Kelmir::UI {
 
-class UIBattleDetailPage : public UIPageBase, public Networking::ILobbyData {
+class UIBattleDetailPage : public UIPageBase, public Networking::Lobby::ILobbyData {
     ENGINE_REFS_EXTENDS(UIBattleDetailPage, UIPageBase, entryFee, prizePool, entryFeeBtn, WinAmountRank1,
                         WinAmountRank2, fromMainBal, fromWinBal, fromBonusBal, fromCashbackBal, totalFee,
                         onlinePlayers, deductionDetails, confirmAndPlayButton)

@@ -11,7 +11,7 @@
 
 namespace Kelmir::UI {
 
-using Networking::LobbySocketManager;
+using Networking::Lobby::LobbySocketManager;
 
 void UIBattleItem::OnEnable() {
     LobbySocketManager::AddDataListener(this);

@@ -13,7 +13,7 @@
 
 namespace Kelmir::UI {
 
-class UIBattleItem : public Engine::Component, public Networking::ILobbyData {
+class UIBattleItem : public Engine::Component, public Networking::Lobby::ILobbyData {
     ENGINE_REFS(UIBattleItem, entryFee, entryRupee, reward, onlinePlayers, button)
 
 public:

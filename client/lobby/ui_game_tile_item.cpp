@@ -9,7 +9,7 @@
 
 namespace Kelmir::UI {
 
-using Networking::LobbySocketManager;
+using Networking::Lobby::LobbySocketManager;
 
 void UIGameTileItem::OnEnable() {
     LobbySocketManager::AddDataListener(this);

@@ -11,7 +11,7 @@
 
 namespace Kelmir::UI {
 
-class UIGameTileItem : public Engine::Component, public Networking::ILobbyData {
+class UIGameTileItem : public Engine::Component, public Networking::Lobby::ILobbyData {
     ENGINE_REFS(UIGameTileItem, titleTxt, onlinePlayersTxt)
 
 public:

@@ -18,7 +18,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 
-namespace Kelmir::Networking {
+namespace Kelmir::Networking::Lobby {
 
 using Engine::Log;
 using Extensions::TickClock;
@@ -251,4 +251,4 @@ Engine::Routine LobbySocketManager::sendPing() {
     }
 }
 
-}  // namespace Kelmir::Networking
+}  // namespace Kelmir::Networking::Lobby

@@ -26,7 +26,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
-namespace Kelmir::Networking {
+namespace Kelmir::Networking::Lobby {
 
 class LobbySocketManager : public Engine::Component {
     ENGINE_REFS(LobbySocketManager, networkManager)
@@ -77,4 +77,4 @@ private:
     Engine::RoutineHandle pingLoop;
 };
 
-}  // namespace Kelmir::Networking
+}  // namespace Kelmir::Networking::Lobby

@@ -5,7 +5,7 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 
-namespace Kelmir::Ludo::Gameplay {
+namespace Kelmir::Ludo::Gameplay::Controller {
 
 void BaseGameController::Awake() {
     if (!Extensions::ClaimSceneInstance(Instance, this, Extensions::DyingHolder::GivesWay)) return;
@@ -17,4 +17,4 @@ void BaseGameController::OnDestroy() {
     Extensions::ReleaseSceneInstance(Instance, this);
 }
 
-}  // namespace Kelmir::Ludo::Gameplay
+}  // namespace Kelmir::Ludo::Gameplay::Controller

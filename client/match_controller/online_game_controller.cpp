@@ -23,7 +23,7 @@
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 
-namespace Kelmir::Ludo::Gameplay {
+namespace Kelmir::Ludo::Gameplay::Controller {
 
 using Data::Constants;
 using Data::FairDiceRecorder;
@@ -307,4 +307,4 @@ void OnlineGameController::OnLeaveRoom() {
     RoomId = "0";
 }
 
-}  // namespace Kelmir::Ludo::Gameplay
+}  // namespace Kelmir::Ludo::Gameplay::Controller

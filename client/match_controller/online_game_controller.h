@@ -29,7 +29,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 
-namespace Kelmir::Ludo::Gameplay {
+namespace Kelmir::Ludo::Gameplay::Controller {
 
 class OnlineGameController : public BaseGameController {
     ENGINE_REFS_EXTENDS(OnlineGameController, BaseGameController, networkManager)
@@ -102,4 +102,4 @@ private:
     Engine::Ref<Networking::WebsocketManager> subscribedTo;
 };
 
-}  // namespace Kelmir::Ludo::Gameplay
+}  // namespace Kelmir::Ludo::Gameplay::Controller

@@ -117,7 +117,7 @@ void GameplayPlayerUI::SetDiceValue(int value) {
 
 void GameplayPlayerUI::OnRollDiceButton() {
     SetDiceState(DiceState::Roll);
-    if (auto* controller = BaseGameController::Instance) controller->OnRollDice();
+    if (auto* controller = Controller::BaseGameController::Instance) controller->OnRollDice();
     PlaySound(AudioClipType::ROLLDICE, true);
 }
 

@@ -309,7 +309,8 @@ void GameplayScreen::OnChat(const Data::Chat& chat) {
 
 void GameplayScreen::OnEmojiButton(int index) {
     const int self = LudoDataManager::SelfPlayerId();
-    if (auto* controller = BaseGameController::Instance) controller->OnChatButton(index, self, self);
+    if (auto* controller = Controller::BaseGameController::Instance)
+        controller->OnChatButton(index, self, self);
     SetActive(emojiPopup, false);
     SetActive(chatPopup, false);
 }

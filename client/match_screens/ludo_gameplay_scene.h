@@ -16,7 +16,7 @@ namespace Kelmir::Ludo::Gameplay::UI {
 struct LudoGameplayScene {
     Engine::Camera* camera = nullptr;
     Networking::WebsocketManager* socket = nullptr;
-    OnlineGameController* controller = nullptr;
+    Controller::OnlineGameController* controller = nullptr;
     LudoBoardManager* board = nullptr;
     MatchScreens screens;
 };

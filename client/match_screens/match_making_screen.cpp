@@ -49,11 +49,11 @@ void MatchMakingScreen::OnDisable() {
     LudoDataManager::RemoveListener(this);
     Networking::WebsocketManager::RemoveListener(this);
     // Gone (its hide animation ended, or the scene goes): the board shows.
-    if (auto* controller = BaseGameController::Instance) controller->SetBoardCovered(false);
+    if (auto* controller = Controller::BaseGameController::Instance) controller->SetBoardCovered(false);
 }
 
 void MatchMakingScreen::Start() {
-    if (auto* controller = BaseGameController::Instance) {
+    if (auto* controller = Controller::BaseGameController::Instance) {
         controller->SetBoardCovered(true);
         controller->ReadyForTheGame(BuildInitData());
     }

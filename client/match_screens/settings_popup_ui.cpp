@@ -61,7 +61,8 @@ void SettingsPopupUI::OnQuitButton() {
     popup
         ->SetYesButton("Quit",
                        [] {
-                           if (auto* controller = BaseGameController::Instance) controller->OnLeaveRoom();
+                           if (auto* controller = Controller::BaseGameController::Instance)
+                               controller->OnLeaveRoom();
                            SceneManagement::AppSceneManager::UnloadLudoGamePlayScene(false);
                        })
         ->SetNoButton("Stay In", nullptr)

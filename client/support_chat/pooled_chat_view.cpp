@@ -11,7 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_factory.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 using Engine::GameObject;
 
@@ -281,4 +281,4 @@ void PooledChatView::LateUpdate() {
     ScrollCheck();
 }
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -24,7 +24,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 class PooledChatView : public Engine::Component {
     ENGINE_REFS(PooledChatView, bubbleTemplate, RefHeightCalc, scrollRect, contentRectTransform,
@@ -98,4 +98,4 @@ private:
     float lastY = 0;
 };
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

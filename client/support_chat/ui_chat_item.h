@@ -12,7 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 class UIChatItem : public Engine::Component, public IPooledChatItem {
     ENGINE_REFS(UIChatItem, heightAdjuster, clientBubble, textClientMessage, textClientHeightAdjuster,
@@ -53,4 +53,4 @@ private:
                       Engine::Text* time, Engine::Image* picture, bool hasPicture);
 };
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -5,7 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_factory.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 using Engine::UiFactory;
 namespace Palette = Style::Palette;
@@ -82,4 +82,4 @@ UIChatItem* BuildUIChatItem(Engine::GameObject* parent, const std::string& name)
     return item;
 }
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

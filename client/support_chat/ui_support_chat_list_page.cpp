@@ -21,7 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/image.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 using Engine::Log;
 namespace Models = Networking::DataModels;
@@ -343,4 +343,4 @@ void UISupportChatListPage::Update() {
     if (attachmentButton && messageInput) attachmentButton->SetActive(messageInput->text().empty());
 }
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -19,7 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 class UISupportChatListPage : public UIPageBase {
     ENGINE_REFS_EXTENDS(UISupportChatListPage, UIPageBase, messageInput, attachmentButton, ImageHolder,
@@ -84,4 +84,4 @@ private:
     Engine::ListenerId endListener = 0;
 };
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -10,7 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_factory.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 using Engine::BindClick;
 using Engine::UiFactory;
@@ -113,4 +113,4 @@ UISupportChatListPage* BuildUISupportChatListPage(Engine::GameObject* parent) {
     return page;
 }
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -4,8 +4,8 @@
 #include "client/support_chat/ui_support_chat_list_page.h"
 #include "engine/core/game_object.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 UISupportChatListPage* BuildUISupportChatListPage(Engine::GameObject* parent);
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -38,12 +38,12 @@ using Kelmir::Ludo::Data::PlayerTurn;
 using Kelmir::Ludo::Data::RoomState;
 using Kelmir::Ludo::Data::User;
 using Kelmir::Ludo::Gameplay::AudioClipType;
-using Kelmir::Ludo::Gameplay::BaseGameController;
 using Kelmir::Ludo::Gameplay::LudoBoardBuilder;
 using Kelmir::Ludo::Gameplay::LudoBoardManager;
 using Kelmir::Ludo::Gameplay::LudoToken;
 using Kelmir::Ludo::Gameplay::LudoTokenAnimations;
 using Kelmir::Ludo::Gameplay::TokenPositioner;
+using Kelmir::Ludo::Gameplay::Controller::BaseGameController;
 using Kelmir::Testing::LogRecorder;
 using Kelmir::Testing::TestApp;
 

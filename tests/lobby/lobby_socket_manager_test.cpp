@@ -22,11 +22,11 @@
 namespace {
 
 using Kelmir::Engine::GameObject;
-using Kelmir::Networking::ILobbyData;
-using Kelmir::Networking::LobbySocketManager;
 using Kelmir::Networking::WebsocketManager;
 using Kelmir::Networking::DataModels::InitData;
 using Kelmir::Networking::DataModels::LobbyData;
+using Kelmir::Networking::Lobby::ILobbyData;
+using Kelmir::Networking::Lobby::LobbySocketManager;
 using Kelmir::Networking::Session::SessionManager;
 using Kelmir::Testing::DrainFor;
 using Kelmir::Testing::LogRecorder;

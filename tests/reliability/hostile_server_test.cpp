@@ -39,7 +39,7 @@ using Kelmir::Ludo::Data::LudoDataManager;
 using Kelmir::Ludo::Gameplay::LudoBoardBuilder;
 using Kelmir::Ludo::Gameplay::LudoBoardManager;
 using Kelmir::Ludo::Gameplay::LudoToken;
-using Kelmir::Ludo::Gameplay::OnlineGameController;
+using Kelmir::Ludo::Gameplay::Controller::OnlineGameController;
 using Kelmir::Networking::ClientLimits;
 using Kelmir::Networking::Init;
 using Kelmir::Networking::WebsocketManager;

@@ -70,7 +70,7 @@ protected:
     void RegisterPages() override {
         UI::RegisterOnboardingPages();
         UI::RegisterLobbyPages();
-        UI::RegisterSupportPages();
+        UI::SupportChat::RegisterSupportPages();
         UI::RegisterWalletPages();
         UI::RegisterProfilePages();
     }

@@ -16,7 +16,7 @@
 #include "tests/support/pages/main_scene_test.h"
 #include "tools/faultproxy/fault_proxy.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 namespace {
 
 using Json = nlohmann::json;
@@ -440,4 +440,4 @@ TEST_F(SupportChatTest, EmailButtonOpensAMailToSupport) {
 }
 
 }  // namespace
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat
