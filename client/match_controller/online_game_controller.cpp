@@ -33,6 +33,14 @@ using Extensions::TickClock;
 
 namespace {
 
+// Every broadcast RegisterEvents gives a handler.
+constexpr std::string_view HandledBroadcasts[] = {
+    Constants::Broadcasts::RoomUpdated, Constants::Broadcasts::PlayerTurn,
+    Constants::Broadcasts::PlayerInput, Constants::Broadcasts::PawnMove,
+    Constants::Broadcasts::Gameover,    Constants::Broadcasts::Pong,
+    Constants::Broadcasts::Chat,        Constants::Broadcasts::Error,
+    Constants::Broadcasts::Verified,    Constants::Broadcasts::ClientSeedResult};
+
 std::string Name(std::string_view name) {
     return std::string(name);
 }
@@ -74,6 +82,11 @@ void OnlineGameController::OnDisable() {
         socket->OnDisconnected.RemoveListener(disconnectedListener);
     }
     subscribedTo = nullptr;
+    // The handlers capture this controller: they leave the socket's table now, whatever outlives
+    // whom. Quietly, as the socket may have no connection left to log about.
+    if (auto* socket = networkManager.get()) {
+        for (std::string_view name : HandledBroadcasts) socket->events.Remove(name);
+    }
     // Routines end with the component; nothing held can be released any more.
     registrationTask.Reset();
     pingLoop.Reset();
@@ -131,13 +144,7 @@ Engine::Routine OnlineGameController::UnRegisterEventsDelayed(double delay, std:
     else
         co_await Engine::WaitForSeconds(delay);
     if (auto* socket = networkManager.get()) {
-        for (std::string_view name :
-             {Constants::Broadcasts::RoomUpdated, Constants::Broadcasts::PlayerTurn,
-              Constants::Broadcasts::PlayerInput, Constants::Broadcasts::PawnMove,
-              Constants::Broadcasts::Gameover, Constants::Broadcasts::Pong, Constants::Broadcasts::Chat,
-              Constants::Broadcasts::Error, Constants::Broadcasts::Verified,
-              Constants::Broadcasts::ClientSeedResult})
-            socket->UnregisterEvent(Name(name));
+        for (std::string_view name : HandledBroadcasts) socket->UnregisterEvent(Name(name));
     }
     co_await Engine::WaitForSeconds(0.1);
     if (callback) callback();

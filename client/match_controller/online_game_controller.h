@@ -11,6 +11,9 @@
 // Held records also wait while the matchmaking screen covers the board (SetBoardCovered), so the
 // first turn's clock starts when the board shows, not under the screen.
 //
+// Disabling it takes its handlers off the socket's table at once (they capture the controller), so
+// a socket that outlives it calls nothing of it.
+//
 // Ownership: a component of the gameplay scene; it owns the match's store instance and references
 // the scene's game socket. Its timed tasks end with it. Thread safety: main thread only.
 #pragma once

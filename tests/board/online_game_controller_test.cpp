@@ -194,6 +194,21 @@ TEST_F(OnlineGameControllerTest, AClosedConnectionLosesItsHandlersOneSecondLater
     EXPECT_EQ(socket->events.Count(), 0u);
 }
 
+TEST_F(OnlineGameControllerTest, DisablingTakesItsHandlersOffTheSocketAtOnce) {
+    JoinAndRegister();
+    const auto seen = store.seen.size();
+    // The socket lives on (a scene switched off with the controller first): nothing it receives
+    // may reach the disabled controller, not even within the same frame.
+    controllerObject->SetActive(false);
+    EXPECT_EQ(socket->events.Count(), 0u);
+    server.Send(0, Room("77"));
+    server.Send(0, Turn(2));
+    DrainFor(50ms);
+    app.StepFrames(2);
+    EXPECT_EQ(store.seen.size(), seen);
+    EXPECT_EQ(controller->HeldCount(), 0u);
+}
+
 TEST_F(OnlineGameControllerTest, RecordsBeforeTheFirstSnapshotFollowItOneSecondLaterInArrivalOrder) {
     JoinAndRegister();
     SendHeld(Turn(2), 1);
