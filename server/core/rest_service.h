@@ -89,9 +89,18 @@ public:
     // The deposit path reports credited deposits here (notification, referral reward).
     ReferralProgramme& Referrals() { return referrals_; }
     PaymentService& Payments() { return payments_; }
+    // The JSON operations served by POST under the API's base path, as their route table names
+    // them; the client's endpoint list is held to it.
+    static std::vector<std::string> OperationPaths();
 
 private:
     struct Call;
+    struct Operation {
+        const char* path;
+        void (RestService::*op)(Call&);
+        bool needsSession;
+    };
+    static const std::vector<Operation>& Routes();
     HttpResponse HandleGet(const HttpRequest& request, const std::string& path);
     HttpResponse HandlePost(const HttpRequest& request, const std::string& path);
 
