@@ -17,6 +17,11 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${LUDO_SHARE_DIR}/as
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/server/static/ DESTINATION ${LUDO_SHARE_DIR}/static
   PATTERN "*.svg" EXCLUDE
   PATTERN "README.md" EXCLUDE)
+# What an operator installs beside the service (docs/DEPLOY.md): the nginx site, the systemd unit,
+# the environment files and the PostgreSQL backup scripts.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/deploy/ DESTINATION ${LUDO_SHARE_DIR}/deploy)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/backup-postgres ${PROJECT_SOURCE_DIR}/scripts/restore-postgres
+  DESTINATION ${LUDO_SHARE_DIR}/deploy)
 # Sounds are synthesised at build time into the build tree.
 install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/sounds/ DESTINATION ${LUDO_SHARE_DIR}/generated/sounds
   FILES_MATCHING PATTERN "*.wav")

@@ -160,7 +160,13 @@ void SessionManager::ClearAll() {
     PlayerPrefs::SetString(AuthTokenKey, "");
     // Off the disk at once: an ended session's token must not outlive a crash after the logout.
     PlayerPrefs::Save();
+    // Everything that belongs to the account goes with it: the next sign-in, perhaps of another
+    // number, must not show this one's balances, match or referral terms while its own load.
+    otpLoginRequest.reset();
     verifyOTPResponse.reset();
+    walletDetails.reset();
+    startGameData.reset();
+    referralRewardInfo.reset();
 }
 
 std::string SessionManager::AuthToken() const {

@@ -88,7 +88,9 @@ public:
     // Keeps the start data; a tournament match is always a room of 4 in mode "4".
     void SetStartTournamentData(std::shared_ptr<Models::StartTournamentData> data);
 
-    // Stores an empty token and forgets the user; everything else stays.
+    // Stores an empty token and forgets every record of the account: the number signed in with,
+    // the user, the wallet, the next match's start data and the referral terms. What belongs to
+    // the device and the service (configuration, device, location, init data, lobby counts) stays.
     void ClearAll();
 
     // The stored session token ("" when none).

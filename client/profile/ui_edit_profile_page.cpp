@@ -58,6 +58,9 @@ void UIEditProfilePage::Show() {
     const auto& profile = SessionManager::GetInstance().VerifyOTPResponse();
     if (!profile) return;
     if (nameInputText) nameInputText->SetText(profile->name);
+    const bool locked = NameLocked();
+    if (nameInputText) nameInputText->interactable = !locked;
+    if (nameLockedNote) nameLockedNote->SetActive(locked);
     if (!profileImage) return;
     // A picture chosen on an earlier visit and not saved stays on show.
     if (avatarId >= 0 || !profileTexture.empty()) return;
@@ -121,16 +124,24 @@ void UIEditProfilePage::OnCropped(std::optional<Engine::Gfx::Image> cropped) {
     avatarId = -1;
 }
 
+bool UIEditProfilePage::NameLocked() {
+    const auto& profile = SessionManager::GetInstance().VerifyOTPResponse();
+    return profile && profile->kyc && profile->kyc->NameLocked();
+}
+
 void UIEditProfilePage::OnSaveButton() {
     if (Utilities::KeyboardInputFieldManager::Instance)
         Utilities::KeyboardInputFieldManager::Instance->CloseKeyboard();
-    const std::string name = nameInputText ? nameInputText->text() : std::string();
+    const auto& profile = SessionManager::GetInstance().VerifyOTPResponse();
+    // A locked name goes as it is on record, whatever the field holds.
+    const std::string name = NameLocked() && profile ? profile->name
+                             : nameInputText         ? nameInputText->text()
+                                                     : std::string();
     if (Characters(Trim(name)) < 4) {
         UIToast::ShowError("Enter a valid name");
         return;
     }
     auto* api = Networking::APIManager::Instance;
-    const auto& profile = SessionManager::GetInstance().VerifyOTPResponse();
     if (!api) return;
     if (UILoadingScreen::Instance) UILoadingScreen::Instance->Show();
     api->EditProfile(

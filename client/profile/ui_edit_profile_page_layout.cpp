@@ -59,6 +59,11 @@ UIEditProfilePage* BuildUIEditProfilePage(Engine::GameObject* parent) {
     name->characterLimit = 60;
     name->contentType = Engine::InputField::ContentType::Name;
     page->nameInputText = name;
+    auto* locked = Label(card, "NameLockedNote", "Locked to your PAN", {1, 1}, {-Metrics::Margin, -376},
+                         {320, 36}, TextSize::Small, Palette::GoldDeep);
+    locked->alignment = Engine::TextAnchor::MiddleRight;
+    locked->gameObject()->SetActive(false);
+    page->nameLockedNote = locked->gameObject();
     auto* save =
         ButtonAt(card, "SaveButton", "Save", {0.5f, 0}, {0, Metrics::Margin}, {624, Metrics::TouchTarget});
     Engine::BindClick(*save, page, &Page::OnSaveButton, "UIEditProfilePage.OnSaveButton");

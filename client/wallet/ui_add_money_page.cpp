@@ -50,7 +50,10 @@ void UIAddMoneyPage::OnDisable() {
 
 void UIAddMoneyPage::Update() {
     UIPageBase::Update();
-    if (proceedButton && amountInput) proceedButton->interactable = CanProceed(amountInput->text());
+    const bool waiting = !openOrderId.empty();
+    if (proceedButton && amountInput)
+        proceedButton->interactable = waiting || CanProceed(amountInput->text());
+    if (proceedLabel) proceedLabel->text = waiting ? WaitingCaption : ProceedCaption;
 }
 
 void UIAddMoneyPage::Show() {
@@ -121,6 +124,12 @@ bool UIAddMoneyPage::CanProceed(const std::string& text) {
 
 void UIAddMoneyPage::OnProceedButton(bool /*isUPI*/) {
     if (!amountInput || requesting) return;
+    if (!openOrderId.empty()) {
+        // The attempt's checkout is still open (a closed browser tab, say): show it again.
+        Log::Info("AddMoneyRequest : order " + openOrderId + " is still open; showing its checkout again");
+        LaunchCheckout();
+        return;
+    }
     auto amount = ParseAmount(amountInput->text());
     if (!amount) return;
     auto* api = Networking::APIManager::Instance;
@@ -148,11 +157,10 @@ void UIAddMoneyPage::OnProceedButton(bool /*isUPI*/) {
                 UIToast::ShowError(answer->msg);
                 return;
             }
-            const std::string id = std::to_string(answer->data->id);
-            Native::NativePlatformCommunicator::LaunchCashfreeWeb(
-                answer->data->checkout_url, [self, id](const Native::CFWebPaymentResponse& result) {
-                    if (self) self->OnAddMoneyResponse(result, id);
-                });
+            if (!self) return;
+            self->openOrderId = std::to_string(answer->data->id);
+            self->openCheckoutUrl = answer->data->checkout_url;
+            self->LaunchCheckout();
         },
         [self](const std::string& message) {
             if (self) self->requesting = false;
@@ -161,8 +169,24 @@ void UIAddMoneyPage::OnProceedButton(bool /*isUPI*/) {
         });
 }
 
+void UIAddMoneyPage::LaunchCheckout() {
+    Engine::Ref<UIAddMoneyPage> self(this);
+    const std::string id = openOrderId;
+    Native::NativePlatformCommunicator::LaunchCashfreeWeb(
+        openCheckoutUrl, [self, id](const Native::CFWebPaymentResponse& result) {
+            if (self) self->OnAddMoneyResponse(result, id);
+        });
+}
+
 void UIAddMoneyPage::OnAddMoneyResponse(const Native::CFWebPaymentResponse& resp, const std::string& id) {
     Log::Info("OnAddMoneyResponse : order " + id + " txStatus = " + resp.txStatus);
+    // Only the open order's first outcome counts: a repeated report changes nothing.
+    if (id.empty() || id != openOrderId) {
+        Log::Warning("OnAddMoneyResponse : order " + id + " is not the open one; ignored");
+        return;
+    }
+    openOrderId.clear();
+    openCheckoutUrl.clear();
     std::string status = resp.txStatus;
     for (auto& c : status) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     auto* controller = MainViewController::Instance;

@@ -2,6 +2,8 @@
 // checkout address to the host, which runs the checkout and reports the outcome. A paid order
 // returns to the home page as the only page; any other outcome keeps the page with the amount
 // still typed. The proceed button is live only for an amount of at least 100.
+// One order a payment attempt: while its checkout is open the button says so, and a tap shows the
+// same checkout again instead of opening a second order; only that order's outcome is taken, once.
 // Thread safety: main thread only; REST answers and host reports arrive on it.
 #pragma once
 
@@ -18,14 +20,18 @@
 namespace Kelmir::UI {
 
 class UIAddMoneyPage : public UIPageBase {
-    ENGINE_REFS_EXTENDS(UIAddMoneyPage, UIPageBase, walletAmount, amountInput, proceedButton)
+    ENGINE_REFS_EXTENDS(UIAddMoneyPage, UIPageBase, walletAmount, amountInput, proceedButton, proceedLabel)
 
 public:
     static constexpr float MinimumAmount = 100;
+    static constexpr const char* ProceedCaption = "Proceed to pay";
+    static constexpr const char* WaitingCaption = "Waiting for payment";
 
     Engine::Ref<Engine::Text> walletAmount;
     Engine::Ref<Engine::InputField> amountInput;
     Engine::Ref<Engine::Button> proceedButton;
+    // The proceed button's caption: ProceedCaption, or WaitingCaption while a checkout is open.
+    Engine::Ref<Engine::Text> proceedLabel;
 
     using UIPageBase::Show;
     void Show() override;
@@ -44,6 +50,8 @@ public:
     static std::optional<float> ParseAmount(const std::string& text);
     // The proceed rule: not blank, a number, and at least the minimum.
     static bool CanProceed(const std::string& text);
+    // The service's number of the order whose checkout is open; empty when none is.
+    const std::string& OpenOrder() const { return openOrderId; }
 
 protected:
     void OnEnable() override;
@@ -51,9 +59,15 @@ protected:
     void Update() override;
 
 private:
+    // Hands the open order's checkout to the host; its report comes back under the order's number.
+    void LaunchCheckout();
+
     Engine::ListenerId walletListener = 0;
     // An order request is out: a second tap opens no second order.
     bool requesting = false;
+    // The order of this payment attempt, from its answer until its outcome.
+    std::string openOrderId;
+    std::string openCheckoutUrl;
 };
 
 }  // namespace Kelmir::UI

@@ -79,9 +79,12 @@ UIAddMoneyPage* BuildUIAddMoneyPage(GameObject* parent) {
     Label(amount, "Minimum", std::string("Minimum ") + Rupee + Amount(UIAddMoneyPage::MinimumAmount), {0, 1},
           {32, -296}, {400, 40}, TextSize::Small, Muted);
 
-    auto* proceed = ButtonAt(root, "ProceedButton", "Proceed to pay", {0.5f, 1}, {0, -664}, {672, 100});
+    auto* proceed =
+        ButtonAt(root, "ProceedButton", UIAddMoneyPage::ProceedCaption, {0.5f, 1}, {0, -664}, {672, 100});
     proceed->interactable = false;
     page->proceedButton = proceed;
+    if (auto* caption = proceed->gameObject()->Find("Text"))
+        page->proceedLabel = caption->GetComponent<Engine::Text>();
     Engine::BindClick(*proceed, page, &UIAddMoneyPage::OnProceedButton, "UIAddMoneyPage.OnProceedButton",
                       false);
 

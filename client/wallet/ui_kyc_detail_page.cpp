@@ -35,7 +35,14 @@ std::string Trim(const std::string& text) {
 }  // namespace
 
 bool UIKycDetailPage::PanDone(const std::string& panStatus) {
-    return panStatus == "VERIFIED" || panStatus == "VALIDATED";
+    Models::KycDetails kyc;
+    kyc.pan_status = panStatus;
+    return kyc.PanVerified();
+}
+
+std::string UIKycDetailPage::MaskedPan(const std::string& pan) {
+    if (pan.size() <= 4) return std::string(pan.size(), 'X');
+    return std::string(pan.size() - 4, 'X') + pan.substr(pan.size() - 4);
 }
 
 void UIKycDetailPage::Show() {
@@ -73,10 +80,16 @@ void UIKycDetailPage::ProfileDataUpdated() {
 void UIKycDetailPage::setUserData() {
     const auto& user = SessionManager::GetInstance().UserData();
     const Models::KycDetails kyc = user && user->kyc ? *user->kyc : Models::KycDetails{};
-    const bool done = PanDone(kyc.pan_status);
+    // A PAN under review is on file too: it is not asked for again while the service looks at it.
+    const bool verified = kyc.PanVerified();
+    const bool done = verified || kyc.PanInReview();
     if (done) {
-        if (panNumber) panNumber->text = kyc.pan_no;
+        if (panNumber) panNumber->text = MaskedPan(kyc.pan_no);
         if (panName) panName->text = kyc.pan_name;
+        if (panStatusText) {
+            panStatusText->text = verified ? "PAN verified" : "PAN under review";
+            panStatusText->color = verified ? verifiedColor : reviewColor;
+        }
     } else if (panNumberInput) {
         panNumberInput->SetTextWithoutNotify("");
     }

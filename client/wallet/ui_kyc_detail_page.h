@@ -1,5 +1,6 @@
-// UIKycDetailPage: the state of the player's PAN verification. A verified PAN shows its number
-// and the name on record; otherwise the page takes a PAN and sends it for verification. Every
+// UIKycDetailPage: the state of the player's PAN verification. A verified PAN, or one on file
+// under review, shows its number masked (as every page shows account numbers) and the name on
+// record, with its state; otherwise the page takes a PAN and sends it for verification. Every
 // show refetches the profile (which carries the KYC state) behind the loading screen. Help opens
 // the host's support-ticket chat.
 // Thread safety: main thread only; REST answers arrive on it.
@@ -9,6 +10,7 @@
 
 #include "client/shell/ui_page_base.h"
 #include "engine/core/event.h"
+#include "engine/gfx/color.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -17,7 +19,7 @@ namespace Kelmir::UI {
 
 class UIKycDetailPage : public UIPageBase {
     ENGINE_REFS_EXTENDS(UIKycDetailPage, UIPageBase, verifyPANSection, verifiedPANSection, panNumberInput,
-                        panNumber, panName, profileImage)
+                        panNumber, panName, profileImage, panStatusText)
 
 public:
     static constexpr size_t PanLength = 10;
@@ -28,6 +30,10 @@ public:
     Engine::Ref<Engine::Text> panNumber;
     Engine::Ref<Engine::Text> panName;
     Engine::Ref<Engine::Image> profileImage;
+    // The state of the PAN on file: verified, or under review.
+    Engine::Ref<Engine::Text> panStatusText;
+    Engine::Gfx::Color verifiedColor;
+    Engine::Gfx::Color reviewColor;
 
     using UIPageBase::Show;
     void Show() override;
@@ -42,6 +48,8 @@ public:
 
     // "VERIFIED" and "VALIDATED", exactly, count as done.
     static bool PanDone(const std::string& panStatus);
+    // All but the last four characters as "X", as the service masks account numbers.
+    static std::string MaskedPan(const std::string& pan);
 
 private:
     Engine::ListenerId profileListener = 0;

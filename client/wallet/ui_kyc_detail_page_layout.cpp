@@ -67,6 +67,9 @@ UIKycDetailPage* BuildUIKycDetailPage(GameObject* parent) {
     auto* badge = Label(verified, "Badge", "PAN verified", {0, 1}, {32, -24}, {400, 44}, TextSize::Body,
                         Style::Palette::Success);
     badge->bold = true;
+    page->panStatusText = badge;
+    page->verifiedColor = Style::Palette::Success;
+    page->reviewColor = Style::Palette::GoldDeep;
     Label(verified, "NumberCaption", "PAN", {0, 1}, {32, -84}, {200, 40}, TextSize::Small, Muted);
     page->panNumber = Label(verified, "PanNumber", "", {1, 1}, {-32, -84}, {400, 40}, TextSize::Body, Ink);
     page->panNumber->alignment = Engine::TextAnchor::MiddleRight;

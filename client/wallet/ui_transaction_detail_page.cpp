@@ -29,7 +29,7 @@ void UITransactionDetailPage::SetData() {
     const Models::TransactionInfo empty;
     const Models::TransactionInfo& info = _info ? *_info : empty;
     UITransactionItem::Bind(info, date.get(), title.get(), subtitle.get(), amount.get(), icon.get(),
-                            failureIndicator.get(), greenColor, redColor);
+                            failureIndicator.get(), greenColor, redColor, pendingColor);
     if (supportBtn) supportBtn->SetActive(info.show_support_btn);
     if (invoiceBtn) invoiceBtn->SetActive(!info.invoice_link.empty());
     ClearAndUpdateDetailItems();

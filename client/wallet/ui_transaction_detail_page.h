@@ -35,6 +35,7 @@ public:
     Engine::Ref<Engine::GameObject> invoiceBtn;
     Engine::Gfx::Color greenColor;
     Engine::Gfx::Color redColor;
+    Engine::Gfx::Color pendingColor;
 
     void Show(std::shared_ptr<const UIIntentBase> data) override;
     using UIPageBase::Show;

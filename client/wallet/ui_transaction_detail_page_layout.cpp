@@ -22,6 +22,7 @@ UITransactionDetailPage* BuildUITransactionDetailPage(Engine::GameObject* parent
     auto* page = root->AddComponent<Page>();
     page->greenColor = Palette::Success;
     page->redColor = Palette::Alert;
+    page->pendingColor = Palette::GoldDeep;
     auto* header = Header(root, "Transaction details", Metrics::HeaderHeight);
     auto* back = UiFactory::CreateButton(header, "BackButton", "<", Palette::PrimaryDeep);
     UiFactory::Rect(back->gameObject())->Place({0, 1}, {24, -24}, {72, 72});
@@ -48,8 +49,8 @@ UITransactionDetailPage* BuildUITransactionDetailPage(Engine::GameObject* parent
     page->title = centred("Title", 186, 40, TextSize::Body, Ink);
     page->subtitle = centred("Subtitle", 226, 32, TextSize::Small, Muted);
     page->date = centred("Date", 258, 30, TextSize::Caption, Muted);
-    auto* failed = Label(summary, "FailureIndicator", "Not completed", {1, 1}, {-24, -24}, {200, 32},
-                         TextSize::Caption, Palette::Alert);
+    auto* failed = Label(summary, "FailureIndicator", "", {1, 1}, {-24, -24}, {200, 32}, TextSize::Caption,
+                         Palette::Alert);
     failed->alignment = Engine::TextAnchor::MiddleRight;
     failed->gameObject()->SetActive(false);
     page->failureIndicator = failed->gameObject();

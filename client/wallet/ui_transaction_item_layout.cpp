@@ -24,6 +24,7 @@ UITransactionItem* BuildUITransactionItem(Engine::GameObject* parent, float widt
     auto* item = button->gameObject()->AddComponent<UITransactionItem>();
     item->greenColor = Palette::Success;
     item->redColor = Palette::Alert;
+    item->pendingColor = Palette::GoldDeep;
 
     auto* disc = UiFactory::CreateImage(button->gameObject(), "IconDisc", Palette::Field);
     disc->type = Engine::ImageType::Rounded;
@@ -36,20 +37,26 @@ UITransactionItem* BuildUITransactionItem(Engine::GameObject* parent, float widt
     icon->rectTransform()->Stretch(14, 14, 14, 14);
     item->icon = icon;
 
-    item->title =
-        Label(button->gameObject(), "Title", "", {0, 1}, {108, -14}, {360, 40}, TextSize::Body, Ink);
+    // The texts on the left keep clear of the amount column on the right.
+    constexpr float TextLeft = 108, AmountWidth = 180, Inset = 20, Gap = 12;
+    const float textWidth = width - TextLeft - Inset - AmountWidth - Gap;
+    auto line = [&](const char* name, float top, float height, float size, Engine::Gfx::Color color) {
+        auto* label =
+            Label(button->gameObject(), name, "", {0, 1}, {TextLeft, -top}, {textWidth, height}, size, color);
+        label->wordWrap = false;
+        label->richText = false;  // the service's own words, shown as they are
+        return label;
+    };
+    item->title = line("Title", 14, 40, TextSize::Body, Ink);
     item->title->bold = true;
-    item->subtitle =
-        Label(button->gameObject(), "Subtitle", "", {0, 1}, {108, -54}, {380, 30}, TextSize::Caption, Muted);
-    item->subtitle->wordWrap = false;
-    item->date =
-        Label(button->gameObject(), "Date", "", {0, 1}, {108, -86}, {380, 28}, TextSize::Caption, Muted);
-    item->amount =
-        Label(button->gameObject(), "Amount", "", {1, 0.5f}, {-20, 10}, {180, 44}, TextSize::Body, Ink);
+    item->subtitle = line("Subtitle", 54, 30, TextSize::Caption, Muted);
+    item->date = line("Date", 86, 28, TextSize::Caption, Muted);
+    item->amount = Label(button->gameObject(), "Amount", "", {1, 0.5f}, {-Inset, 10}, {AmountWidth, 44},
+                         TextSize::Body, Ink);
     item->amount->alignment = Engine::TextAnchor::MiddleRight;
     item->amount->bold = true;
-    auto* failed = Label(button->gameObject(), "FailureIndicator", "Not completed", {1, 0.5f}, {-20, -28},
-                         {180, 28}, TextSize::Caption, Palette::Alert);
+    auto* failed = Label(button->gameObject(), "FailureIndicator", "", {1, 0.5f}, {-Inset, -28},
+                         {AmountWidth, 28}, TextSize::Caption, Palette::Alert);
     failed->alignment = Engine::TextAnchor::MiddleRight;
     item->failureIndicator = failed->gameObject();
     failed->gameObject()->SetActive(false);

@@ -25,6 +25,7 @@
 #include "server/core/rest_service.h"
 #include "server/core/service_metrics.h"
 #include "server/core/store_game_backend.h"
+#include "server/core/tax_year_service.h"
 #include "server/core/tournament_service.h"
 #include "server/store/room_directory.h"
 #include "server/store/sqlite_backup.h"
@@ -79,6 +80,7 @@ struct Options {
     std::optional<std::vector<std::string>> restrictedStates;
     PaymentConfig payments;
     WithdrawalConfig withdrawals;
+    ReferralTerms referral;
 };
 
 // The banners and information pages shipped with the service: beside an installed program
@@ -169,6 +171,8 @@ void Usage() {
            "  --tax-year-start MM-DD     first day of the financial year, India time (default 04-01)\n"
            "  --withdraw-charges R       rupees charged on each withdrawal (default 0)\n"
            "  --withdraw-min R, --withdraw-max R  rupees one withdrawal may take (default 1 and 25000)\n"
+           "  --referral-max-per-day N   referral rewards one player may earn in 24 hours (default 5)\n"
+           "  --referral-max-per-month N ... and in 30 days (default 20)\n"
            "  The update package is <static dir>/ludo.apk; its SHA-256 is published with the versions.\n";
 }
 
@@ -256,6 +260,11 @@ std::optional<Options> Parse(int argc, char** argv) {
             auto v = value();
             if (!v || !ParseInt(*v, 1, 100'000'000, &number)) return std::nullopt;
             (arg == "--withdraw-min" ? o.withdrawals.minPaise : o.withdrawals.maxPaise) = number * 100;
+        } else if (arg == "--referral-max-per-day" || arg == "--referral-max-per-month") {
+            auto v = value();
+            if (!v || !ParseInt(*v, 0, 100'000, &number)) return std::nullopt;
+            (arg == "--referral-max-per-day" ? o.referral.maxPerDay : o.referral.maxPerMonth) =
+                static_cast<int>(number);
         } else if (arg == "--order-ttl-s") {
             auto v = value();
             if (!v || !ParseInt(*v, 1, 7 * 24 * 3600, &number)) return std::nullopt;
@@ -514,6 +523,7 @@ int main(int argc, char** argv) {
     restConfig.dev = o.dev;
     restConfig.payments = o.payments;
     restConfig.withdrawals = o.withdrawals;
+    restConfig.referral = o.referral;
     restConfig.publicUrl = o.publicUrl;
     while (!o.operatorUrl.empty() && o.operatorUrl.back() == '/') o.operatorUrl.pop_back();
     restConfig.operatorUrl = o.operatorUrl;
@@ -551,6 +561,7 @@ int main(int argc, char** argv) {
     RestService rest(*store, restConfig, WallClockMs);
     StoreGameBackend backend(*store, WallClockMs, restConfig.sessionLifetimeMs);
     if (sharedRooms) backend.ShareRooms(*sharedRooms);
+    backend.SetReferrals(&rest.Referrals());
     Scheduler& scheduler = listener.ServiceScheduler();
     GameServerConfig gameConfig;
     if (o.botWaitMs) gameConfig.botWaitMs = *o.botWaitMs;
@@ -593,6 +604,9 @@ int main(int argc, char** argv) {
     // Tournaments open, close and pay out on the service's clock.
     TournamentService tournaments(*store, WallClockMs);
     tournaments.Run(scheduler);
+    // Each player's tax year closes on the service's clock: what is left of its net winnings is taxed.
+    TaxYearService taxYears(*store, restConfig.withdrawals.tax, WallClockMs);
+    taxYears.Run(scheduler);
 
     // Game tokens that were never used are closed.
     std::function<void()> sweep = [&] {

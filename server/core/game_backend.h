@@ -40,6 +40,7 @@ struct SeatResult {
     int64_t winPaise = 0;
     int score = 0;
     std::string entry;  // the seat's GameTicket::entry; empty for a bot
+    std::string name;   // the name the seat played under, a bot's included
 };
 
 // One die of a match: the number of its draw (from 1; in classic modes the order rolled).

@@ -2,7 +2,9 @@
 // setting of the settings page.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,7 @@ ReasonInfo Describe(const std::string& reason) {
     if (reason == "CASHBACK") return {"BONUS", "Cashback"};
     if (reason == "REFERRAL_REWARD") return {"BONUS", "Referral reward"};
     if (reason == "BONUS") return {"BONUS", "Bonus"};
+    if (reason == "YEAR_END_TAX") return {"OTHER", "Tax on the year's net winnings"};
     return {"OTHER", "Wallet adjustment"};
 }
 
@@ -75,6 +78,23 @@ std::string ReferenceText(const std::string& ref) {
         if (end > prefix.size()) return kind.label + ref.substr(prefix.size(), end - prefix.size());
     }
     return {};
+}
+
+// The number a reference starts with after `prefix` ("battle:7 entry:..." gives 7); 0 for a
+// reference of another kind.
+int NumberAfter(const std::string& ref, const std::string& prefix) {
+    if (ref.rfind(prefix, 0) != 0) return 0;
+    int64_t id = 0;
+    for (size_t i = prefix.size(); i < ref.size() && std::isdigit(static_cast<unsigned char>(ref[i])); ++i) {
+        id = id * 10 + (ref[i] - '0');
+        if (id > INT32_MAX) return 0;
+    }
+    return static_cast<int>(id);
+}
+
+// A tournament as its rows name it: its name and number, as the tournament pages show the name.
+std::string TournamentText(int id, const std::string& name) {
+    return (name.empty() ? std::string("Tournament") : name) + " #" + std::to_string(id);
 }
 
 // The SQL condition of a type filter; the texts are fixed here, never taken from the request.
@@ -149,12 +169,31 @@ void RestService::WalletTransactions(Call& call) {
 
     Json list = Json::array();
     int64_t lastId = page;
+    // A tournament's rows name it: its prizes ("tournament:<id>") and its entries, which are bought
+    // through the tournament's own battle ("battle:<entry battle>"), not a battle of the lobby.
+    std::map<std::string, std::string> tournamentNames;
+    auto referenceOf = [&](const std::string& ref) {
+        const int battleId = NumberAfter(ref, "battle:");
+        const int tournamentId = NumberAfter(ref, "tournament:");
+        if (!TournamentStore::IsEntryBattle(battleId) && tournamentId <= 0) return ReferenceText(ref);
+        const std::string key =
+            tournamentId > 0 ? "t" + std::to_string(tournamentId) : "b" + std::to_string(battleId);
+        auto [it, fresh] = tournamentNames.try_emplace(key);
+        if (fresh) {
+            auto tournament =
+                tournamentId > 0 ? tournaments_.Find(tournamentId) : tournaments_.FindByBattle(battleId);
+            it->second = tournament         ? TournamentText(tournament->id, tournament->tmpl.name)
+                         : tournamentId > 0 ? TournamentText(tournamentId, "")
+                                            : "Tournament";
+        }
+        return it->second;
+    };
     for (const auto& row : rows) {
         const int64_t id = row.Int(0);
         const std::string bucket = row.Text(1);
         const int64_t paise = row.Int(2);
         const std::string reason = row.Text(3);
-        const std::string reference = ReferenceText(row.Text(4));
+        const std::string reference = referenceOf(row.Text(4));
         const std::string date = DateText(row.Int(5));
         const ReasonInfo info = Describe(reason);
         const std::string payout = row.Text(6);

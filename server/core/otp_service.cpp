@@ -131,6 +131,10 @@ OtpIssueResult OtpService::Issue(const std::string& mobile, const std::string& a
     expiries_.emplace_back(e.expiresAtMs, mobile);
     addresses_[addressKey].push_back(now);
     allSends_.push_back(now);
+    // A code the gateway could not send stays counted (it may still arrive late) and simply
+    // expires; the caller is told so instead of waiting for an SMS.
+    if (config_.deliver && !config_.deliver(mobile, code))
+        return {OtpIssueStatus::Undelivered, config_.resendGapMs};
     return {OtpIssueStatus::Sent, 0};
 }
 

@@ -50,9 +50,12 @@ struct OtpConfig {
     // Where codes come from; empty: four random digits. Tests that replay an attack pass a
     // seeded source so its outcome does not hang on luck.
     std::function<std::string()> newCode;
+    // The SMS gateway: sends a code to its number, false when it could not. Without one (and
+    // without the development outbox) no code can reach anyone, and the service says so.
+    std::function<bool(const std::string& mobile, const std::string& code)> deliver;
 };
 
-enum class OtpIssueStatus { Sent, TooSoon, TooMany, Locked, Busy };
+enum class OtpIssueStatus { Sent, TooSoon, TooMany, Locked, Busy, Undelivered };
 enum class OtpCheck { Accepted, Wrong, Expired, NoCode, AttemptsExhausted };
 
 struct OtpIssueResult {

@@ -14,6 +14,7 @@
 #include "server/core/dice_record_json.h"
 #include "server/core/fair_dice_page.h"
 #include "server/core/log_value.h"
+#include "server/core/loopback_pan_reviewer.h"
 #include "server/core/multipart_form.h"
 #include "server/core/picture_check.h"
 #include "server/core/rest_call.h"
@@ -130,8 +131,10 @@ RestService::RestService(Store& store, RestConfig config, Clock clock)
       support_(store.Db()),
       leaderboard_(store.Db()),
       tournaments_(store),
-      payouts_(store) {
-    // A credited deposit brings its notification and any referral reward, in its transaction.
+      payouts_(store),
+      panReviewer_(std::make_unique<LoopbackPanReviewer>()),
+      regions_(store.Db(), [this](const std::string& state) { return Restricted(state); }) {
+    // A credited deposit brings its notification, in its transaction.
     payments_.onDepositCredited = [this](const PaymentOrder& order, int64_t nowMs) {
         return referrals_.OnDepositCredited(order.userId, order.amountPaise, order.OrderId(), nowMs);
     };
@@ -308,6 +311,8 @@ std::string RestService::WsUrl(const std::string& path) const {
 }
 
 bool RestService::Restricted(const std::string& state) const {
+    // Paid play needs a known region: without one the service cannot say it is allowed.
+    if (Trimmed(state).empty()) return true;
     auto lower = [](std::string s) {
         std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
         return s;
@@ -315,6 +320,27 @@ bool RestService::Restricted(const std::string& state) const {
     for (const auto& s : config_.restrictedStates)
         if (lower(s) == lower(Trimmed(state))) return true;
     return false;
+}
+
+namespace {
+
+// The location a request reports; a position of the wrong type counts as none.
+RegionReport ReportOf(const Json& body) {
+    RegionReport report;
+    report.state = Trimmed(TextField(body, "state"));
+    auto number = [&body](const char* key) {
+        auto it = body.find(key);
+        return it != body.end() && it->is_number() ? it->get<double>() : 0.0;
+    };
+    report.latitude = number("latitude");
+    report.longitude = number("longitude");
+    return report;
+}
+
+}  // namespace
+
+std::string RestService::Region(const Call& call) {
+    return regions_.Region(call.tokenHash);
 }
 
 std::string RestService::IssueSession(int64_t userId) {
@@ -390,7 +416,13 @@ void RestService::Login(Call& call) {
     if (!IsMobile(mobile)) return call.Fail("Please enter a valid mobile number", "INVALID_MOBILE");
     auto user = store_.FindUserByMobile(mobile);
     if (user && user->status == "BLOCKED") return call.Fail("This account is blocked.", "ACCOUNT_BLOCKED");
+    // Without an SMS gateway (or the development outbox) a code would reach nobody: saying it was
+    // sent would leave the player waiting for an SMS that never comes.
+    static constexpr const char* Unavailable =
+        "Sign-in codes cannot be sent right now. Please try again later.";
+    if (!config_.dev && !config_.otp.deliver) return call.Fail(Unavailable, "OTP_UNAVAILABLE");
     OtpIssueResult result = otp_.Issue(mobile, call.request.remoteAddress, user.has_value());
+    if (result.status == OtpIssueStatus::Undelivered) return call.Fail(Unavailable, "OTP_UNAVAILABLE");
     if (result.status != OtpIssueStatus::Sent) {
         int64_t seconds = (result.retryAfterMs + 999) / 1000;
         std::string wait = seconds >= 2 * 3600 ? std::to_string((seconds + 3599) / 3600) + " hours"
@@ -410,7 +442,6 @@ void RestService::Login(Call& call) {
 void RestService::VerifyOtp(Call& call) {
     std::string mobile = TextField(call.body, "mobile");
     std::string code = TextField(call.body, "otp");
-    std::string state = TextField(call.body, "state");
     std::string udid = TextField(call.body, "udid");
     if (!IsMobile(mobile)) return call.Fail("Please enter a valid mobile number", "INVALID_MOBILE");
     switch (otp_.Verify(mobile, code)) {
@@ -431,10 +462,12 @@ void RestService::VerifyOtp(Call& call) {
         if (id) user = store_.FindUser(*id);
     }
     if (!user) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
-    store_.UpdateDevice(user->id, udid, state);
-    user = store_.FindUser(user->id);
+    store_.UpdateDevice(user->id, udid, "");
     std::string token = IssueSession(user->id);
     if (token.empty()) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
+    // The sign-in with the code fixes the session's region.
+    regions_.SignedIn(user->id, Digest::Sha256Hex(token), ReportOf(call.body), clock_());
+    user = store_.FindUser(user->id);
     call.user = user;
 
     call.Ok(LoginAnswer(*user, token), "Logged in successfully");
@@ -443,25 +476,30 @@ void RestService::VerifyOtp(Call& call) {
 RestJson RestService::LoginAnswer(const UserRecord& user, const std::string& token) {
     Json data =
         ProfileJson(user, config_.publicUrl, referrals_.TotalEarningPaise(user.id), KycJson(user, true));
-    bool restricted = Restricted(user.state);
+    const std::string region = regions_.Region(Digest::Sha256Hex(token));
+    bool restricted = Restricted(region);
     data["auth_token"] = token;
     data["session_id"] = Digest::Sha256Hex(token).substr(0, 16);
-    data["state_info"] = {{"state", user.state},
+    data["state_info"] = {{"state", region},
                           {"restricted", restricted},
-                          {"msg", restricted ? "Paid games are not available in " + user.state + "." : ""}};
+                          {"msg", restricted ? "Paid games are not available in " +
+                                                   (region.empty() ? "your state" : region) + "."
+                                             : ""}};
     data["enable_rmg"] = config_.enableRmg && !restricted;
     return data;
 }
 
 void RestService::ValidateLogin(Call& call) {
-    std::string state = TextField(call.body, "state");
     std::string udid = TextField(call.body, "udid");
-    store_.UpdateDevice(call.user->id, udid, state);
-    auto user = store_.FindUser(call.user->id);
-    // The stored login is exchanged for a fresh token; the old one stops working.
-    std::string token = IssueSession(user->id);
+    store_.UpdateDevice(call.user->id, udid, "");
+    // The stored login is exchanged for a fresh token; the old one stops working. It is the same
+    // sign-in going on: the new session keeps the region, and the state reported now counts as a
+    // report within it.
+    std::string token = IssueSession(call.user->id);
     if (token.empty()) return call.Fail("Something went wrong, please try again", "SERVER_ERROR");
+    regions_.Renewed(call.user->id, call.tokenHash, Digest::Sha256Hex(token), ReportOf(call.body), clock_());
     store_.RevokeSession(call.tokenHash);
+    auto user = store_.FindUser(call.user->id);
     call.Ok(LoginAnswer(*user, token));
 }
 
@@ -602,6 +640,15 @@ void RestService::ProfileEdit(Call& call) {
         return call.Fail("A username has 3 to 20 letters, digits or underscores", "INVALID_USERNAME");
     if (fullname.empty()) return call.Fail("Please enter your full name.", "INVALID_NAME");
     if (fullname.size() > 60) return call.Fail("The full name is too long", "INVALID_NAME");
+    // The PAN is checked against the profile's name: once one is verified or under review the name
+    // stays as it was sent with it.
+    if (fullname != Trimmed(call.user->name)) {
+        const KycRecord kyc = payouts_.Kyc(call.user->id);
+        if (kyc.Verified() || (kyc.panStatus == "PENDING" && !kyc.panNo.empty()))
+            return call.Fail(
+                "Your name matches your PAN and cannot be changed. Contact support to change it.",
+                "NAME_LOCKED");
+    }
     if (store_.UsernameTaken(username, call.user->id))
         return call.Fail("This username is already taken", "USERNAME_TAKEN");
     std::optional<std::string> email;
@@ -638,7 +685,7 @@ void RestService::ProfileEdit(Call& call) {
             }
         }
         if (auto state = text("state"); state && !Trimmed(*state).empty())
-            store_.UpdateDevice(call.user->id, "", Trimmed(*state));
+            regions_.Reported(call.user->id, call.tokenHash, RegionReport{Trimmed(*state)}, now);
     }
     if (file) {
         std::string error, errCode;
@@ -666,7 +713,7 @@ void RestService::WalletDetails(Call& call) {
     // Still to be deducted: what taking out all the winnings now would deduct.
     const int64_t pendingTax = rule.Quote(year, w.winPaise, 0, w.winPaise).taxPaise;
     const std::string withdrawalError = WithdrawalError(userId, w);
-    bool restricted = Restricted(call.user->state);
+    bool restricted = Restricted(Region(call));
     call.Ok(Json{{"total_balance", Rupees(w.TotalPaise())},
                  {"main_balance", Rupees(w.mainPaise)},
                  {"win_balance", Rupees(w.winPaise)},
@@ -685,8 +732,7 @@ void RestService::WalletDetails(Call& call) {
 }
 
 void RestService::AddMoney(Call& call) {
-    const std::string refused =
-        Restricted(call.user->state) ? "Adding money is not available in your state" : "";
+    const std::string refused = Restricted(Region(call)) ? "Adding money is not available in your state" : "";
     PaymentAnswer answer = payments_.AddMoney(*call.user, call.body, refused);
     if (answer.success)
         call.Ok(std::move(answer.data));
@@ -712,7 +758,7 @@ bool RestService::RefusesEntry(Call& call, const BattleRecord& battle) {
                   "ACCOUNT_NOT_ACTIVE");
         return true;
     }
-    if (battle.entryFeePaise > 0 && (Restricted(call.user->state) || !config_.enableRmg)) {
+    if (battle.entryFeePaise > 0 && (Restricted(Region(call)) || !config_.enableRmg)) {
         call.Fail("Paid games are not available in your state", "LOCATION_RESTRICTED");
         return true;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 
 #include "server/core/http_listener.h"
 #include "server/core/otp_service.h"
+#include "server/core/pan_reviewer.h"
 #include "server/core/payment_service.h"
 #include "server/core/sliding_window.h"
 #include "server/core/withdrawal_config.h"
@@ -22,6 +24,7 @@
 #include "server/store/payout_store.h"
 #include "server/store/referral_programme.h"
 #include "server/store/room_directory.h"
+#include "server/store/session_region.h"
 #include "server/store/store.h"
 #include "server/store/support_desk.h"
 #include "server/store/tournament_store.h"
@@ -86,8 +89,11 @@ public:
         onlinePlayers_ = std::move(onlinePlayers);
     }
     const RestConfig& Config() const { return config_; }
-    // The deposit path reports credited deposits here (notification, referral reward).
+    // Credited deposits (their notification) and settled matches (the referral reward they bring)
+    // are reported here.
     ReferralProgramme& Referrals() { return referrals_; }
+    // Who checks the PANs sent in (the stand-in leaves it to the development review).
+    void SetPanReviewer(std::unique_ptr<PanReviewer> reviewer) { panReviewer_ = std::move(reviewer); }
     PaymentService& Payments() { return payments_; }
     // The JSON operations served by POST under the API's base path, as their route table names
     // them; the client's endpoint list is held to it.
@@ -139,6 +145,7 @@ private:
     void WithdrawMoney(Call& call);
     // The development review of payout accounts and payouts: this machine only, --dev only.
     HttpResponse HandleDevPayouts(const HttpRequest& request, const std::string& path);
+    HttpResponse DevReviewPan(int64_t userId, const nlohmann::ordered_json& body, int64_t nowMs);
     // The KYC record of a profile or an answer; the PAN masked unless `fullPan`.
     nlohmann::ordered_json KycJson(const UserRecord& user, bool fullPan);
     // Why this user may not withdraw now, or empty.
@@ -164,7 +171,10 @@ private:
     // token and what the user's state allows.
     nlohmann::ordered_json LoginAnswer(const UserRecord& user, const std::string& token);
     std::string WsUrl(const std::string& path) const;
+    // Paid play is off in a restricted state, and where the region is unknown.
     bool Restricted(const std::string& state) const;
+    // The region of the call's session (docs/REGION.md).
+    std::string Region(const Call& call);
     // Answers the call with the reason and returns true when its user may not buy a seat in
     // `battle` (a battle's or a tournament's): an account that is not active, or a paid seat where
     // paid games are off.
@@ -199,6 +209,8 @@ private:
     AppLeaderboard leaderboard_;
     TournamentStore tournaments_;
     PayoutStore payouts_;
+    std::unique_ptr<PanReviewer> panReviewer_;
+    SessionRegion regions_;
     struct PackageStamp {
         std::uintmax_t size = 0;
         std::filesystem::file_time_type time{};

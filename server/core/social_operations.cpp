@@ -73,7 +73,10 @@ void RestService::Leaderboard(Call& call) {
 void RestService::MyReferrals(Call& call) {
     Json users = Json::array();
     for (const auto& r : referrals_.Referrals(call.user->id, clock_())) {
-        const char* status = r.rewarded ? "REWARDED" : r.expired ? "EXPIRED" : "PENDING";
+        const char* status = r.rewarded  ? "REWARDED"
+                             : r.refused ? "REFUSED"
+                             : r.expired ? "EXPIRED"
+                                         : "PENDING";
         users.push_back({{"id", std::to_string(r.userId)},
                          {"name", r.name},
                          {"username", r.username},

@@ -107,22 +107,26 @@ void StoreGameBackend::SettleMatch(const MatchResult& result) {
     s.endedAtMs = result.endedAtMs;
     s.diceRecord = DiceRecordJson::Write(result.dice);
     for (const auto& seat : result.seats)
-        s.seats.push_back({seat.userId, seat.userId > 0 ? "" : "Bot", seat.winIndex, seat.score,
-                           seat.winPaise, seat.userId > 0 ? seat.entry : ""});
+        // The history keeps the names the players saw in the match, a bot's included.
+        s.seats.push_back({seat.userId, seat.name.empty() && seat.userId <= 0 ? "Bot" : seat.name,
+                           seat.winIndex, seat.score, seat.winPaise, seat.userId > 0 ? seat.entry : ""});
     const int64_t now = clock_();
-    if (!tournaments_.FindByBattle(result.battleId)) {
-        if (!store_.SettleMatch(s, now))
-            Log::Error("Backend: room " + result.roomId + " could not be settled");
-        return;
-    }
-    // The entry's score reaches the leaderboard in the same transaction that closes its token.
+    const bool tournament = tournaments_.FindByBattle(result.battleId).has_value();
+    // The settlement, a tournament entry's score and a referral reward the match brings are one
+    // transaction. The reward looks at the seats' entries before the settlement closes them.
     Transaction tx(store_.Db());
-    bool settled = tx.Active() && store_.SettleMatch(s, now);
+    bool settled = tx.Active();
+    if (referrals_)
+        for (const auto& seat : result.seats)
+            if (settled && seat.userId > 0)
+                settled = referrals_->OnMatchSettling(seat.userId, seat.entry, result.roomId, now);
+    settled = settled && store_.SettleMatch(s, now);
     for (const auto& seat : result.seats)
-        if (settled && seat.userId > 0)
+        if (tournament && settled && seat.userId > 0)
             settled = tournaments_.FinishEntry(seat.entry, seat.score, seat.winIndex == 1, now);
     if (!settled || !tx.Commit())
-        Log::Error("Backend: tournament room " + result.roomId + " could not be settled");
+        Log::Error(std::string("Backend: ") + (tournament ? "tournament room " : "room ") + result.roomId +
+                   " could not be settled");
 }
 
 std::optional<TournamentTopScore> StoreGameBackend::TopScore(int tournamentId) {

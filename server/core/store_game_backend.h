@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "server/core/game_backend.h"
+#include "server/store/referral_programme.h"
 #include "server/store/room_directory.h"
 #include "server/store/store.h"
 #include "server/store/tournament_store.h"
@@ -38,6 +39,8 @@ public:
 
     // Rooms are chosen through the database (RestConfig::sharedRooms, with the same options).
     void ShareRooms(RoomDirectoryOptions options) { rooms_.emplace(store_.Db(), std::move(options)); }
+    // Settled matches pay the referral rewards they bring (the REST service's programme).
+    void SetReferrals(ReferralProgramme* referrals) { referrals_ = referrals; }
 
 private:
     std::optional<GameTicket> Ticket(const GameTokenRecord& token, const std::string& tokenHash);
@@ -46,6 +49,7 @@ private:
     TournamentStore tournaments_;
     Clock clock_;
     int64_t sessionLifetimeMs_;
+    ReferralProgramme* referrals_ = nullptr;
     std::optional<RoomDirectory> rooms_;  // set when rooms are matched through the database  // sessions
                                           // unused this long end (lobby sockets check them too)
 };

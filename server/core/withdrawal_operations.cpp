@@ -18,6 +18,8 @@ using namespace RestFields;
 namespace {
 
 constexpr const char* Rupee = "\xE2\x82\xB9";
+constexpr const char* PanInReview =
+    "Your PAN is being verified. You can withdraw your winnings once it is verified.";
 
 bool AllOf(const std::string& text, size_t from, size_t to, int (*test)(int)) {
     return std::all_of(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to),
@@ -157,7 +159,9 @@ Json RestService::KycJson(const UserRecord& user, bool fullPan) {
 }
 
 std::string RestService::WithdrawalError(int64_t userId, const WalletRecord& wallet) {
-    if (!payouts_.Kyc(userId).Verified()) return "Please verify your PAN to withdraw your winnings.";
+    const KycRecord kyc = payouts_.Kyc(userId);
+    if (kyc.InReview()) return PanInReview;
+    if (!kyc.Verified()) return "Please verify your PAN to withdraw your winnings.";
     // No verified account is not a reason here: the withdrawal page is where one is added.
     if (wallet.winPaise < config_.withdrawals.minPaise)
         return "You need at least " + RupeesText(config_.withdrawals.minPaise) + " in winnings to withdraw.";
@@ -222,18 +226,21 @@ void RestService::PanValidate(Call& call) {
     if (!IsPan(pan)) return call.Fail("Please enter a valid PAN, like ABCDE1234F", "INVALID_PAN");
     const std::string name = Trimmed(call.user->name);
     if (name.empty()) return call.Fail("Please add your full name to your profile first", "NAME_REQUIRED");
-    switch (payouts_.SavePan(call.user->id, pan, name, clock_())) {
-        case PayoutStore::PanOutcome::Verified:
+    int64_t heldBy = 0;
+    switch (payouts_.SavePan(call.user->id, pan, name, clock_(), &heldBy)) {
+        case PayoutStore::PanOutcome::InReview:
+            panReviewer_->ReviewRequested({call.user->id, pan, name, heldBy});
+            break;
+        case PayoutStore::PanOutcome::AlreadyInReview:
             break;
         case PayoutStore::PanOutcome::AlreadyVerified:
             return call.Fail("Your PAN is already verified", "PAN_ALREADY_VERIFIED");
-        case PayoutStore::PanOutcome::TakenByOther:
-            return call.Fail("This PAN is linked to another account", "PAN_TAKEN");
         case PayoutStore::PanOutcome::Busy:
             return call.Fail("The PAN could not be checked just now, please try again", "SERVICE_BUSY");
     }
-    Log::Info("Payouts: user " + std::to_string(call.user->id) + " verified a PAN");
-    call.Ok(KycJson(*call.user, true), "Your PAN has been verified");
+    // The format is right; whether it is the player's own PAN is for the review to say.
+    call.Ok(KycJson(*call.user, true),
+            "Your PAN has been sent for verification. We will let you know once it is verified.");
 }
 
 void RestService::WithdrawSummary(Call& call) {
@@ -275,8 +282,9 @@ void RestService::WithdrawMoney(Call& call) {
     };
     if (!requestId->empty())
         if (auto first = payouts_.FindWithdrawal(userId, *requestId)) return replay(*first);
-    if (!payouts_.Kyc(userId).Verified())
-        return call.Fail("Please verify your PAN to withdraw your winnings.", "KYC_REQUIRED");
+    if (const KycRecord kyc = payouts_.Kyc(userId); !kyc.Verified())
+        return call.Fail(kyc.InReview() ? PanInReview : "Please verify your PAN to withdraw your winnings.",
+                         "KYC_REQUIRED");
     const PayoutAccounts accounts = payouts_.Accounts(userId);
     const auto route = Route(TextField(call.body, "to"));
     const bool usable = route && (*route == PayoutRoute::Bank ? accounts.bankStatus == "VERIFIED"
@@ -317,6 +325,30 @@ void RestService::WithdrawMoney(Call& call) {
     answer(*withdrawal, quote);
 }
 
+HttpResponse RestService::DevReviewPan(int64_t userId, const Json& body, int64_t nowMs) {
+    const auto verified = body.find("verified");
+    if (verified == body.end() || !verified->is_boolean())
+        return JsonAnswer(400, false, "Give user_id, kind PAN and verified (true or false)", "BAD_REQUEST");
+    const bool ok = verified->get<bool>();
+    switch (payouts_.ReviewPan(userId, ok, nowMs)) {
+        case PayoutStore::PanReviewOutcome::Reviewed:
+            break;
+        case PayoutStore::PanReviewOutcome::NotPending:
+            return JsonAnswer(409, false, "No such PAN waits for this outcome", "NOT_PENDING");
+        case PayoutStore::PanReviewOutcome::HeldByOther:
+            return JsonAnswer(409, false, "This PAN is verified on another account; reject that one first",
+                              "PAN_HELD_BY_OTHER");
+        case PayoutStore::PanReviewOutcome::Busy:
+            return JsonAnswer(503, false, "Try again", "SERVICE_BUSY");
+    }
+    Log::Info("Payouts: PAN of user " + std::to_string(userId) + (ok ? " verified" : " rejected"));
+    notifications_.Add(userId, "pan:" + std::to_string(nowMs), ok ? "PAN verified" : "PAN not verified",
+                       ok ? "Your PAN is verified: you can withdraw your winnings."
+                          : "Your PAN could not be verified. Please check it and send it again.",
+                       "KYCDETAILS", "", nowMs);
+    return JsonAnswer(200, true, "Reviewed", "");
+}
+
 HttpResponse RestService::HandleDevPayouts(const HttpRequest& request, const std::string& path) {
     // Stands in for the bank's check of an account and the payout provider's report, for the
     // developer at this machine: nobody else learns it exists.
@@ -336,6 +368,7 @@ HttpResponse RestService::HandleDevPayouts(const HttpRequest& request, const std
         const int64_t now = clock_();
         if (path == "dev/payout-accounts/review") {
             const int64_t userId = IntField(body, "user_id");
+            if (Upper(TextField(body, "kind")) == "PAN") return DevReviewPan(userId, body, now);
             const auto route = Route(Upper(TextField(body, "kind")));
             const auto verified = body.find("verified");
             if (!route || verified == body.end() || !verified->is_boolean())

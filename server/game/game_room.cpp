@@ -532,7 +532,7 @@ void GameRoom::Finish() {
         const Seat& seat = seats[outcome.playerId];
         result.seats.push_back(SeatResult{outcome.playerId, seat.bot ? 0 : seat.ticket.userId,
                                           outcome.winIndex, prize, outcome.score,
-                                          seat.bot ? std::string() : seat.ticket.entry});
+                                          seat.bot ? std::string() : seat.ticket.entry, seat.name});
     }
     result.dice = FinalDiceRecord();
     json dice = DiceRecordJson::Json(result.dice);

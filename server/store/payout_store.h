@@ -1,5 +1,7 @@
 // PayoutStore: what a player needs to take winnings out. The PAN on record (one PAN per account,
-// one account per PAN), the payout accounts (a bank account and a UPI address, each "PENDING"
+// "PENDING" until a review marks it "VERIFIED" or "REJECTED"; a PAN is verified on one account at
+// most, but may wait for review on several, so whoever sent it first cannot lock its owner out),
+// the payout accounts (a bank account and a UPI address, each "PENDING"
 // until a review marks it "VERIFIED"), and the withdrawals.
 //
 // A withdrawal is one transaction: the withdrawal row with its tax, charges and net amount,
@@ -8,6 +10,7 @@
 // withdrawals that race are taxed one after the other and never spend more than the winnings.
 // A payout then settles once: paid, or failed and the full amount refunded to the winnings
 // (reason "WITHDRAWAL_REFUND", same ref; a unique index refuses a second refund).
+// At the close of each tax year what is left of its net winnings is taxed too (docs/TAX.md).
 // A withdrawal may name its client's request id (unique per player): asking again with that id
 // finds the first withdrawal and moves no money.
 // Thread safety: service thread only, like the database.
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/store/store.h"
 #include "server/store/tax_rule.h"
@@ -25,8 +29,11 @@ namespace Kelmir::Server {
 struct KycRecord {
     std::string panNo;
     std::string panName;
-    std::string panStatus = "PENDING";  // "PENDING" (none yet) or "VERIFIED"
+    // "PENDING" (none yet, or waiting for review), "VERIFIED" or "REJECTED".
+    std::string panStatus = "PENDING";
+    int64_t heldBy = 0;  // another account that held the same PAN when this one was sent, or 0
     bool Verified() const { return panStatus == "VERIFIED"; }
+    bool InReview() const { return panStatus == "PENDING" && !panNo.empty(); }
 };
 
 struct PayoutAccounts {
@@ -65,8 +72,16 @@ public:
     explicit PayoutStore(Store& store) : store_(store), db_(store.Db()) {}
 
     KycRecord Kyc(int64_t userId);
-    enum class PanOutcome { Verified, AlreadyVerified, TakenByOther, Busy };
-    PanOutcome SavePan(int64_t userId, const std::string& panNo, const std::string& panName, int64_t nowMs);
+    // Puts a PAN on file for review ("PENDING"), replacing one under review or refused. A PAN that
+    // another account holds is taken for review all the same (`heldBy` names that account).
+    enum class PanOutcome { InReview, AlreadyInReview, AlreadyVerified, Busy };
+    PanOutcome SavePan(int64_t userId, const std::string& panNo, const std::string& panName, int64_t nowMs,
+                       int64_t* heldBy = nullptr);
+    // The review's outcome for the PAN on file: verified (refused while another account holds the
+    // same PAN verified: that one is rejected first), or rejected, which also takes back a verified
+    // PAN. A second, equal outcome changes nothing (NotPending).
+    enum class PanReviewOutcome { Reviewed, NotPending, HeldByOther, Busy };
+    PanReviewOutcome ReviewPan(int64_t userId, bool verified, int64_t nowMs);
 
     PayoutAccounts Accounts(int64_t userId);
     // Puts an account on file for review ("PENDING"), replacing one under review. False when the
@@ -78,8 +93,24 @@ public:
     // another can be added. False when no such account waits for review.
     bool ReviewAccount(int64_t userId, PayoutRoute route, bool verified, int64_t nowMs);
 
-    // The year's totals for the tax rule. No transaction of its own.
-    TaxYear Year(int64_t userId, int64_t yearStartMs);
+    // The totals for the tax rule of the year from `yearStartMs` up to `yearEndMs` (the current
+    // year when left out). No transaction of its own. The tax a year's close took counts against
+    // the balance the next year opens with, whenever the close ran.
+    TaxYear Year(int64_t userId, int64_t yearStartMs, int64_t yearEndMs = INT64_MAX);
+
+    // The close of the tax year [yearStartMs, yearEndMs) for one player, in one transaction: the
+    // year-end tax of the rule debited from the winnings, then the deposit balance (reason
+    // "YEAR_END_TAX", ref "tax-year:<name>"), and the close recorded, also when there is no tax.
+    // A second run for the same year changes nothing.
+    enum class YearCloseOutcome { Closed, AlreadyClosed, Busy };
+    YearCloseOutcome CloseTaxYear(int64_t userId, const TaxRule& rule, int64_t yearStartMs, int64_t yearEndMs,
+                                  int64_t nowMs, YearEndTax* taken = nullptr);
+    // Players whose year [yearStartMs, yearEndMs) is not closed yet, at most `limit`, by id.
+    std::vector<int64_t> YearStillOpen(int64_t yearStartMs, int64_t yearEndMs, int limit);
+    // The ledger reference of a year's close.
+    static std::string YearRef(const TaxRule& rule, int64_t yearStartMs) {
+        return "tax-year:" + rule.YearName(yearStartMs);
+    }
 
     enum class WithdrawRefusal { None, Insufficient, NothingLeft, Busy };
     // With a `requestId` the player already used, the withdrawal made for it is returned as it

@@ -316,6 +316,60 @@ ALTER TABLE withdrawals ADD COLUMN taxable_paise INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE withdrawals ADD COLUMN balance_paise INTEGER NOT NULL DEFAULT 0;
 CREATE UNIQUE INDEX withdrawals_one_per_request ON withdrawals(user_id, request_id) WHERE request_id IS NOT NULL;
 )sql",
+    // The close of each player's tax year: what it taxed of the winnings left in the wallet, once.
+    R"sql(
+CREATE TABLE tax_year_ends (
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  year_start INTEGER NOT NULL,
+  net_winnings_paise INTEGER NOT NULL,
+  tax_paise INTEGER NOT NULL CHECK (tax_paise >= 0),
+  from_main_paise INTEGER NOT NULL DEFAULT 0 CHECK (from_main_paise >= 0),
+  from_win_paise INTEGER NOT NULL DEFAULT 0 CHECK (from_win_paise >= 0),
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, year_start)
+);
+CREATE UNIQUE INDEX ledger_one_year_end_tax ON ledger(user_id, bucket, ref) WHERE reason = 'YEAR_END_TAX';
+)sql",
+    // Every device id an account signed in from, to tell a referral made on the referrer's own device.
+    R"sql(
+CREATE TABLE user_devices (
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  udid TEXT NOT NULL,
+  PRIMARY KEY (user_id, udid)
+);
+CREATE INDEX user_devices_udid ON user_devices(udid);
+INSERT INTO user_devices (user_id, udid) SELECT id, udid FROM users WHERE udid <> '';
+CREATE INDEX referral_rewards_referrer_time ON referral_rewards(referrer_id, created_at);
+)sql",
+    // A PAN is verified by a review, not by its format: one sent in waits as "PENDING", and one PAN
+    // may wait on several accounts (its owner's among them) though it is verified on one at most.
+    // PANs taken as verified on their format alone go back to review.
+    R"sql(
+CREATE TABLE kyc_records_reviewed (
+  user_id INTEGER PRIMARY KEY REFERENCES users(id),
+  pan_no TEXT NOT NULL,
+  pan_name TEXT NOT NULL,
+  pan_status TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  held_by INTEGER NOT NULL DEFAULT 0,
+  reviewed_at INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO kyc_records_reviewed (user_id, pan_no, pan_name, pan_status, created_at)
+  SELECT user_id, pan_no, pan_name, 'PENDING', created_at FROM kyc_records;
+DROP TABLE kyc_records;
+ALTER TABLE kyc_records_reviewed RENAME TO kyc_records;
+CREATE INDEX kyc_records_pan ON kyc_records(pan_no);
+CREATE UNIQUE INDEX kyc_one_verified_pan ON kyc_records(pan_no) WHERE pan_status = 'VERIFIED';
+)sql",
+    // The region each session plays in, as reported with its position and time; sessions from before
+    // start with their account's last region.
+    R"sql(
+ALTER TABLE sessions ADD COLUMN state TEXT NOT NULL DEFAULT '';
+ALTER TABLE sessions ADD COLUMN state_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE sessions ADD COLUMN latitude REAL NOT NULL DEFAULT 0;
+ALTER TABLE sessions ADD COLUMN longitude REAL NOT NULL DEFAULT 0;
+UPDATE sessions SET state = COALESCE((SELECT u.state FROM users u WHERE u.id = sessions.user_id), '');
+)sql",
 };
 
 static_assert(std::size(Migrations) == Store::CurrentSchemaVersion, "one schema version per migration");
@@ -546,10 +600,15 @@ bool Store::UpdateProfile(int64_t id, const std::optional<std::string>& username
 }
 
 bool Store::UpdateDevice(int64_t id, const std::string& udid, const std::string& state) {
+    // Every device an account signed in from is kept, so two accounts of one device can be told.
     return db_->Execute(
-        "UPDATE users SET udid = CASE WHEN ?2 = '' THEN udid ELSE ?2 END, "
-        "state = CASE WHEN ?3 = '' THEN state ELSE ?3 END WHERE id = ?1",
-        {id, udid, state});
+               "UPDATE users SET udid = CASE WHEN ?2 = '' THEN udid ELSE ?2 END, "
+               "state = CASE WHEN ?3 = '' THEN state ELSE ?3 END WHERE id = ?1",
+               {id, udid, state}) &&
+           (udid.empty() ||
+            db_->Execute("INSERT INTO user_devices (user_id, udid) VALUES (?1, ?2) ON CONFLICT "
+                         "(user_id, udid) DO NOTHING",
+                         {id, udid}));
 }
 
 bool Store::CreateSession(int64_t userId, const std::string& tokenHash, int64_t nowMs) {
@@ -885,6 +944,18 @@ bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
     int64_t historyId = db_->LastInsertId();
     auto battle = FindBattle(settlement.battleId);
     for (const auto& seat : settlement.seats) {
+        // The prize the result named for the rank, at most what the battle pays for it.
+        int64_t prize = std::max<int64_t>(seat.winPaise, 0);
+        if (battle) {
+            int64_t cap = (seat.rank >= 1 && seat.rank <= static_cast<int>(battle->winAmountsPaise.size()))
+                              ? battle->winAmountsPaise[seat.rank - 1]
+                              : 0;
+            if (prize > cap) {
+                Log::Warning("Store: prize above the battle's amount for the rank, capped");
+                prize = cap;
+            }
+        }
+        // What the history records: a player's prize as paid, a bot's as the result named it.
         int64_t paid = 0;
         if (seat.userId > 0) {
             // The seat's own entry, not merely some entry of the same user.
@@ -899,17 +970,7 @@ bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
                 Log::Warning("Store: room " + settlement.roomId +
                              " names a user without a seat; no prize paid");
             } else {
-                paid = std::max<int64_t>(seat.winPaise, 0);
-                if (battle) {
-                    int64_t cap =
-                        (seat.rank >= 1 && seat.rank <= static_cast<int>(battle->winAmountsPaise.size()))
-                            ? battle->winAmountsPaise[seat.rank - 1]
-                            : 0;
-                    if (paid > cap) {
-                        Log::Warning("Store: prize above the battle's amount for the rank, capped");
-                        paid = cap;
-                    }
-                }
+                paid = prize;
                 if (!Move(seat.userId, Bucket::Win, paid, "WINNINGS", ref, nowMs)) return false;
                 if (paid > 0 && !NotificationStore(*db_).Add(
                                     seat.userId, "prize:" + settlement.roomId,
@@ -928,7 +989,8 @@ bool Store::SettleMatch(const Settlement& settlement, int64_t nowMs) {
         if (!db_->Execute(
                 "INSERT INTO history_seats (history_id, user_id, name, rank, score, win_paise) VALUES (?1, "
                 "?2, ?3, ?4, ?5, ?6)",
-                {historyId, seat.userId, seat.name, int64_t{seat.rank}, int64_t{seat.score}, paid}))
+                {historyId, seat.userId, seat.name, int64_t{seat.rank}, int64_t{seat.score},
+                 seat.userId > 0 ? paid : prize}))
             return false;
     }
     if (!db_->Execute("UPDATE game_tokens SET closed = 1 WHERE room_id = ?1 AND redeemed = 1",
@@ -969,7 +1031,8 @@ std::vector<HistoryRecord> Store::History(int64_t userId, int page, int pageSize
         for (const auto& s : seats) {
             HistoryUser u;
             u.userId = s.Int(0);
-            u.username = s.Text(1).empty() ? s.Text(2) : s.Text(1);
+            // The name of the match; rows settled before names were kept fall back to the account's.
+            u.username = s.Text(2).empty() ? s.Text(1) : s.Text(2);
             u.profilePic = s.Text(3);
             u.rank = static_cast<int>(s.Int(4));
             u.score = static_cast<int>(s.Int(5));

@@ -88,7 +88,7 @@ struct BannerRecord {
 
 struct SettlementSeat {
     int64_t userId = 0;  // 0 for a bot: no money moves, but the seat is part of the record
-    std::string name;    // shown for bots
+    std::string name;    // the name in the match; the history shows it (empty: the username)
     int rank = 0;        // 1..n; 0 = no place
     int score = 0;
     int64_t winPaise = 0;
@@ -131,7 +131,7 @@ class Store {
 public:
     // Opens (":memory:" for tests) and brings the schema to the current version.
     static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
-    static constexpr int CurrentSchemaVersion = 12;
+    static constexpr int CurrentSchemaVersion = 16;
     int SchemaVersion();
 
     // Accounts. CreateUser makes the account and its empty wallet together.

@@ -20,6 +20,17 @@ int64_t TaxRule::YearStartMs(int64_t nowMs) const {
     return duration_cast<milliseconds>(sys_days(start).time_since_epoch()).count() - offsetMs;
 }
 
+std::string TaxRule::YearName(int64_t yearStartMs) const {
+    using namespace std::chrono;
+    const int64_t offsetMs = int64_t{utcOffsetMinutes} * 60 * 1000;
+    const year_month_day date(floor<days>(sys_time<milliseconds>(milliseconds(yearStartMs + offsetMs))));
+    const int first = static_cast<int>(date.year());
+    // A year that starts on 1 January is named by itself alone.
+    if (yearStartMonth == 1 && yearStartDay == 1) return std::to_string(first);
+    const int next = (first + 1) % 100;
+    return std::to_string(first) + "-" + (next < 10 ? "0" : "") + std::to_string(next);
+}
+
 int64_t TaxRule::NetWinningsPaise(const TaxYear& year, int64_t amountPaise) const {
     return year.withdrawnPaise + amountPaise - year.depositsPaise - year.openingPaise;
 }
@@ -42,6 +53,23 @@ WithdrawalQuote TaxRule::Quote(const TaxYear& year, int64_t amountPaise, int64_t
     q.netPaise = q.amountPaise - q.taxPaise - q.chargesPaise;
     q.balancePaise = winningsPaise - q.amountPaise;
     return q;
+}
+
+}  // namespace Kelmir::Server
+
+namespace Kelmir::Server {
+
+YearEndTax TaxRule::CloseYear(const TaxYear& year, int64_t closingMainPaise, int64_t closingWinPaise) const {
+    YearEndTax out;
+    const int64_t main = std::max<int64_t>(closingMainPaise, 0);
+    const int64_t win = std::max<int64_t>(closingWinPaise, 0);
+    // What the wallet still holds counts as if it had been withdrawn on the last day.
+    out.netWinningsPaise = NetWinningsPaise(year, main + win);
+    out.taxPaise =
+        std::clamp<int64_t>(TaxOnPaise(out.netWinningsPaise) - year.taxDeductedPaise, 0, main + win);
+    out.fromWinPaise = std::min(out.taxPaise, win);
+    out.fromMainPaise = out.taxPaise - out.fromWinPaise;
+    return out;
 }
 
 }  // namespace Kelmir::Server

@@ -3,10 +3,15 @@
 //   net winnings = withdrawals of the year (this one included) - deposits of the year
 //                  - the balance the year opened with
 //   tax          = rate x net winnings (never below 0) - tax already deducted this year
+// and, once the year has closed, the step that taxes what is left:
+//   net winnings = withdrawals of the year + the balance the year closed with
+//                  - deposits of the year - the balance the year opened with
+//   year-end tax = rate x net winnings (never below 0) - tax already deducted this year
 // Pure arithmetic in paise: no clock, no database (the store supplies the year's totals).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Kelmir::Server {
 
@@ -16,6 +21,15 @@ struct TaxYear {
     int64_t depositsPaise = 0;     // deposits credited this year
     int64_t withdrawnPaise = 0;    // withdrawals this year that were not refunded
     int64_t taxDeductedPaise = 0;  // tax taken by those withdrawals
+};
+
+// What the end of a year takes: the tax on the net winnings still in the wallet when it closed,
+// from the winnings first, then from the deposit balance.
+struct YearEndTax {
+    int64_t netWinningsPaise = 0;  // of the whole year, the closing balance counted in; may be negative
+    int64_t taxPaise = 0;
+    int64_t fromWinPaise = 0;
+    int64_t fromMainPaise = 0;
 };
 
 // The amounts of one withdrawal as the rule makes them.
@@ -38,6 +52,10 @@ struct TaxRule {
 
     // The start of the financial year that holds `nowMs` (both milliseconds since the epoch).
     int64_t YearStartMs(int64_t nowMs) const;
+    // The start of the year before the one that starts at `yearStartMs`.
+    int64_t PreviousYearStartMs(int64_t yearStartMs) const { return YearStartMs(yearStartMs - 1); }
+    // How the year that starts at `yearStartMs` is named in ledger rows: "2024-25".
+    std::string YearName(int64_t yearStartMs) const;
     // Net winnings of the year if `amountPaise` more were withdrawn now; may be negative.
     int64_t NetWinningsPaise(const TaxYear& year, int64_t amountPaise) const;
     // The tax due on net winnings, rounded half up to the paisa; 0 for none.
@@ -45,6 +63,9 @@ struct TaxRule {
     // A withdrawal of `amountPaise` from `winningsPaise` of winnings, with flat charges.
     WithdrawalQuote Quote(const TaxYear& year, int64_t amountPaise, int64_t chargesPaise,
                           int64_t winningsPaise) const;
+    // The step at the close of a year that held `year`, when the wallet held `closingMainPaise` of
+    // deposit and `closingWinPaise` of winnings: never more than those balances.
+    YearEndTax CloseYear(const TaxYear& year, int64_t closingMainPaise, int64_t closingWinPaise) const;
 };
 
 }  // namespace Kelmir::Server

@@ -41,20 +41,34 @@ TEST_F(SessionManagerTest, SwitchesAreStoredAsOneAndZero) {
     EXPECT_FALSE(session.IsNotificationOn());
 }
 
-TEST_F(SessionManagerTest, LoginStoresTheTokenAndClearAllForgetsOnlyTheLogin) {
+TEST_F(SessionManagerTest, LoginStoresTheTokenAndClearAllForgetsTheAccountNotTheDevice) {
     auto init = std::make_shared<Models::InitData>();
     session.SetInitData(init);
+    auto config = std::make_shared<Models::BaseConfigData>();
+    session.SetAppConfig(config);
+    auto lobby = std::make_shared<Models::LobbyData>();
+    session.SetLobbyData(lobby);
+    session.SetPreOTPData(std::make_shared<Models::OTPLogin>());
     auto user = std::make_shared<Models::VerifyOTPResponse>();
     user->auth_token = "tok-9";
     session.SetOTPLoginData(user);
+    session.SetWalletdata(std::make_shared<Models::WalletDetailsResponse>());
+    session.SetStartBattleData(std::make_shared<Models::StartBattleGameData>());
+    session.SetReferralRewardInfo(std::make_shared<Models::ReferralRewardInfo>());
     EXPECT_EQ(session.AuthToken(), "tok-9");
     EXPECT_EQ(session.UserData(), user);
 
     session.ClearAll();
     EXPECT_TRUE(PlayerPrefs::HasKey("auth_token"));
     EXPECT_EQ(session.AuthToken(), "");
+    EXPECT_EQ(session.OTPLoginRequest(), nullptr);
     EXPECT_EQ(session.VerifyOTPResponse(), nullptr);
+    EXPECT_EQ(session.WalletDetails(), nullptr);
+    EXPECT_EQ(session.StartGameData(), nullptr);
+    EXPECT_EQ(session.ReferralRewardInfo(), nullptr);
     EXPECT_EQ(session.InitData(), init);
+    EXPECT_EQ(session.AppConfig(), config);
+    EXPECT_EQ(session.LobbyData(), lobby);
 }
 
 TEST_F(SessionManagerTest, RealMoneySwitchFollowsTheAnswerOnlyOnThePlayStoreBuild) {

@@ -203,8 +203,9 @@ TEST_F(DesktopHostTest, ACheckoutOutlivesARestartOfTheService) {
     };
     post("auth/login", {{"mobile", "9999999999"}});
     auto code = Json::parse(Server::Testing::LoopbackGet(port, "/dev/otp?mobile=9999999999").body);
-    std::string token = post("auth/verify-otp",
-                             {{"mobile", "9999999999"}, {"otp", code["data"]["otp"]}})["data"]["auth_token"];
+    std::string token = post("auth/verify-otp", {{"mobile", "9999999999"},
+                                                 {"otp", code["data"]["otp"]},
+                                                 {"state", "Karnataka"}})["data"]["auth_token"];
     Json order = post("payment/add-money", {{"amount", 500}}, token)["data"];
     const std::string url = order["checkout_url"];
 

@@ -67,6 +67,46 @@ TEST_F(EditProfilePageTest, NamesTooShortAreRefusedAndNeverSent) {
     EXPECT_EQ(body.find("profile_pic"), std::string::npos);
 }
 
+TEST_F(EditProfilePageTest, TheNameIsLockedWhileAPanIsVerifiedOrUnderReview) {
+    Route("profile/edit", Ok(R"({"name":"Asha Rao","username":"asha"})"));
+    Route("profile/details", Ok(R"({"name":"Asha Rao","username":"asha"})"));
+    // The session outlives the test: the next one starts without this user.
+    struct Forget {
+        ~Forget() { SessionManager::GetInstance().SetCompleteProfileData(nullptr); }
+    } forget;
+    struct Case {
+        const char* status;
+        const char* pan;
+        bool locked;
+    } cases[] = {{"VERIFIED", "XXXXXX234F", true},
+                 {"PENDING", "XXXXXX234F", true},
+                 {"PENDING", "", false},
+                 {"REJECTED", "XXXXXX234F", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.status) + " " + c.pan);
+        auto user = std::make_shared<Models::VerifyOTPResponse>();
+        user->name = "Asha Rao";
+        user->kyc = Models::KycDetails{};
+        user->kyc->pan_status = c.status;
+        user->kyc->pan_no = c.pan;
+        SessionManager::GetInstance().SetCompleteProfileData(user);
+        MainViewController::Instance->ShowPage(UIPageType::EDITPROFILE);
+        auto* page = Find<UIEditProfilePage>();
+        Settle(2);
+        EXPECT_EQ(page->nameInputText->interactable, !c.locked);
+        EXPECT_EQ(page->nameLockedNote->ActiveSelf(), c.locked);
+        // Whatever the field holds, a locked name goes as it is on record.
+        page->nameInputText->SetText("Someone Else");
+        const int before = Requests("profile/edit");
+        page->OnSaveButton();
+        ASSERT_TRUE(Pump([&] { return Requests("profile/edit") > before && !UILoadingScreen::IsVisible(); }));
+        const std::string body = RequestsTo("profile/edit").back().body;
+        const std::string sent = c.locked ? "Asha Rao" : "Someone Else";
+        EXPECT_NE(body.find("name=\"fullname\"\r\n\r\n" + sent + "\r\n"), std::string::npos) << body;
+        MainViewController::Instance->HideTopPage();
+    }
+}
+
 TEST_F(EditProfilePageTest, TheLastPictureSourceChosenIsTheOneSent) {
     Route("profile/edit", R"({"success":false,"msg":"Try again","err_code":"BUSY"})");
     MainViewController::Instance->ShowPage(UIPageType::EDITPROFILE);

@@ -301,6 +301,10 @@ TEST_F(HistorySettingsE2E, TwoBattlesADepositANewAvatarAndLogout) {
     EnterBattle102();
     const std::string quitRoom = d.Text({{"ref", "GameplayScreen.roomCodeText"}});
     EXPECT_NE(quitRoom, wonRoom);
+    std::string botName;
+    EXPECT_TRUE(d.StepUntil([&] {
+        return !(botName = d.Text({{"ref", "GameplayScreen._opponentPlayer.username"}})).empty();
+    })) << "the opponent's panel never showed a name";
     ASSERT_TRUE(d.StepUntil([&] {
         return Picture({{"ref", "GameplayScreen._selfPlayer.profilePic"}}) == avatar;
     })) << "the panel shows "
@@ -340,10 +344,35 @@ TEST_F(HistorySettingsE2E, TwoBattlesADepositANewAvatarAndLogout) {
     EXPECT_EQ(byRoom[quitRoom]["lostObject"], "on");
     EXPECT_EQ(byRoom[quitRoom]["entryAmount"], " 10");
     Shot("game_history.png");
+
+    // The lost battle's detail: the bot under the name it played with, and the prize it won.
+    std::string quitRow;
+    for (const auto& match : d.Call({{"cmd", "find"}, {"ref", "UIBattleHistoryItem.roomCode"}, {"all", true}})
+                                 .value("matches", json::array()))
+        if (d.Text({{"ref", "UIBattleHistoryItem.roomCode"}, {"within", match.value("owner", "")}}) ==
+            quitRoom)
+            quitRow = match.value("owner", "");
+    ASSERT_FALSE(quitRow.empty());
+    Tap({{"ref", "UIBattleHistoryItem.button"}, {"within", quitRow}});
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UIBattleHistoryDetailPage.roomCode"}}) == quitRoom;
+    }));
+    EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.usernameOpponent"}}), botName);
+    EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.winningAmountOpponent"}}), " 17");
+    EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.usernameSelf"}}), "tester");
+    EXPECT_EQ(d.Text({{"ref", "UIBattleHistoryDetailPage.winningAmountSelf"}}), " 0");
+    Shot("battle_history_detail.png");
+    Tap({{"handler", "UIBattleHistoryDetailPage.OnBackButton"}});
     Tap({{"handler", "UIGameHistoryPage.OnBackButton"}});
 
     // The ledger, newest first: both entry fees and the prize beside the deposit.
     Tap({{"handler", "UIBottomTabbar.OnSelectedTab.4"}});
+    std::string firstDeposit;
+    ASSERT_TRUE(d.StepUntil([&] {
+        return (firstDeposit = d.Text({{"ref", "UIWalletPage.depositAmount"}})).find("14") !=
+               std::string::npos;
+    })) << "the deposit balance after ₹500 added and two ₹9 fees: "
+        << firstDeposit;
     Tap({{"handler", "UIWalletPage.OnTransactionsButton"}});
     // An entry fee is one row for each balance it was taken from.
     const std::string deposit = "Money added | Order #" + std::to_string(status["data"]["id"].get<int64_t>());
@@ -389,6 +418,27 @@ TEST_F(HistorySettingsE2E, TwoBattlesADepositANewAvatarAndLogout) {
     json after = CallWithToken("profile/details", token);
     EXPECT_FALSE(after.value("success", true));
     EXPECT_EQ(after.value("err_code", ""), "UNAUTHORIZED_ACCESS") << after.dump();
+
+    // The second test account signs in on the same client: its own name and balances, never a
+    // frame of the first account's.
+    d.SignIn("9999999998");
+    // As soon as the lobby takes taps.
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Active({{"handler", "UIBottomTabbar.OnSelectedTab.4"}}) &&
+               !d.Active({{"ref", "UILoadingScreen.LoadingText"}});
+    })) << d.OutputTail();
+    d.Call({{"cmd", "tap"}, {"handler", "UIBottomTabbar.OnSelectedTab.4"}});
+    std::vector<std::string> shown;
+    ASSERT_TRUE(d.StepUntil([&] {
+        shown.push_back(d.Text({{"ref", "UIWalletPage.depositAmount"}}));
+        return shown.back() == " 1000";
+    })) << "\""
+        << shown.back() << "\"";
+    for (const auto& deposit : shown) EXPECT_NE(deposit, firstDeposit) << "the first account's balance";
+    Tap({{"handler", "UIBottomTabbar.OnSelectedTab.3"}});
+    EXPECT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UISettingsPage.nameText"}}) == "Second Tester";
+    })) << d.Text({{"ref", "UISettingsPage.nameText"}});
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 

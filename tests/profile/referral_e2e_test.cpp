@@ -1,5 +1,6 @@
-// Refer and earn end to end: a second player signs up with the first player's code and adds
-// money through the service's checkout; the first player's headless client, driven over the
+// Refer and earn end to end: a second player signs up with the first player's code, adds money
+// through the service's checkout and plays a paid battle against a bot on the game socket (the
+// reward waits for that match); the first player's headless client, driven over the
 // automation driver against the reference service on loopback, then shows the reward in the
 // referrals, a notification whose action opens the wallet, and the balance with the reward.
 // Screenshots go to <build>/screenshots/profile.
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/reliability/match_player.h"
 #include "tests/server/support/loopback_http.h"
 #include "tests/server/support/server_process.h"
 #include "tests/support/core/temp_dir.h"
@@ -30,7 +32,10 @@ const std::filesystem::path Shots = std::filesystem::path(LUDO_BINARY_DIR) / "sc
 class ReferralE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.Start(ServerOptions{})) << server.Error();
+        ServerOptions options;
+        options.botWaitMs = 50;  // the friend's battle gets its bot at once, and the bot plays fast
+        options.extraArgs = {"--bot-delay-ms", "1", "--start-delay-ms", "0"};
+        ASSERT_TRUE(server.Start(options)) << server.Error();
         std::filesystem::create_directories(Shots);
         ASSERT_TRUE(d.client.Launch(
             LUDO_BINARY_DIR "/desktop/ludo-client",
@@ -60,7 +65,8 @@ protected:
         const std::string mobile = "9811100001";
         ASSERT_TRUE(Post("auth/login", {{"mobile", mobile}}).value("success", false));
         auto otp = json::parse(LoopbackGet(server.Port(), "/dev/otp?mobile=" + mobile).body);
-        auto verified = Post("auth/verify-otp", {{"mobile", mobile}, {"otp", otp["data"]["otp"]}});
+        auto verified = Post("auth/verify-otp",
+                             {{"mobile", mobile}, {"otp", otp["data"]["otp"]}, {"state", "Karnataka"}});
         const std::string token = verified["data"].value("auth_token", "");
         ASSERT_FALSE(token.empty()) << verified.dump();
         auto form =
@@ -78,7 +84,20 @@ protected:
                                  "order_id=" + order["data"]["order_id"].get<std::string>(),
                                  {{"Content-Type", "application/x-www-form-urlencoded"}});
         ASSERT_EQ(paid.status, 200) << paid.body;
+        friendToken = token;
     }
+    // The friend's first paid match: a two-seat quick battle against a bot, played to its end.
+    void FriendPlaysAPaidBattle() {
+        Kelmir::Server::Testing::MatchPlayer player(server.Port(), "9811100001");
+        player.sessionToken = friendToken;
+        player.userId = Post("profile/details", json::object(), friendToken)["data"].value("id", int64_t{0});
+        ASSERT_TRUE(player.StartGame(QuickPaidBattle));
+        ASSERT_TRUE(player.Join());
+        ASSERT_TRUE(player.PlayToEnd());
+        ASSERT_TRUE(player.over);
+    }
+    static constexpr int QuickPaidBattle = 202;  // ₹10, two seats
+    std::string friendToken;
     void Tab(int index) {
         d.Call({{"cmd", "tap"}, {"handler", "UIBottomTabbar.OnSelectedTab." + std::to_string(index)}});
         d.Step(10);
@@ -93,7 +112,7 @@ protected:
     DriverSession d;
 };
 
-TEST_F(ReferralE2E, AFriendsFirstDepositBringsTheRewardTheNotificationAndTheBalance) {
+TEST_F(ReferralE2E, AFriendsFirstPaidMatchBringsTheRewardTheNotificationAndTheBalance) {
     const double before = Number(d.Text({{"ref", "HomePage.amountLbl"}}));
     Tab(2);
     ASSERT_TRUE(d.StepUntil([&] { return !d.Text({{"ref", "UIReferAndEarnPage.referCodeText"}}).empty(); }));
@@ -102,6 +121,7 @@ TEST_F(ReferralE2E, AFriendsFirstDepositBringsTheRewardTheNotificationAndTheBala
     EXPECT_FALSE(d.Active({{"ref", "UIReferredUserItem.nameText"}})) << "nobody yet";
 
     FriendSignsUpAndAddsMoney(code, 200);
+    FriendPlaysAPaidBattle();
 
     // Home again: the bell counts the reward's notification.
     Tab(0);

@@ -62,6 +62,7 @@ protected:
             lastCode = std::to_string(10000 + codes() % 10000).substr(1);
             return lastCode;
         };
+        config.otp.deliver = [](const std::string&, const std::string&) { return true; };  // the SMS gateway
         limits = config.otp;
         rest = std::make_unique<RestService>(*store, config, [this] { return now.load(); });
         listener->SetHandler([this](const HttpRequest& request) { return rest->Handle(request); });

@@ -25,7 +25,8 @@ bool MatchPlayer::SignIn() {
     if (!outbox.is_object() || !outbox.contains("data")) return false;
     const std::string code = outbox["data"].value("otp", "");
     secrets.push_back(code);
-    Json verified = Post("auth/verify-otp", {{"mobile", mobile}, {"otp", code}});
+    // Signed in where paid games are open.
+    Json verified = Post("auth/verify-otp", {{"mobile", mobile}, {"otp", code}, {"state", "Karnataka"}});
     if (!verified.value("success", false)) return false;
     sessionToken = verified["data"].value("auth_token", "");
     secrets.push_back(sessionToken);

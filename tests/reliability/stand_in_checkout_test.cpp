@@ -12,6 +12,7 @@
 
 #include "common/digest.h"
 #include "engine/core/log.h"
+#include "server/store/session_region.h"
 #include "server/store/store.h"
 #include "tests/reliability/books_audit.h"
 #include "tests/server/support/loopback_http.h"
@@ -62,6 +63,10 @@ protected:
         auto id = store->CreateUser("9123456789", "ACTIVE", WallMs());
         ASSERT_TRUE(id);
         ASSERT_TRUE(store->CreateSession(*id, Digest::Sha256Hex(token), WallMs()));
+        // Signed in where adding money is allowed.
+        SessionRegion(store->Db(), [](const std::string&) {
+            return false;
+        }).SignedIn(*id, Digest::Sha256Hex(token), {"Karnataka"}, WallMs());
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     bool Start(std::vector<std::string> args) {

@@ -126,20 +126,23 @@ TEST_F(TransactionPagesTest, PagesByTheAnswersCursorUntilNoMore) {
     EXPECT_FALSE(page->emptyMessage->gameObject()->ActiveSelf());
 }
 
-TEST_F(TransactionPagesTest, RowsShowSignColourIconAndFailure) {
+TEST_F(TransactionPagesTest, RowsShowSignColourIconAndState) {
     auto* sprites = SpriteProvider::EnsureInstance();
     struct Case {
         Json row;
         bool red;
         Engine::Sprite icon;
         bool failed;
+        const char* state;  // the words beside the amount, in the pending colour or in red
+        bool pending;
     } cases[] = {
-        {Row(1, "-50", "ENTRY_FEE"), true, sprites->EntryIcon, false},
-        {Row(2, "50", "deposit", "success"), false, sprites->DepositIcon, false},
-        {Row(3, "+18", "WINNINGS", "PENDING"), false, sprites->WinningIcon, true},
-        {Row(4, "-36", "withdrawal", "FAILED"), true, sprites->WithdrawalIcon, true},
-        {Row(5, "5", "LOTTERY"), false, sprites->DepositIcon, false},
-        {Row(6, "5", "bonus"), false, sprites->BonusIcon, false},
+        {Row(1, "-50", "ENTRY_FEE"), true, sprites->EntryIcon, false, "", false},
+        {Row(2, "50", "deposit", "success"), false, sprites->DepositIcon, false, "", false},
+        {Row(3, "+18", "WINNINGS", "PENDING"), false, sprites->WinningIcon, true, "In progress", true},
+        {Row(4, "-36", "withdrawal", "FAILED"), true, sprites->WithdrawalIcon, true, "Failed", false},
+        {Row(5, "5", "LOTTERY"), false, sprites->DepositIcon, false, "", false},
+        {Row(6, "5", "bonus"), false, sprites->BonusIcon, false, "", false},
+        {Row(7, "-100", "WITHDRAWAL", "pending"), true, sprites->WithdrawalIcon, true, "In progress", true},
     };
     auto* page = Find<UITransactionHistoryPage>();
     auto* item = Engine::Instantiate(*page->pooledScrollView->rowTemplate->GetComponent<UITransactionItem>(),
@@ -153,8 +156,39 @@ TEST_F(TransactionPagesTest, RowsShowSignColourIconAndFailure) {
         EXPECT_EQ(item->amount->color, c.red ? item->redColor : item->greenColor) << c.row["amount"];
         EXPECT_TRUE(item->icon->sprite == c.icon) << c.row["item_type"];
         EXPECT_EQ(item->failureIndicator->ActiveSelf(), c.failed) << c.row["status"];
+        auto* state = item->failureIndicator->GetComponent<Engine::Text>();
+        EXPECT_EQ(state->text, c.state) << c.row["status"];
+        if (c.failed)
+            EXPECT_EQ(state->color, c.pending ? item->pendingColor : item->redColor) << c.row["status"];
         EXPECT_TRUE(item->gameObject()->ActiveSelf());
     }
+}
+
+TEST_F(TransactionPagesTest, LongTextsStopShortOfTheAmountAndTheState) {
+    Json row = Row(9,
+                   "+\xE2\x82\xB9"
+                   "8.50",
+                   "WINNINGS", "PENDING");
+    row["trans_name"] = "Withdrawal returned to your winnings balance";
+    row["item_description"] = "Room #1798109435263 \xC2\xB7 To winnings balance";
+    auto* page = Find<UITransactionHistoryPage>();
+    auto* item = Engine::Instantiate(*page->pooledScrollView->rowTemplate->GetComponent<UITransactionItem>(),
+                                     page->gameObject());
+    item->SetData(std::make_shared<Models::TransactionInfo>(*Models::TransactionInfo::FromJson(row.dump())));
+    const float amountLeft = item->amount->rectTransform()->WorldRect().x;
+    const float stateLeft = item->failureIndicator->GetComponent<Engine::RectTransform>()->WorldRect().x;
+    for (Engine::Text* label : {item->title.get(), item->subtitle.get(), item->date.get()}) {
+        const auto rect = label->rectTransform()->WorldRect();
+        EXPECT_LE(rect.Right(), std::min(amountLeft, stateLeft)) << label->gameObject()->name;
+        EXPECT_LE(label->PreferredWidth(), rect.w) << label->text;
+    }
+    // Cut whole, with an ellipsis; a text that fits stays as it is.
+    const std::string subtitle = item->subtitle->text;
+    ASSERT_GE(subtitle.size(), 3u);
+    EXPECT_EQ(subtitle.substr(subtitle.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(row["item_description"].get<std::string>().rfind(subtitle.substr(0, subtitle.size() - 3), 0),
+              0u);
+    EXPECT_EQ(item->date->text, "2026-12-20 10:00:00");
 }
 
 TEST_F(TransactionPagesTest, TypeBarAndPopupFiltersReloadFromTheFirstPage) {

@@ -104,6 +104,12 @@ protected:
         return db->QueryOne("SELECT COUNT(*) FROM ledger WHERE reason = 'DEPOSIT' AND ref = ?1", {ref})
             ->Int(0);
     }
+    int64_t Orders() {
+        std::string error;
+        auto db = Kelmir::Server::Database::Open((server.DataDir() / "ludo.db").string(), &error);
+        EXPECT_TRUE(db) << error;
+        return db ? db->QueryOne("SELECT COUNT(*) FROM payment_orders", {})->Int(0) : -1;
+    }
 
     Kelmir::Testing::TempDir dir;
     ServerProcess server;
@@ -129,6 +135,15 @@ TEST_F(WalletE2E, AddFiveHundredPaidInTheBrowserCreditsOnce) {
     d.Call({{"cmd", "tap"}, {"handler", "UIAddMoneyPage.OnProceedButton"}});
     const std::string url = CheckoutAddress();
     ASSERT_FALSE(url.empty()) << "no checkout address in the log\n" << d.OutputTail();
+    // A second tap while the checkout is open shows the same checkout: still one order, and its
+    // payment is the outcome the page shows.
+    EXPECT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UIAddMoneyPage.proceedLabel"}}) == "Waiting for payment";
+    })) << d.Text({{"ref", "UIAddMoneyPage.proceedLabel"}});
+    Shot("add_money_waiting.png");
+    d.Call({{"cmd", "tap"}, {"handler", "UIAddMoneyPage.OnProceedButton"}});
+    d.Step(30);
+    EXPECT_EQ(Orders(), 1);
 
     ASSERT_EQ(Browser("pay", url, "checkout.png"), "PAID");
     ASSERT_TRUE(d.StepUntil([&] { return Toast() == Paid; }, 30s)) << Toast() << "\n" << d.OutputTail();

@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "client/onboarding/login_routing.h"
+#include "client/profile/ui_settings_page.h"
+#include "engine/core/scene_manager.h"
 #include "tests/wallet/wallet_pages_fixture.h"
 
 namespace Kelmir::UI {
@@ -89,6 +92,39 @@ TEST_F(WalletPagesTest, PaidInAnyLetterCaseReturnsHomeAsTheOnlyPage) {
     EXPECT_TRUE(Pump([&] { return Requests("wallet/details") > fetches; }));
 }
 
+TEST_F(WalletPagesTest, ASecondTapWhileTheCheckoutIsOpenShowsItAgainAndOpensNoSecondOrder) {
+    Route("payment/add-money", Order);
+    auto* page = OpenAddMoney();
+    ASSERT_TRUE(Proceed(page, "500"));
+    ASSERT_TRUE(Pump([&] { return Checkouts() == 1; }));
+    app.StepFrames(1);
+    EXPECT_EQ(page->proceedLabel->text, UIAddMoneyPage::WaitingCaption);
+    EXPECT_TRUE(page->proceedButton->interactable);
+
+    // Away and back, then Proceed again: the same order's checkout, no new order.
+    MainViewController::Instance->HideTopPage();
+    MainViewController::Instance->ShowPage(UIPageType::ADDMONEY);
+    app.StepFrames(1);
+    EXPECT_EQ(page->proceedLabel->text, UIAddMoneyPage::WaitingCaption);
+    page->OnProceedButton(false);
+    Settle(5);
+    EXPECT_EQ(Requests("payment/add-money"), 1);
+    ASSERT_EQ(Checkouts(), 2);
+    EXPECT_EQ(std::get<std::string>(host.calls.back().args.at(0)), "http://127.0.0.1:9/checkout/cs_1");
+
+    // The order is paid: its outcome is shown; a repeated report changes nothing.
+    HostReports(R"({"txStatus":"SUCCESS","message":"Payment successful"})");
+    EXPECT_EQ(Toast(), "Your order has been successfully initiated");
+    EXPECT_EQ(Top(), UIPageType::HOME);
+    EXPECT_TRUE(page->OpenOrder().empty());
+    MainViewController::Instance->ShowPage(UIPageType::ADDMONEY);
+    HostReports(R"({"txStatus":"FAILED","message":"late"})");
+    EXPECT_EQ(Top(), UIPageType::ADDMONEY);
+    EXPECT_NE(Toast(), "Something went wrong, kindly contact admin.");
+    app.StepFrames(1);
+    EXPECT_EQ(page->proceedLabel->text, UIAddMoneyPage::ProceedCaption);
+}
+
 TEST_F(WalletPagesTest, AnyOtherOutcomeKeepsThePageAndTheAmount) {
     Route("payment/add-money", Order);
     auto* page = OpenAddMoney();
@@ -153,6 +189,43 @@ TEST_F(WalletPagesTest, APlayStoreBuildWithoutRealMoneyHidesAddMoney) {
         EXPECT_EQ(wallet->addMoneyButton->gameObject()->ActiveSelf(), c.shown)
             << c.appType << " " << c.realMoney;
     }
+}
+
+TEST_F(WalletPagesTest, ANumberSignedInAfterALogoutNeverSeesTheLastAccountsBalances) {
+    MainViewController::Instance->ShowPage(UIPageType::WALLET);
+    ASSERT_TRUE(Pump([&] { return Find<UIWalletPage>()->depositAmount->text == " 150"; }));
+    Route("auth/logout", Ok("{}"));
+    Find<UISettingsPage>()->OnLogoutButton();
+    ASSERT_TRUE(
+        Pump([&] { return Engine::SceneManager::GetActiveScene()->Name() == AppSceneManager::AuthScene; }));
+
+    // Another number signs in, as the code page does, and its wallet cannot be fetched just now.
+    Route("wallet/details", "", 500);
+    auto second = std::make_shared<Models::VerifyOTPResponse>();
+    second->id = 2;
+    second->mobile = "9999999998";
+    second->status = "ACTIVE";
+    second->auth_token = "token2";
+    LoginRouting::Accept(second, false, [second] { LoginRouting::Route(second, false); });
+    ASSERT_TRUE(Pump([&] {
+        return Engine::SceneManager::GetActiveScene()->Name() == AppSceneManager::MainScene &&
+               MainViewController::Instance;
+    }));
+    MainViewController::Instance->ShowPage(UIPageType::WALLET);
+    auto* wallet = Find<UIWalletPage>();
+    for (int frame = 0; frame < 20; ++frame) {
+        ASSERT_NE(wallet->depositAmount->text, " 150") << "frame " << frame;
+        ASSERT_NE(wallet->totalAmount->text, " 1162.5") << "frame " << frame;
+        Pump([] { return false; }, 1);
+    }
+    MainViewController::Instance->ShowPage(UIPageType::ADDMONEY);
+    EXPECT_NE(Find<UIAddMoneyPage>()->walletAmount->text, " 1162.5");
+
+    // Its own balances once the service answers.
+    Route("wallet/details", Ok(R"({"total_balance":40,"main_balance":40,"win_balance":0,)"
+                               R"("cashback_balance":0,"bonus_balance":0})"));
+    MainViewController::Instance->FetchWalletData();
+    EXPECT_TRUE(Pump([&] { return wallet->depositAmount->text == " 40"; })) << wallet->depositAmount->text;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Withdrawing winnings end to end: the headless client over the automation driver against the
-// reference service on loopback. The player wins a paid battle against a bot, verifies a PAN,
-// links a UPI ID that the service's development review approves, and withdraws part of the
+// reference service on loopback. The player wins a paid battle against a bot, sends a PAN and a
+// UPI ID that the service's development review approves, and withdraws part of the
 // winnings: the summary on screen is the tax rule's, the winnings drop by the amount, and the
 // service's ledger holds the withdrawal. Screenshots go to <build>/screenshots/withdrawal.
 #include <gtest/gtest.h>
@@ -112,11 +112,40 @@ TEST_F(WithdrawalE2E, WinAPaidBattleThenWithdrawPartOfTheWinnings) {
     d.Call({{"cmd", "type"}, {"ref", "UIKycDetailPage.panNumberInput"}, {"text", "ABCDE1234F"}});
     Shot("kyc.png");
     Tap("UIKycDetailPage.OnSubmitPANButtonClick");
-    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "UIKycDetailPage.panName"}}); })) << Toast();
-    EXPECT_EQ(d.Text({{"ref", "UIKycDetailPage.panNumber"}}), "ABCDE1234F");
-    Shot("kyc_verified.png");
+    // The form is right, but only the review verifies it: the development stand-in for the back office.
+    ASSERT_TRUE(d.StepUntil([&] {
+        return Toast() ==
+               "Your PAN has been sent for verification. We will let you know once it is verified.";
+    })) << Toast();
+    // Not verified on its form alone: on file, masked, and under review.
+    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "UIKycDetailPage.panStatusText"}}); })) << Toast();
+    EXPECT_EQ(d.Text({{"ref", "UIKycDetailPage.panStatusText"}}), "PAN under review");
+    Shot("kyc_in_review.png");
+    const int64_t userId = Scalar("SELECT id FROM users WHERE mobile = '9999999999'");
+    json panReview{{"user_id", userId}, {"kind", "PAN"}, {"verified", true}};
+    ASSERT_EQ(Kelmir::Server::Testing::LoopbackPost(server.Port(), "/dev/payout-accounts/review",
+                                                    panReview.dump(), {{"Content-Type", "application/json"}})
+                  .status,
+              200);
     d.Step(80);  // the toast over the header has gone (3 seconds)
     Tap("UIKycDetailPage.OnBackButton");
+    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "UIWalletPage.winningAmount"}}); }));
+    d.Step(80);
+    // Shown again, the page finds the PAN verified.
+    Tap("UIWalletPage.OnWithdrawButton");
+    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "UIKycDetailPage.panName"}}); })) << Toast();
+    EXPECT_EQ(d.Text({{"ref", "UIKycDetailPage.panNumber"}}), "XXXXXX234F") << "masked, as everywhere else";
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UIKycDetailPage.panStatusText"}}) == "PAN verified";
+    })) << d.Text({{"ref", "UIKycDetailPage.panStatusText"}});
+    Shot("kyc_verified.png");
+    d.Step(80);
+    Tap("UIKycDetailPage.OnBackButton");
+    // The wallet, shown anew, fetches the right to withdraw that the review gave.
+    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "UIWalletPage.winningAmount"}}); }));
+    Tap("UIWalletPage.OnBackButton");
+    d.Step(20);
+    Tap("HomePage.OnWalletButton");
 
     // A UPI ID, put on file for review, and approved by the development review.
     ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "UIWalletPage.winningAmount"}}); }));
@@ -136,7 +165,6 @@ TEST_F(WithdrawalE2E, WinAPaidBattleThenWithdrawPartOfTheWinnings) {
         return d.Text({{"ref", "UIWithdrawMoneyPage.accountsCaption"}}).find("being verified") !=
                std::string::npos;
     }));
-    const int64_t userId = Scalar("SELECT id FROM users WHERE mobile = '9999999999'");
     json review{{"user_id", userId}, {"kind", "UPI"}, {"verified", true}};
     ASSERT_EQ(Kelmir::Server::Testing::LoopbackPost(server.Port(), "/dev/payout-accounts/review",
                                                     review.dump(), {{"Content-Type", "application/json"}})
@@ -171,6 +199,14 @@ TEST_F(WithdrawalE2E, WinAPaidBattleThenWithdrawPartOfTheWinnings) {
         return Number(d.Text({{"ref", "UIWalletPage.winningAmount"}})) == winnings - 10;
     })) << d.Text({{"ref", "UIWalletPage.winningAmount"}});
     Shot("wallet_after_withdrawal.png");
+    // In the transactions the withdrawal is on its way: in progress, not failed.
+    Tap("UIWalletPage.OnTransactionsButton");
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UITransactionItem.title"}}) == "Withdrawal";
+    })) << d.Text({{"ref", "UITransactionItem.title"}});
+    EXPECT_TRUE(d.Active({{"ref", "UITransactionItem.failureIndicator"}}));
+    EXPECT_EQ(d.Text({{"ref", "UITransactionItem.failureIndicator"}}), "In progress");
+    Shot("transactions_withdrawal.png");
     const int64_t id = Scalar("SELECT MAX(id) FROM withdrawals WHERE user_id = ?1", {userId});
     EXPECT_EQ(Scalar("SELECT delta_paise FROM ledger WHERE reason = 'WITHDRAWAL' AND ref = ?1",
                      {"withdrawal:" + std::to_string(id)}),

@@ -233,22 +233,39 @@ TEST_F(WithdrawalPagesTest, NotAllowedToWithdrawEndsOnTheKycPageWithTheReason) {
     EXPECT_TRUE(Find<UIKycDetailPage>()->verifyPANSection->ActiveSelf());
 }
 
-TEST_F(WithdrawalPagesTest, OnlyVerifiedAndValidatedPanStatesCountAsDone) {
-    const std::pair<const char*, bool> states[] = {
-        {"VERIFIED", true}, {"VALIDATED", true}, {"verified", false}, {"PENDING", false}, {"", false}};
-    for (const auto& [status, done] : states) {
-        EXPECT_EQ(UIKycDetailPage::PanDone(status), done) << status;
+TEST_F(WithdrawalPagesTest, PanStatesShowTheFormOrTheMaskedPanOnFile) {
+    struct Case {
+        const char* status;
+        const char* pan;
+        const char* onFile;  // the state shown beside the masked PAN; null: the form to send one
+    } cases[] = {
+        {"VERIFIED", "ABCDE1234F", "PAN verified"},
+        {"VALIDATED", "ABCDE1234F", "PAN verified"},
+        {"verified", "ABCDE1234F", nullptr},
+        {"PENDING", "ABCDE1234F", "PAN under review"},
+        {"PENDING", "", nullptr},
+        {"REJECTED", "ABCDE1234F", nullptr},
+        {"", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.status) + " " + c.pan);
+        EXPECT_EQ(UIKycDetailPage::PanDone(c.status),
+                  std::string(c.status) == "VERIFIED" || std::string(c.status) == "VALIDATED");
         Route("profile/details",
               Ok(Json{{"id", 7},
-                      {"kyc", {{"pan_no", "ABCDE1234F"}, {"pan_name", "Asha Rao"}, {"pan_status", status}}}}
+                      {"kyc", {{"pan_no", c.pan}, {"pan_name", "Asha Rao"}, {"pan_status", c.status}}}}
                      .dump()));
         MainViewController::Instance->ShowPage(UIPageType::KYCDETAILS);
         auto* page = Find<UIKycDetailPage>();
         ASSERT_TRUE(Pump([&] { return !UILoadingScreen::IsVisible(); }));
         Settle(5);
-        EXPECT_EQ(page->verifiedPANSection->ActiveSelf(), done) << status;
-        EXPECT_EQ(page->verifyPANSection->ActiveSelf(), !done) << status;
-        if (done) EXPECT_EQ(page->panNumber->text, "ABCDE1234F");
+        EXPECT_EQ(page->verifiedPANSection->ActiveSelf(), c.onFile != nullptr);
+        EXPECT_EQ(page->verifyPANSection->ActiveSelf(), c.onFile == nullptr);
+        if (c.onFile) {
+            EXPECT_EQ(page->panNumber->text, "XXXXXX234F") << "never the whole number";
+            EXPECT_EQ(page->panName->text, "Asha Rao");
+            EXPECT_EQ(page->panStatusText->text, c.onFile);
+        }
         page->OnBackButton();
         Settle(5);
     }
@@ -274,6 +291,7 @@ TEST_F(WithdrawalPagesTest, APanIsSentTrimmedAndItsVerificationShowsAtOnce) {
     ASSERT_TRUE(Pump([&] { return page->verifiedPANSection->ActiveSelf(); }));
     EXPECT_EQ(Json::parse(RequestsTo("verifications/pan-validate").back().body)["pan_no"], "ABCDE1234F");
     EXPECT_EQ(page->panName->text, "Asha Rao");
+    EXPECT_EQ(page->panNumber->text, "XXXXXX234F") << "the answer's whole number is never shown";
     EXPECT_EQ(Toast(), "Your PAN has been verified");
     EXPECT_EQ(Top(), UIPageType::KYCDETAILS) << "the page stays";
 }

@@ -174,7 +174,8 @@ std::optional<std::pair<int64_t, std::string>> RemoteAccount(uint16_t port, cons
     json outbox = Rest(port, "/dev/otp?mobile=" + mobile, "", "", "", http::verb::get);
     if (!Succeeded(outbox)) return std::nullopt;
     json verified =
-        Rest(port, "/api/v1/auth/verify-otp", json{{"mobile", mobile}, {"otp", outbox["data"]["otp"]}}.dump(),
+        Rest(port, "/api/v1/auth/verify-otp",
+             json{{"mobile", mobile}, {"otp", outbox["data"]["otp"]}, {"state", "Karnataka"}}.dump(),
              "application/json", "");
     if (!Succeeded(verified)) return std::nullopt;
     const std::string session = verified["data"].value("auth_token", "");

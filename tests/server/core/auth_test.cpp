@@ -3,6 +3,7 @@
 
 #include "common/digest.h"
 #include "tests/server/core/rest_fixture.h"
+#include "tests/support/core/log_recorder.h"
 
 namespace Kelmir::Server::Testing {
 namespace {
@@ -185,6 +186,89 @@ TEST_F(AuthTest, RestrictedRegionIsToldAndRefusedPaidPlay) {
         << "free play stays open";
 }
 
+// The region attack: signed in as a restricted state, the stored login renewed as another.
+TEST_F(AuthTest, LeavingARestrictedRegionWithinASessionWaitsForTheNextSignIn) {
+    Kelmir::Testing::LogRecorder log;
+    auto signIn = [&](const std::string& state) {
+        EXPECT_TRUE(Post("auth/login", {{"mobile", "9999999999"}})["success"].get<bool>());
+        return Post("auth/verify-otp",
+                    {{"mobile", "9999999999"}, {"otp", OutboxCode("9999999999")}, {"state", state}})["data"];
+    };
+    auto paidGamesOpen = [&](const std::string& token) {
+        const bool battle = Post("game/start", {{"battle_id", "102"}}, token)["success"].get<bool>();
+        const bool deposit = Post("wallet/details", Json::object(), token)["data"]["can_deposit"].get<bool>();
+        EXPECT_EQ(battle, deposit);
+        return battle && deposit;
+    };
+    Json assam = signIn("Assam");
+    EXPECT_EQ(assam["state_info"]["restricted"], true);
+    std::string token = assam["auth_token"];
+    EXPECT_FALSE(paidGamesOpen(token));
+
+    Json moved = Post("auth/validate-login",
+                      {{"state", "Karnataka"}, {"latitude", 12.97}, {"longitude", 77.59}}, token)["data"];
+    token = moved["auth_token"];
+    EXPECT_EQ(moved["state_info"]["restricted"], true) << moved.dump();
+    EXPECT_EQ(moved["state_info"]["state"], "Assam");
+    EXPECT_EQ(moved["enable_rmg"], false);
+    EXPECT_FALSE(paidGamesOpen(token)) << "one call later, still closed";
+    EXPECT_EQ(Post("game/start", {{"battle_id", "102"}}, token)["msg"],
+              "Paid games are not available in your state");
+    EXPECT_EQ(Post("payment/add-money", {{"amount", 500}}, token)["err_code"], "DEPOSIT_NOT_ALLOWED");
+    EXPECT_TRUE(Post("game/start", {{"battle_id", "101"}}, token)["success"].get<bool>())
+        << "free play stays";
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Warning, "reported \"Karnataka\" within a session in \"Assam\""))
+        << log.Dump();
+    // A stored login renewed again carries the region on, as does a report without a location.
+    token = Post("auth/validate-login", {{"state", ""}}, token)["data"]["auth_token"];
+    EXPECT_FALSE(paidGamesOpen(token));
+
+    // The next sign-in takes the state it reports; within it, a move into a restricted state is
+    // taken at once.
+    Json karnataka = signIn("Karnataka");
+    EXPECT_EQ(karnataka["state_info"]["restricted"], false);
+    token = karnataka["auth_token"];
+    EXPECT_TRUE(paidGamesOpen(token));
+    token = Post("auth/validate-login", {{"state", "Maharashtra"}}, token)["data"]["auth_token"];
+    EXPECT_EQ(Post("profile/details", Json::object(), token)["data"]["state"], "Karnataka")
+        << "another open state within the session is not taken either";
+    Json back = Post("auth/validate-login", {{"state", "Nagaland"}}, token)["data"];
+    EXPECT_EQ(back["state_info"]["restricted"], true);
+    EXPECT_FALSE(paidGamesOpen(back["auth_token"]));
+}
+
+// A new number whose device gives no location: no region, so no paid play, until one is known.
+TEST_F(AuthTest, AnUnknownRegionIsRestrictedForPaidGames) {
+    ASSERT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>());
+    Json signedIn = Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", OutboxCode(NewNumber)}})["data"];
+    EXPECT_EQ(signedIn["state_info"]["restricted"], true);
+    EXPECT_EQ(signedIn["state_info"]["msg"], "Paid games are not available in your state.");
+    EXPECT_EQ(signedIn["enable_rmg"], false);
+    std::string token = signedIn["auth_token"];
+    const int64_t id = UserId(token);
+    OnService([&] {
+        store->UpdateProfile(id, std::string("newcomer"), std::string("New Comer"), std::nullopt,
+                             std::nullopt, std::string("ACTIVE"));
+        store->Credit(id, Bucket::Main, 10000, "DEPOSIT", "test", now);
+    });
+    Json refused = Post("game/start", {{"battle_id", "102"}}, token);
+    EXPECT_EQ(refused["err_code"], "LOCATION_RESTRICTED");
+    EXPECT_EQ(refused["msg"], "Paid games are not available in your state");
+    EXPECT_EQ(Post("payment/add-money", {{"amount", 500}}, token)["err_code"], "DEPOSIT_NOT_ALLOWED");
+    EXPECT_TRUE(Post("game/start", {{"battle_id", "101"}}, token)["success"].get<bool>())
+        << "free play stays";
+
+    // The location comes: the session's first region is taken.
+    token = Post("auth/validate-login", {{"state", "Karnataka"}}, token)["data"]["auth_token"];
+    EXPECT_TRUE(Post("game/start", {{"battle_id", "102"}}, token)["success"].get<bool>());
+    // Signed in again without a location, the account's last region is kept.
+    ASSERT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>());
+    Json again = Post("auth/verify-otp", {{"mobile", NewNumber}, {"otp", OutboxCode(NewNumber)}})["data"];
+    EXPECT_EQ(again["state_info"]["restricted"], false);
+    EXPECT_EQ(again["state_info"]["state"], "Karnataka");
+}
+
 TEST_F(AuthTest, ValidateLocationTellsWhetherPaidPlayIsOpenAndChangesNothing) {
     struct Case {
         Json body;
@@ -220,12 +304,43 @@ TEST_F(AuthTest, ValidateLocationTellsWhetherPaidPlayIsOpenAndChangesNothing) {
 
 class ProductionAuthTest : public RestFixture {
 protected:
-    ProductionAuthTest() { config.dev = false; }
+    ProductionAuthTest() {
+        config.dev = false;
+        // The SMS gateway stand-in: what it was given to send, and whether it could.
+        config.otp.deliver = [this](const std::string& mobile, const std::string& code) {
+            sent.emplace_back(mobile, code);
+            return gatewayUp;
+        };
+    }
+    std::vector<std::pair<std::string, std::string>> sent;
+    bool gatewayUp = true;
 };
 
 TEST_F(ProductionAuthTest, OutboxIsClosedOutsideDevelopment) {
     ASSERT_TRUE(Post("auth/login", {{"mobile", NewNumber}})["success"].get<bool>());
     EXPECT_EQ(LoopbackGet(port, "/dev/otp?mobile=" + std::string(NewNumber)).status, 404);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, NewNumber);
+}
+
+// A code that cannot reach the player is no code "sent": the sign-in page says so instead.
+TEST_F(ProductionAuthTest, WithoutAWorkingGatewayNoCodeIsSaidToBeSent) {
+    gatewayUp = false;
+    auto answer = Post("auth/login", {{"mobile", NewNumber}});
+    EXPECT_FALSE(answer["success"].get<bool>());
+    EXPECT_EQ(answer["err_code"], "OTP_UNAVAILABLE");
+}
+
+class NoGatewayAuthTest : public RestFixture {
+protected:
+    NoGatewayAuthTest() { config.dev = false; }
+};
+
+TEST_F(NoGatewayAuthTest, WithoutAGatewaySignInSaysCodesCannotBeSent) {
+    auto answer = Post("auth/login", {{"mobile", NewNumber}});
+    EXPECT_FALSE(answer["success"].get<bool>());
+    EXPECT_EQ(answer["err_code"], "OTP_UNAVAILABLE");
+    EXPECT_EQ(answer["msg"], "Sign-in codes cannot be sent right now. Please try again later.");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "common/digest.h"
 #include "server/core/secrets.h"
+#include "server/store/session_region.h"
 #include "tests/server/core/rest_fixture.h"
 
 namespace Kelmir::Server::Testing {
@@ -258,10 +259,17 @@ protected:
         config.dev = false;
         config.restrictedStates = {"Assam"};
     }
+    // A session signed in where paid games are open.
     std::string Session(int64_t user) {
         std::string token = Secrets::RandomHex(32);
-        OnService([&] { store->CreateSession(user, Digest::Sha256Hex(token), now); });
+        OnService([&] {
+            store->CreateSession(user, Digest::Sha256Hex(token), now);
+            Regions().SignedIn(user, Digest::Sha256Hex(token), {"Karnataka"}, now);
+        });
         return token;
+    }
+    SessionRegion Regions() {
+        return SessionRegion(store->Db(), [](const std::string& state) { return state == "Assam"; });
     }
 };
 
@@ -273,7 +281,7 @@ TEST_F(PaymentOffTest, WithoutAGatewayOrInARestrictedStateNoOrderOpens) {
     EXPECT_EQ(refused["err_code"], "PAYMENT_UNAVAILABLE");
     EXPECT_EQ(LoopbackGet(port, "/checkout/cs_" + std::string(32, 'a')).status, 404);
 
-    OnService([&] { store->UpdateDevice(user, "", "Assam"); });
+    OnService([&] { Regions().Reported(user, Digest::Sha256Hex(token), {"Assam"}, now); });
     config.payments.standInCheckout = true;
     rest = std::make_unique<RestService>(*store, config, [this] { return now.load(); });
     EXPECT_EQ(Post("payment/add-money", {{"amount", 500}}, token)["err_code"], "DEPOSIT_NOT_ALLOWED");

@@ -175,6 +175,30 @@ TEST_F(ProfileTest, ReplacedPicturesAreDeletedAndEditsAreLimited) {
     EXPECT_TRUE(Edit(token, fields)["success"].get<bool>());
 }
 
+// The PAN is checked against the profile's name: with a PAN verified or under review the name
+// stays; the picture may still change. A PAN the review refused frees the name again.
+TEST_F(ProfileTest, TheNameIsLockedWhileAPanIsVerifiedOrUnderReview) {
+    std::string token = SignIn("9999999999");  // the seeded "tester", "Test Player"
+    ASSERT_TRUE(Post("verifications/pan-validate", {{"pan_no", "ABCDE1234F"}}, token)["success"].get<bool>());
+    for (const char* state : {"", "PENDING", "REJECTED"}) {
+        SCOPED_TRACE(state);
+        if (*state)
+            OnService([&] {
+                ASSERT_TRUE(
+                    store->Db().Execute("UPDATE kyc_records SET pan_status = ?1", {std::string(state)}));
+            });
+        const bool locked = std::string(state) != "REJECTED";
+        Json renamed = Edit(token, {{"username", "tester"}, {"fullname", "Someone Else"}});
+        EXPECT_EQ(renamed["success"].get<bool>(), !locked) << renamed.dump();
+        if (locked) EXPECT_EQ(renamed["err_code"], "NAME_LOCKED");
+        Json kept = Edit(token, {{"username", "tester"},
+                                 {"fullname", locked ? " Test Player " : "Test Player"},
+                                 {"avatar_id", "2"}});
+        EXPECT_TRUE(kept["success"].get<bool>()) << kept.dump();
+        EXPECT_EQ(kept["data"]["name"], "Test Player");
+    }
+}
+
 TEST_F(ProfileTest, OnlyGeneratedNamesAreServed) {
     std::filesystem::create_directories(dataDir / "uploads");
     for (const char* target :

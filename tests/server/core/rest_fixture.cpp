@@ -34,6 +34,7 @@ void RestFixture::SetUp() {
     SeedDevelopmentData(*store, config.publicUrl, now);
     rest = std::make_unique<RestService>(*store, config, clock);
     backend = std::make_unique<StoreGameBackend>(*store, clock);
+    backend->SetReferrals(&rest->Referrals());
     listener->SetHandler([this](const HttpRequest& request) { return rest->Handle(request); });
     listener->RunInBackground();
 }
@@ -65,7 +66,9 @@ std::string RestFixture::OutboxCode(const std::string& mobile) {
 std::string RestFixture::SignIn(const std::string& mobile) {
     Json login = Post("auth/login", {{"mobile", mobile}});
     EXPECT_TRUE(login.value("success", false)) << login.dump();
-    Json verified = Post("auth/verify-otp", {{"mobile", mobile}, {"otp", OutboxCode(mobile)}});
+    // Signed in where paid games are open.
+    Json verified =
+        Post("auth/verify-otp", {{"mobile", mobile}, {"otp", OutboxCode(mobile)}, {"state", "Karnataka"}});
     EXPECT_TRUE(verified.value("success", false)) << verified.dump();
     return verified["data"].value("auth_token", "");
 }

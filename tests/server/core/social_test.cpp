@@ -1,4 +1,5 @@
-// The app leaderboard by period, referral rewards settled once by the first qualifying deposit,
+// The app leaderboard by period, referral rewards settled once by the first paid match after a
+// qualifying deposit (refused on a shared device or account, capped per referrer),
 // and notifications made by real events with the home page's unread count.
 #include <gtest/gtest.h>
 
@@ -112,8 +113,9 @@ TEST_F(SocialTest, LeaderboardRanksWinningsByPeriod) {
     EXPECT_EQ(Post("menu/leaderboard", {{"type", 7}}, alice)["err_code"], "BAD_REQUEST");
 }
 
-TEST_F(SocialTest, ReferralRewardIsPaidOnceAfterTheFirstQualifyingDeposit) {
+TEST_F(SocialTest, ReferralRewardWaitsForTheFirstPaidMatchAfterAQualifyingDeposit) {
     std::string alice = Player("9100000001", "alice");
+    std::string bob = Player("9100000002", "bob");
     int64_t aliceId = UserId(alice);
     std::string code = Post("profile/details", Json::object(), alice)["data"]["referral_code"];
     std::string lower = code;
@@ -140,12 +142,16 @@ TEST_F(SocialTest, ReferralRewardIsPaidOnceAfterTheFirstQualifyingDeposit) {
     EXPECT_DOUBLE_EQ(pending["total_earning"].get<double>(), 0.0);
 
     const int64_t aliceRows = LedgerRows(aliceId);
-    Deposit(devId, 5000, "order-1");                     // below the minimum: no reward
-    Deposit(devId, 20000, "order-2", /*commit=*/false);  // the deposit rolled back: neither is its reward
-    EXPECT_EQ(LedgerRows(aliceId), aliceRows);
+    Deposit(devId, 5000, "order-1");                     // below the minimum
+    Deposit(devId, 20000, "order-2", /*commit=*/false);  // rolled back: it never was
+    Play("R1", 102, dev, bob, 1700, now);
+    EXPECT_EQ(LedgerRows(aliceId), aliceRows) << "a paid match without a qualifying deposit";
     Deposit(devId, 20000, "order-3");
-    Deposit(devId, 20000, "order-3");  // the same deposit reported again
-    Deposit(devId, 50000, "order-4");  // a later deposit earns nothing more
+    EXPECT_EQ(LedgerRows(aliceId), aliceRows) << "a deposit alone earns nothing yet";
+    Play("R2", 101, dev, bob, 0, now);
+    EXPECT_EQ(LedgerRows(aliceId), aliceRows) << "a free match is not a paid one";
+    Play("R3", 102, bob, dev, 1700, now);
+    Play("R4", 102, dev, bob, 1700, now);  // a later match earns nothing more
     EXPECT_EQ(LedgerRows(aliceId), aliceRows + 1) << "one ledger row for the one reward";
     OnService([&] {
         EXPECT_EQ(store->Wallet(aliceId).bonusPaise, 5000);
@@ -153,7 +159,8 @@ TEST_F(SocialTest, ReferralRewardIsPaidOnceAfterTheFirstQualifyingDeposit) {
         auto ref = store->Db().QueryOne(
             "SELECT ref FROM ledger WHERE user_id = ?1 AND reason = 'REFERRAL_REWARD'", {aliceId});
         ASSERT_TRUE(ref);
-        EXPECT_EQ(ref->Text(0), "referral:" + std::to_string(devId) + " deposit:order-3");
+        EXPECT_EQ(ref->Text(0), "referral:" + std::to_string(devId) + " room:R3")
+            << "the match that earned it";
     });
 
     Json rewarded = Post("profile/my-referrals", Json::object(), alice)["data"];
@@ -165,11 +172,9 @@ TEST_F(SocialTest, ReferralRewardIsPaidOnceAfterTheFirstQualifyingDeposit) {
     EXPECT_DOUBLE_EQ(
         Post("profile/details", Json::object(), alice)["data"]["referral_earnings"].get<double>(), 50.0);
     Json aliceNotes = Post("menu/notifications", Json::object(), alice)["data"]["notifications"];
-    ASSERT_EQ(aliceNotes.size(), 1u);
+    ASSERT_FALSE(aliceNotes.empty());
     EXPECT_EQ(aliceNotes[0]["title"], "Referral reward");
     EXPECT_EQ(aliceNotes[0]["action"], "WALLET");
-    EXPECT_EQ(Post("menu/notifications", Json::object(), dev)["data"]["notifications"].size(), 3u)
-        << "one per committed deposit";
     EXPECT_TRUE(Post("profile/my-referrals", Json::object(), dev)["data"]["users"].empty());
 
     // A referral that signs up and deposits after the window has closed earns nothing.
@@ -177,10 +182,12 @@ TEST_F(SocialTest, ReferralRewardIsPaidOnceAfterTheFirstQualifyingDeposit) {
     ASSERT_TRUE(Edit(late, {{"username", "late6"}, {"fullname", "Late"}, {"referral_code", code}})["success"]
                     .get<bool>());
     Advance(31 * DayMs);
-    // A month on, both sign in afresh: a session unused for 30 days has ended.
+    // A month on, all sign in afresh: a session unused for 30 days has ended.
     late = SignIn("9100000006");
     alice = SignIn("9100000001");
+    bob = SignIn("9100000002");
     Deposit(UserId(late), 20000, "order-5");
+    Play("R5", 102, late, bob, 1700, now);
     Json users = Post("profile/my-referrals", Json::object(), alice)["data"]["users"];
     ASSERT_EQ(users.size(), 2u);
     EXPECT_EQ(users[0]["name"], "Late") << "newest first";
@@ -188,6 +195,65 @@ TEST_F(SocialTest, ReferralRewardIsPaidOnceAfterTheFirstQualifyingDeposit) {
     EXPECT_EQ(users[0]["first_deposited"], false);
     EXPECT_EQ(users[1]["expired"], false) << "a rewarded referral never expires";
     OnService([&] { EXPECT_EQ(store->Wallet(aliceId).bonusPaise, 5000); });
+}
+
+// The farm: new numbers signed up with one referrer's code, each depositing and playing once.
+TEST_F(SocialTest, FarmedReferralsAreRefusedOnASharedDeviceOrAccountAndCapped) {
+    std::string alice = Player("9100000001", "alice");
+    std::string bob = Player("9100000002", "bob");
+    const int64_t aliceId = UserId(alice);
+    const std::string code = Post("profile/details", Json::object(), alice)["data"]["referral_code"];
+    // Alice signs in on her own phone once more: the device is now on her record.
+    ASSERT_TRUE(Post("auth/login", {{"mobile", "9100000001"}})["success"].get<bool>());
+    alice = Post("auth/verify-otp", {{"mobile", "9100000001"},
+                                     {"otp", OutboxCode("9100000001")},
+                                     {"udid", "alice-phone"},
+                                     {"state", "Karnataka"}})["data"]["auth_token"];
+    ASSERT_TRUE(
+        Post("verifications/update-upi-info", {{"upi", "alice@okbank"}}, alice)["success"].get<bool>());
+
+    int serial = 0;
+    // A friend on a device of its own (or Alice's), with or without Alice's UPI ID on file; deposits
+    // the minimum and plays one paid match. Whether Alice earned for it.
+    auto farm = [&](const std::string& udid, const std::string& upi) {
+        const std::string mobile = "92000000" + std::string(serial < 10 ? "0" : "") + std::to_string(serial);
+        const std::string room = "F" + std::to_string(serial++);
+        EXPECT_TRUE(Post("auth/login", {{"mobile", mobile}})["success"].get<bool>());
+        std::string friendToken = Post("auth/verify-otp", {{"mobile", mobile},
+                                                           {"otp", OutboxCode(mobile)},
+                                                           {"udid", udid},
+                                                           {"state", "Karnataka"}})["data"]["auth_token"];
+        EXPECT_TRUE(
+            Edit(friendToken,
+                 {{"username", "f" + room}, {"fullname", "Friend"}, {"referral_code", code}})["success"]
+                .get<bool>());
+        if (!upi.empty())
+            EXPECT_TRUE(
+                Post("verifications/update-upi-info", {{"upi", upi}}, friendToken)["success"].get<bool>());
+        const int64_t before = LedgerRows(aliceId);
+        Deposit(UserId(friendToken), 10000, "order-" + room);
+        Play(room, 102, friendToken, bob, 1700, now);
+        return LedgerRows(aliceId) > before;
+    };
+    EXPECT_FALSE(farm("alice-phone", "")) << "a second number on the referrer's own device";
+    EXPECT_FALSE(farm("phone-1", "ALICE@okbank")) << "the referrer's UPI ID on file";
+    Json users = Post("profile/my-referrals", Json::object(), alice)["data"]["users"];
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[0]["status"], "REFUSED");
+    EXPECT_EQ(users[0]["expired"], true) << "the page shows a refused reward as one that will not come";
+
+    // Devices and accounts of their own: the caps of 5 a day and 20 in 30 days hold.
+    int paid = 0;
+    for (int i = 0; i < 8; ++i) paid += farm("phone-a" + std::to_string(i), "") ? 1 : 0;
+    EXPECT_EQ(paid, 5) << "five in a day";
+    Advance(DayMs + 1);
+    alice = SignIn("9100000001");
+    bob = SignIn("9100000002");
+    EXPECT_EQ(farm("phone-b0", ""), true) << "a new day";
+    OnService([&] {
+        EXPECT_EQ(store->Wallet(aliceId).bonusPaise, 6 * 5000);
+        EXPECT_EQ(store->LedgerSum(aliceId, Bucket::Bonus), store->Wallet(aliceId).bonusPaise);
+    });
 }
 
 TEST_F(SocialTest, NotificationsComeFromEventsAndClearTheHomeCount) {

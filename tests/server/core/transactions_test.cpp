@@ -6,6 +6,7 @@
 #include <set>
 
 #include "server/core/dev_seed.h"
+#include "server/store/tournament_store.h"
 #include "tests/server/core/rest_fixture.h"
 
 namespace Kelmir::Server::Testing {
@@ -106,6 +107,41 @@ TEST_F(TransactionsTest, RowsCarryTheLedgerMovementAndItsDetail) {
               "+\xE2\x82\xB9"
               "18");
     EXPECT_FALSE(win["show_support_btn"].get<bool>());
+}
+
+// A tournament's entry fee is taken through the tournament's own battle, and its prize names the
+// tournament: both rows name the tournament, never a battle number the lobby does not list.
+TEST_F(TransactionsTest, TournamentRowsNameTheTournament) {
+    const int64_t userId = UserId(token);
+    int cup = 0;
+    OnService([&] {
+        TournamentStore tournaments(*store);
+        TournamentTemplateRecord night;
+        night.id = 60;
+        night.name = "Night Cup";
+        night.entryFeePaise = 500;
+        ASSERT_TRUE(tournaments.PutTemplate(night));
+        cup = *tournaments.Create(60, now, {});
+        const std::string entryBattle = std::to_string(tournaments.Find(cup)->battleId);
+        Transaction tx(store->Db());
+        ASSERT_TRUE(
+            store->Debit(userId, Bucket::Main, 500, "ENTRY_FEE", "battle:" + entryBattle + " entry:ab", now));
+        ASSERT_TRUE(store->Credit(userId, Bucket::Win, 900, "WINNINGS",
+                                  "tournament:" + std::to_string(cup) + " entry:1", now));
+        ASSERT_TRUE(store->Debit(userId, Bucket::Main, 1000, "ENTRY_FEE", "battle:102 entry:cd", now));
+        ASSERT_TRUE(tx.Commit());
+    });
+    const Json rows = Page(0)["data"]["transactions"];
+    ASSERT_GE(rows.size(), 3u);
+    const std::string cupText = "Night Cup #" + std::to_string(cup);
+    const std::string dot = " \xC2\xB7 ";
+    EXPECT_EQ(rows[0]["item_description"], "Battle #102" + dot + "From deposit balance");
+    EXPECT_EQ(rows[1]["item_description"], cupText + dot + "To winnings balance");
+    EXPECT_EQ(rows[2]["item_description"], cupText + dot + "From deposit balance");
+    EXPECT_EQ(rows[2]["trans_name"], "Entry fee");
+    std::map<std::string, std::string> detail;
+    for (const auto& item : rows[2]["items"]) detail[item["title"]] = item["value"];
+    EXPECT_EQ(detail["Reference"], cupText);
 }
 
 TEST_F(TransactionsTest, UnknownFiltersAndPagesAnswerAnEmptyLastPage) {

@@ -41,7 +41,8 @@ int64_t SeedPlayer(const std::string& path) {
         store->UpdateProfile(*id, "restart_player", "Asha Rao", std::nullopt, std::nullopt, std::nullopt));
     EXPECT_TRUE(store->Credit(*id, Bucket::Win, WinningsPaise, "WINNINGS", "seed", now));
     PayoutStore payouts(*store);
-    EXPECT_EQ(payouts.SavePan(*id, "ABCDE1234F", "Asha Rao", now), PayoutStore::PanOutcome::Verified);
+    EXPECT_EQ(payouts.SavePan(*id, "ABCDE1234F", "Asha Rao", now), PayoutStore::PanOutcome::InReview);
+    EXPECT_EQ(payouts.ReviewPan(*id, true, now), PayoutStore::PanReviewOutcome::Reviewed);
     EXPECT_TRUE(payouts.SaveUpi(*id, "asha@okbank", now));
     EXPECT_TRUE(payouts.ReviewAccount(*id, PayoutRoute::Upi, true, now));
     return id.value_or(0);
@@ -52,7 +53,7 @@ std::string SignIn(uint16_t port) {
     LoopbackPost(port, "/api/v1/auth/login", login.dump());
     auto code = Json::parse(LoopbackGet(port, std::string("/dev/otp?mobile=") + Mobile).body, nullptr, false);
     if (!code.is_object() || !code.contains("data")) return {};
-    Json verify{{"mobile", Mobile}, {"otp", code["data"]["otp"]}};
+    Json verify{{"mobile", Mobile}, {"otp", code["data"]["otp"]}, {"state", "Karnataka"}};
     auto answer =
         Json::parse(LoopbackPost(port, "/api/v1/auth/verify-otp", verify.dump()).body, nullptr, false);
     return answer.is_object() ? answer["data"].value("auth_token", "") : "";

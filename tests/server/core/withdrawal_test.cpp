@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/core/tax_year_service.h"
 #include "tests/server/core/rest_fixture.h"
 
 namespace Kelmir::Server::Testing {
@@ -46,6 +47,7 @@ protected:
     Player ReadyPlayer(const std::string& mobile, const std::string& pan) {
         Player p = NewPlayer(mobile);
         EXPECT_TRUE(Post("verifications/pan-validate", {{"pan_no", pan}}, p.token)["success"]);
+        EXPECT_EQ(Review(p, "PAN", true).status, 200);
         EXPECT_TRUE(Post("verifications/update-upi-info", {{"upi", "asha.rao@okbank"}}, p.token)["success"]);
         EXPECT_EQ(Review(p, "UPI", true).status, 200);
         return p;
@@ -82,7 +84,7 @@ protected:
     static double Money(const Json& value) { return value.get<double>(); }
 };
 
-TEST_F(WithdrawalTest, APanIsCheckedAndBelongsToOneAccount) {
+TEST_F(WithdrawalTest, APanIsCheckedInFormThenVerifiedOnlyByItsReview) {
     Player asha = NewPlayer("9000000001");
     for (const char* bad : {"", "ABCDE1234", "ABCDE12345", "ABCD11234F", "ABCDE1234FF", "12345ABCDF",
                             "ABCDE-234F", "ABCDE1234F'--", "ÄBCDE1234F"}) {
@@ -93,24 +95,75 @@ TEST_F(WithdrawalTest, APanIsCheckedAndBelongsToOneAccount) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM kyc_records WHERE user_id = ?1", asha.id), 0) << "nothing stored";
     EXPECT_EQ(Post("profile/details", Json::object(), asha.token)["data"]["kyc"]["pan_status"], "PENDING");
 
-    // Blanks around it and lower case are the same PAN.
-    Json ok = Post("verifications/pan-validate", {{"pan_no", "  abcde1234f "}}, asha.token);
-    ASSERT_EQ(ok["success"], true) << ok.dump();
-    EXPECT_EQ(ok["data"]["pan_no"], "ABCDE1234F");
-    EXPECT_EQ(ok["data"]["pan_name"], "Asha Rao") << "the name on record";
-    EXPECT_EQ(ok["data"]["pan_status"], "VERIFIED");
+    // Blanks around it and lower case are the same PAN; the right form only sends it for review.
+    Json sent = Post("verifications/pan-validate", {{"pan_no", "  abcde1234f "}}, asha.token);
+    ASSERT_EQ(sent["success"], true) << sent.dump();
+    EXPECT_EQ(sent["data"]["pan_no"], "ABCDE1234F");
+    EXPECT_EQ(sent["data"]["pan_name"], "Asha Rao") << "the name on record";
+    EXPECT_EQ(sent["data"]["pan_status"], "PENDING");
+    EXPECT_EQ(sent["data"]["show_pan_ui"], true);
+    EXPECT_EQ(sent["msg"],
+              "Your PAN has been sent for verification. We will let you know once it is verified.");
+    EXPECT_EQ(Post("verifications/pan-validate", {{"pan_no", "ABCDE1234F"}}, asha.token)["success"], true)
+        << "sent again while in review: the same answer";
+    Give(asha, Bucket::Win, 500 * R, "WINNINGS");
+    EXPECT_EQ(Wallet(asha)["withdrawal_error"],
+              "Your PAN is being verified. You can withdraw your winnings once it is verified.");
+    EXPECT_EQ(Withdraw(asha, 100)["err_code"], "KYC_REQUIRED");
+
+    // The review decides: the development stand-in for the back office, as for payout accounts.
+    ASSERT_EQ(Review(asha, "PAN", true).status, 200);
+    EXPECT_EQ(Review(asha, "PAN", true).status, 409) << "reviewed once";
     EXPECT_EQ(Post("profile/details", Json::object(), asha.token)["data"]["kyc"]["pan_status"], "VERIFIED");
+    EXPECT_EQ(Wallet(asha)["can_withdrawal"], true);
+    EXPECT_EQ(Post("menu/notifications", Json::object(), asha.token)["data"]["notifications"][0]["title"],
+              "PAN verified");
     EXPECT_EQ(Post("verifications/pan-validate", {{"pan_no", "PQRSX6789Z"}}, asha.token)["err_code"],
               "PAN_ALREADY_VERIFIED");
 
+    // A rejected PAN may be sent again.
     Player ravi = NewPlayer("9000000002", "Ravi Kumar");
-    EXPECT_EQ(Post("verifications/pan-validate", {{"pan_no", "ABCDE1234F"}}, ravi.token)["err_code"],
-              "PAN_TAKEN");
+    ASSERT_EQ(Post("verifications/pan-validate", {{"pan_no", "RAVIK1234R"}}, ravi.token)["success"], true);
+    ASSERT_EQ(Review(ravi, "PAN", false).status, 200);
+    EXPECT_EQ(Post("profile/details", Json::object(), ravi.token)["data"]["kyc"]["pan_status"], "REJECTED");
+    EXPECT_EQ(
+        Post("verifications/pan-validate", {{"pan_no", "RAVIK1234R"}}, ravi.token)["data"]["pan_status"],
+        "PENDING");
+
     Player nameless = NewPlayer("9000000003", "");
     EXPECT_EQ(Post("verifications/pan-validate", {{"pan_no", "PQRSX6789Z"}}, nameless.token)["err_code"],
               "NAME_REQUIRED");
     EXPECT_EQ(Post("wallet/bank-details", Json::object(), asha.token)["data"]["kyc"]["pan_no"], "XXXXXX234F")
         << "masked away from its own page";
+}
+
+// Someone claims another person's PAN first: the owner is not turned away, both wait for review,
+// and the review can give the PAN to its owner.
+TEST_F(WithdrawalTest, APanClaimedFirstByAnotherAccountGoesToReviewNotToARefusal) {
+    Player squatter = NewPlayer("9000000013", "Some One");
+    Player owner = NewPlayer("9000000014", "Meera Shah");
+    ASSERT_EQ(Post("verifications/pan-validate", {{"pan_no", "MEERA1234S"}}, squatter.token)["success"],
+              true);
+    Json claimed = Post("verifications/pan-validate", {{"pan_no", "MEERA1234S"}}, owner.token);
+    ASSERT_EQ(claimed["success"], true) << claimed.dump();
+    EXPECT_EQ(claimed["data"]["pan_status"], "PENDING");
+    EXPECT_EQ(Count("SELECT held_by FROM kyc_records WHERE user_id = ?1", owner.id), squatter.id)
+        << "the review sees who sent it first";
+
+    // Whoever the first review wrongly verified, the owner's stays in review, and the PAN is
+    // verified on one account at most.
+    ASSERT_EQ(Review(squatter, "PAN", true).status, 200);
+    EXPECT_EQ(Review(owner, "PAN", true).status, 409);
+    EXPECT_EQ(Post("profile/details", Json::object(), owner.token)["data"]["kyc"]["pan_status"], "PENDING");
+    ASSERT_EQ(Review(squatter, "PAN", false).status, 200) << "the back office takes it back";
+    ASSERT_EQ(Review(owner, "PAN", true).status, 200);
+    EXPECT_EQ(Post("profile/details", Json::object(), owner.token)["data"]["kyc"]["pan_status"], "VERIFIED");
+    EXPECT_EQ(Post("profile/details", Json::object(), squatter.token)["data"]["kyc"]["pan_status"],
+              "REJECTED");
+    EXPECT_EQ(
+        Post("verifications/pan-validate", {{"pan_no", "MEERA1234S"}}, squatter.token)["data"]["pan_status"],
+        "PENDING")
+        << "sent again, it waits for a review that will find the owner's";
 }
 
 TEST_F(WithdrawalTest, PayoutAccountsAreCheckedAndReviewed) {
@@ -189,6 +242,7 @@ TEST_F(WithdrawalTest, TheWalletSaysWhyWithdrawingIsRefused) {
     EXPECT_EQ(Withdraw(p, 100)["err_code"], "KYC_REQUIRED");
 
     ASSERT_EQ(Post("verifications/pan-validate", {{"pan_no", "ABCDE1234F"}}, p.token)["success"], true);
+    ASSERT_EQ(Review(p, "PAN", true).status, 200);
     wallet = Wallet(p);
     EXPECT_EQ(wallet["can_withdrawal"], true) << "the withdrawal page is where an account is added";
     EXPECT_EQ(wallet["withdrawal_error"], "");
@@ -294,6 +348,59 @@ TEST_F(WithdrawalTest, TheOpeningBalanceOfTheYearCounts) {
     Json done = Withdraw(p, 1000);
     EXPECT_EQ(Money(done["data"]["tax"]), 150);
     EXPECT_EQ(Money(done["data"]["net_amount"]), 850);
+}
+
+TEST_F(WithdrawalTest, TheCloseOfTheYearTaxesTheNetWinningsLeftInTheWallet) {
+    // 1,000 added and kept, 1,000 won and withdrawn: no tax at the withdrawal, since the year's
+    // withdrawals do not pass its deposits, but 1,000 of net winnings are in the wallet at its close.
+    constexpr int64_t April2024 = 1711909800000;  // 1 April 2024, India
+    Player p = ReadyPlayer("9000000011", "EEEEE5555E");
+    Player idle = NewPlayer("9000000012");
+    Give(p, Bucket::Main, 1000 * R, "DEPOSIT");
+    Give(p, Bucket::Win, 1000 * R, "WINNINGS");
+    EXPECT_EQ(Money(Withdraw(p, 1000)["data"]["tax"]), 0);
+
+    const TaxRule rule = config.withdrawals.tax;
+    auto closeYears = [&] {
+        OnService([&] {
+            // A new service each time: what decides is the record in the database, not memory.
+            TaxYearService years(*store, rule, [this] { return now.load(); });
+            while (years.Tick()) {
+            }
+        });
+    };
+    closeYears();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM tax_year_ends WHERE user_id = ?1", p.id), 0) << "the year runs on";
+
+    now = April2024 + 60 * 1000;
+    closeYears();
+    closeYears();
+    OnService([&] {
+        auto rows = store->Db().Query(
+            "SELECT bucket, delta_paise, ref FROM ledger WHERE user_id = ?1 AND reason = 'YEAR_END_TAX'",
+            {p.id});
+        ASSERT_EQ(rows.size(), 1u) << "one transaction, once";
+        EXPECT_EQ(rows[0].Text(0), "MAIN") << "no winnings were left; the deposit balance pays";
+        EXPECT_EQ(rows[0].Int(1), -300 * R) << "30 % of the year's 1,000 of net winnings";
+        EXPECT_EQ(rows[0].Text(2), "tax-year:2023-24");
+        EXPECT_EQ(store->Wallet(p.id).mainPaise, 700 * R);
+        EXPECT_EQ(store->LedgerSum(p.id, Bucket::Main), 700 * R);
+        EXPECT_EQ(store->LedgerSum(p.id, Bucket::Win), store->Wallet(p.id).winPaise);
+        // The next year opens with what the tax left.
+        EXPECT_EQ(PayoutStore(*store).Year(p.id, April2024).openingPaise, 700 * R);
+    });
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM tax_year_ends WHERE user_id = ?1 AND tax_paise = 0", idle.id), 1)
+        << "a player with nothing to tax is closed too, and not looked at again";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ledger WHERE user_id = ?1", idle.id), 0);
+
+    // What the close took is not taxed again: the next year's winnings are taxed from 700 on.
+    p.token = SignIn("9000000011");  // months went by: the old session has ended
+    Json notes = Post("menu/notifications", Json::object(), p.token)["data"]["notifications"];
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0]["title"], "Tax for the year 2023-24");
+    EXPECT_NE(notes[0]["description"].get<std::string>().find("300"), std::string::npos) << notes[0].dump();
+    Give(p, Bucket::Win, 1000 * R, "WINNINGS");
+    EXPECT_EQ(Money(Withdraw(p, 1000)["data"]["tax"]), 90) << "30 % of 1,000 - 700";
 }
 
 TEST_F(WithdrawalTest, TwentyWithdrawalsAtOnceNeverSpendMoreThanTheWinnings) {

@@ -544,6 +544,13 @@ TEST_F(GameFixture, UserAgainstBotPlaysToGameOver) {
     int64_t paid = 0;
     for (auto& seat : backend.settled[0].seats) paid += seat.winPaise;
     EXPECT_EQ(paid, 1800);
+    // The result names every seat as the room showed it, the bot too, for the history to keep.
+    std::set<std::string> shown, settled;
+    for (const auto& snapshot : c->Named("RoomUpdated"))
+        if (snapshot.data["users"].size() == 2)
+            for (const json& u : snapshot.data["users"]) shown.insert(u["username"].get<std::string>());
+    for (const SeatResult& seat : backend.settled[0].seats) settled.insert(seat.name);
+    EXPECT_EQ(settled, shown);
 }
 
 TEST_F(GameFixture, FourSeatRoomOfBotsBesideOneUserFinishes) {

@@ -246,6 +246,45 @@ TEST_P(StoreTest, SettlementPaysSeatedWinnersOnceAndKeepsTheLedger) {
     EXPECT_EQ(store->FindUser(other)->totalPlayed, 1);
 }
 
+// The history tells a match as its players saw it: the names they played under, a bot's included,
+// and the prize the result named for each place, a bot's too, though no money moves for a bot.
+TEST_P(StoreTest, TheHistoryKeepsTheNamesAndPrizesOfTheMatch) {
+    Fund(user, 6000, 0, 0, 0);
+    Fund(other, 6000, 0, 0, 0);
+    for (auto [id, tok] : {std::pair{user, "a"}, std::pair{other, "b"}}) {
+        ASSERT_TRUE(store->IssueEntry(id, Battle(), tok, Now + 60000, Now));
+        ASSERT_TRUE(store->RedeemToken(tok, id, Now));
+        ASSERT_TRUE(store->BindTokenToRoom(tok, "ROOM2"));
+    }
+    ASSERT_TRUE(store->UpdateProfile(user, std::string("asha"), std::string("Asha"), std::nullopt,
+                                     std::nullopt, std::nullopt));
+    ASSERT_TRUE(store->UpdateProfile(other, std::string("dev"), std::string("Dev"), std::nullopt,
+                                     std::nullopt, std::nullopt));
+    Settlement s;
+    s.roomId = "ROOM2";
+    s.battleId = 7;
+    s.seats = {{0, "Kabir", 1, 0, 999999, ""},  // above what the battle pays: the battle's 100
+               {user, "asha", 2, 0, 0, "a"},
+               {other, "", 3, 0, 0, "b"}};  // no name kept: the account's
+    ASSERT_TRUE(store->SettleMatch(s, Now + 1000));
+    // The player renames afterwards: the match keeps the name it was played under.
+    ASSERT_TRUE(store->UpdateProfile(user, std::string("asha_k"), std::string("Asha"), std::nullopt,
+                                     std::nullopt, std::nullopt));
+    auto history = store->History(user, 0, 10, nullptr);
+    ASSERT_EQ(history.size(), 1u);
+    ASSERT_EQ(history[0].users.size(), 3u);
+    EXPECT_EQ(history[0].users[0].username, "Kabir");
+    EXPECT_EQ(history[0].users[0].winPaise, 10000);
+    EXPECT_EQ(history[0].winnerIds, std::vector<int64_t>{0});
+    EXPECT_EQ(history[0].users[1].username, "asha");
+    EXPECT_EQ(history[0].users[1].winPaise, 0);
+    EXPECT_EQ(history[0].users[2].username, "dev");
+    for (int64_t id : {user, other}) {
+        EXPECT_EQ(store->Wallet(id).winPaise, 0);
+        ExpectLedgerMatches(id);
+    }
+}
+
 // A tournament's matches are listed with the tournament, never among the battles.
 TEST_P(StoreTest, TheBattleHistoryHoldsNoTournamentMatches) {
     TournamentStore tournaments(*store);
@@ -395,6 +434,48 @@ TEST_P(StoreTest, WithdrawalsRacingOnSeveralConnectionsAreTaxedOneAfterTheOther)
     const TaxYear year = payouts.Year(user, TaxRule{}.YearStartMs(Now));
     EXPECT_EQ(year.withdrawnPaise, 1000 * 100);
     EXPECT_EQ(year.taxDeductedPaise, 150 * 100) << "30 % of the ₹500 of net winnings, no more and no less";
+}
+
+// Instances on one database close the same tax year at once, while the player withdraws: the
+// year's tax is taken once, and the withdrawal waits for it or goes first, never both missed.
+TEST_P(StoreTest, TheCloseOfATaxYearOnSeveralConnectionsTaxesOnce) {
+    const TaxRule rule;
+    const int64_t yearStart = rule.YearStartMs(Now);  // 1 April 2023, India
+    const int64_t closeAt = 1711909800000;            // 1 April 2024, India
+    Fund(user, 1000 * 100, 1000 * 100, 0, 0);         // all of it kept: 1,000 of winnings to tax
+    std::atomic<int> closed{0};
+    std::vector<std::thread> racers;
+    for (int r = 0; r < 4; ++r) {
+        racers.emplace_back([&] {
+            auto mine = Store::Open(target, nullptr);
+            if (!mine) return;
+            if (PayoutStore(*mine).CloseTaxYear(user, rule, yearStart, closeAt, closeAt + 1) ==
+                PayoutStore::YearCloseOutcome::Closed)
+                ++closed;
+        });
+    }
+    racers.emplace_back([&] {
+        auto mine = Store::Open(target, nullptr);
+        if (mine)
+            PayoutStore(*mine).Withdraw(user, 1000 * 100, PayoutRoute::Upi, "UPI a@b", rule, 0, closeAt + 1,
+                                        nullptr);
+    });
+    for (auto& racer : racers) racer.join();
+    EXPECT_LE(closed.load(), 1);
+    PayoutStore payouts(*store);
+    // A racer that found the database busy is done by the next round, as the service's would be.
+    EXPECT_NE(payouts.CloseTaxYear(user, rule, yearStart, closeAt, closeAt + 2),
+              PayoutStore::YearCloseOutcome::Busy);
+    auto taxed = store->Db().QueryOne(
+        "SELECT COALESCE(-SUM(delta_paise), 0), COUNT(DISTINCT created_at) FROM ledger WHERE user_id = ?1 "
+        "AND "
+        "reason = 'YEAR_END_TAX'",
+        {user});
+    EXPECT_EQ(taxed->Int(0), 300 * 100) << "30 % of the year's 1,000 of net winnings, once";
+    EXPECT_EQ(taxed->Int(1), 1) << "one transaction";
+    ExpectLedgerMatches(user);
+    EXPECT_EQ(payouts.Year(user, closeAt).openingPaise, 1700 * 100)
+        << "the next year opens with what it left";
 }
 
 // Two instances on one database: a start of one leaves the other's rooms alone, and the rooms of

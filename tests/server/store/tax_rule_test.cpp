@@ -101,6 +101,53 @@ TEST(TaxRule, NoWithdrawalOfAYearIsTaxedMoreThanTheRateOfItsAmount) {
     }
 }
 
+TEST(TaxRule, TheCloseOfTheYearTaxesWhatIsLeft) {
+    const TaxRule rule;
+    struct Case {
+        const char* example;
+        TaxYear year;
+        int64_t closingMain, closingWin;
+        int64_t net, tax, fromWin, fromMain;
+    } cases[] = {
+        {"6: deposit kept, winnings withdrawn",
+         {0, 1000 * R, 1000 * R, 0},
+         1000 * R,
+         0,
+         1000 * R,
+         300 * R,
+         0,
+         300 * R},
+        {"7: winnings left after a taxed withdrawal",
+         {0, 500 * R, 1000 * R, 150 * R},
+         0,
+         500 * R,
+         1000 * R,
+         150 * R,
+         150 * R,
+         0},
+        {"7: winnings and deposit left",
+         {0, 500 * R, 1000 * R, 150 * R},
+         200 * R,
+         50 * R,
+         750 * R,
+         75 * R,
+         50 * R,
+         25 * R},
+        {"1: no net winnings", {0, 1000 * R, 300 * R, 0}, 0, 0, -700 * R, 0, 0, 0},
+        {"a year taxed in full at its withdrawals", {0, 0, 1000 * R, 300 * R}, 0, 0, 1000 * R, 0, 0, 0},
+        {"the opening balance still in the wallet", {2000 * R, 0, 0, 0}, 1200 * R, 800 * R, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const YearEndTax t = rule.CloseYear(c.year, c.closingMain, c.closingWin);
+        EXPECT_EQ(t.netWinningsPaise, c.net) << c.example;
+        EXPECT_EQ(t.taxPaise, c.tax) << c.example;
+        EXPECT_EQ(t.fromWinPaise, c.fromWin) << c.example;
+        EXPECT_EQ(t.fromMainPaise, c.fromMain) << c.example;
+    }
+    EXPECT_EQ(rule.YearName(1711909800000), "2024-25");
+    EXPECT_EQ(rule.YearName(rule.PreviousYearStartMs(1711909800000)), "2023-24");
+}
+
 TEST(TaxRule, TheYearStartsOnTheFirstOfAprilIndiaTime) {
     const TaxRule rule;
     // 2024-04-01 00:00 in India is 2024-03-31 18:30 UTC.

@@ -24,7 +24,8 @@ Json Post(const ServerProcess& server, const std::string& op, const Json& body,
 std::string SignIn(const ServerProcess& server, const std::string& mobile) {
     EXPECT_TRUE(Post(server, "auth/login", {{"mobile", mobile}})["success"].get<bool>());
     auto outbox = Json::parse(LoopbackGet(server.Port(), "/dev/otp?mobile=" + mobile).body, nullptr, false);
-    Json verified = Post(server, "auth/verify-otp", {{"mobile", mobile}, {"otp", outbox["data"]["otp"]}});
+    Json verified = Post(server, "auth/verify-otp",
+                         {{"mobile", mobile}, {"otp", outbox["data"]["otp"]}, {"state", "Karnataka"}});
     EXPECT_TRUE(verified["success"].get<bool>()) << verified.dump();
     return verified["data"]["auth_token"].get<std::string>();
 }

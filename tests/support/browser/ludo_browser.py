@@ -178,4 +178,5 @@ class Service:
         """The session token of the number's account, through the development code outbox."""
         self.post("auth/login", {"mobile": mobile})
         code = self.get("/dev/otp?mobile=" + mobile)["data"]["otp"]
-        return self.post("auth/verify-otp", {"mobile": mobile, "otp": code})["data"]["auth_token"]
+        # Signed in where paid games are open.
+        return self.post("auth/verify-otp", {"mobile": mobile, "otp": code, "state": "Karnataka"})["data"]["auth_token"]
