@@ -68,7 +68,7 @@ public:
     static std::string FileSha256(const std::filesystem::path& file);
 
 private:
-    void Answer(const std::string& method, const std::string& argument);
+    void Answer(std::string_view method, const std::string& argument);
     void StartOtpPolling();
     void LaunchCheckout(const std::string& url);
     void InstallPackage(const std::string& path, const std::string& sha256);

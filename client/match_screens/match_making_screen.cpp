@@ -5,8 +5,8 @@
 
 #include "client/backend/data_models/game_ids.h"
 #include "client/backend/session_manager.h"
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/match_screens/match_feedback.h"
 #include "client/match_screens/number_text.h"
 #include "client/socket/websocket_manager.h"
@@ -49,11 +49,11 @@ void MatchMakingScreen::OnDisable() {
     LudoDataManager::RemoveListener(this);
     Networking::WebsocketManager::RemoveListener(this);
     // Gone (its hide animation ended, or the scene goes): the board shows.
-    if (auto* controller = BaseGameController::Instance) controller->SetBoardCovered(false);
+    if (auto* controller = Controller::BaseGameController::Instance) controller->SetBoardCovered(false);
 }
 
 void MatchMakingScreen::Start() {
-    if (auto* controller = BaseGameController::Instance) {
+    if (auto* controller = Controller::BaseGameController::Instance) {
         controller->SetBoardCovered(true);
         controller->ReadyForTheGame(BuildInitData());
     }

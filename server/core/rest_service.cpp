@@ -224,14 +224,8 @@ HttpResponse RestService::ServeFile(const std::filesystem::path& file) const {
     return {200, type, std::move(bytes)};
 }
 
-HttpResponse RestService::HandlePost(const HttpRequest& request, const std::string& path) {
-    using Op = void (RestService::*)(Call&);
-    struct Route {
-        const char* path;
-        Op op;
-        bool needsSession;
-    };
-    static const Route routes[] = {
+const std::vector<RestService::Operation>& RestService::Routes() {
+    static const std::vector<Operation> routes = {
         {"auth/init", &RestService::Init, false},
         {"auth/init-playstore", &RestService::Init, false},
         {"auth/login", &RestService::Login, false},
@@ -265,10 +259,20 @@ HttpResponse RestService::HandlePost(const HttpRequest& request, const std::stri
         {"tournaments/leaderboard", &RestService::TournamentLeaderboard, true},
         {"tournaments/history", &RestService::TournamentHistory, true},
     };
+    return routes;
+}
+
+std::vector<std::string> RestService::OperationPaths() {
+    std::vector<std::string> paths;
+    for (const auto& route : Routes()) paths.emplace_back(route.path);
+    return paths;
+}
+
+HttpResponse RestService::HandlePost(const HttpRequest& request, const std::string& path) {
     if (path == "operator" || path.rfind("operator/", 0) == 0) return HandleOperator(request, path);
     if (path.rfind("dev/", 0) == 0) return HandleDevPayouts(request, path);
-    const Route* route = nullptr;
-    for (const auto& r : routes)
+    const Operation* route = nullptr;
+    for (const auto& r : Routes())
         if (path == r.path) route = &r;
     if (!route) return Envelope(false, "Unknown operation: " + path, "NOT_FOUND");
 

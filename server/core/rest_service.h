@@ -95,9 +95,18 @@ public:
     // Who checks the PANs sent in (the stand-in leaves it to the development review).
     void SetPanReviewer(std::unique_ptr<PanReviewer> reviewer) { panReviewer_ = std::move(reviewer); }
     PaymentService& Payments() { return payments_; }
+    // The JSON operations served by POST under the API's base path, as their route table names
+    // them; the client's endpoint list is held to it.
+    static std::vector<std::string> OperationPaths();
 
 private:
     struct Call;
+    struct Operation {
+        const char* path;
+        void (RestService::*op)(Call&);
+        bool needsSession;
+    };
+    static const std::vector<Operation>& Routes();
     HttpResponse HandleGet(const HttpRequest& request, const std::string& path);
     HttpResponse HandlePost(const HttpRequest& request, const std::string& path);
 

@@ -3,18 +3,22 @@
 // the bridge on the main thread on a later frame. Failures on either side are logged and dropped.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "android/jni/android_host.h"
 #include "android/jni/jni_call.h"
+#include "android/jni/jni_text.h"
 #include "client/backend/session_manager.h"
 #include "client/host/android_haptic_feedback.h"
+#include "client/host/host_methods.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/shell/generic_popup.h"
 #include "client/ui_toolkit/status_bar_manager.h"
@@ -337,6 +341,62 @@ TEST(LudoActivityTest, DeclaresEveryHostMethodWithTheSignatureTheChannelCalls) {
         env->ExceptionClear();
     }
     env->DeleteLocalRef(activity);
+}
+
+// The Java side speaks the one list of host method names: the activity's host methods are exactly
+// the calls, and HostMessages' answer names exactly the answers the bridge takes.
+TEST(LudoActivityTest, TheActivityAndItsAnswersNameTheSharedHostMethods) {
+    JNIEnv* env = TestJvm::Env();
+    auto names = [](const auto& list) {
+        std::set<std::string> out;
+        for (std::string_view name : list) out.emplace(name);
+        return out;
+    };
+
+    jclass activity = env->FindClass("com/kelmir/ludo/LudoActivity");
+    jclass classType = env->FindClass("java/lang/Class");
+    jclass methodType = env->FindClass("java/lang/reflect/Method");
+    ASSERT_TRUE(activity && classType && methodType);
+    jmethodID declaredMethods =
+        env->GetMethodID(classType, "getDeclaredMethods", "()[Ljava/lang/reflect/Method;");
+    jmethodID getName = env->GetMethodID(methodType, "getName", "()Ljava/lang/String;");
+    jmethodID getModifiers = env->GetMethodID(methodType, "getModifiers", "()I");
+    auto methods = static_cast<jobjectArray>(env->CallObjectMethod(activity, declaredMethods));
+    ASSERT_NE(methods, nullptr);
+    std::set<std::string> declared;
+    constexpr jint Public = 1;  // java.lang.reflect.Modifier.PUBLIC
+    for (jsize i = 0; i < env->GetArrayLength(methods); ++i) {
+        jobject method = env->GetObjectArrayElement(methods, i);
+        auto nameText = static_cast<jstring>(env->CallObjectMethod(method, getName));
+        std::string name = Android::JniText::FromJava(env, nameText);
+        // Host methods are public and named as the client calls them, capitalised; the activity's
+        // own callbacks (onRequestPermissionsResult) are not.
+        if ((env->CallIntMethod(method, getModifiers) & Public) && !name.empty() &&
+            std::isupper(static_cast<unsigned char>(name[0])))
+            declared.insert(name);
+        env->DeleteLocalRef(nameText);
+        env->DeleteLocalRef(method);
+    }
+    EXPECT_EQ(declared, names(Native::HostMethods::Calls));
+
+    jclass messages = env->FindClass("com/kelmir/ludo/HostMessages");
+    ASSERT_NE(messages, nullptr);
+    jfieldID field = env->GetStaticFieldID(messages, "ANSWERS", "[Ljava/lang/String;");
+    ASSERT_NE(field, nullptr);
+    auto array = static_cast<jobjectArray>(env->GetStaticObjectField(messages, field));
+    std::set<std::string> answers;
+    for (jsize i = 0; i < env->GetArrayLength(array); ++i) {
+        auto text = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+        answers.insert(Android::JniText::FromJava(env, text));
+        env->DeleteLocalRef(text);
+    }
+    EXPECT_EQ(static_cast<std::size_t>(env->GetArrayLength(array)), answers.size())
+        << "an answer listed twice";
+    EXPECT_EQ(answers, names(Native::HostMethods::Answers));
+    for (jobject ref :
+         {static_cast<jobject>(array), static_cast<jobject>(methods), static_cast<jobject>(messages),
+          static_cast<jobject>(methodType), static_cast<jobject>(classType), static_cast<jobject>(activity)})
+        env->DeleteLocalRef(ref);
 }
 
 // The phone's own activity hides and shows the status bar with the window's full-screen flag, on

@@ -45,7 +45,7 @@ public class LudoActivity extends SDLActivity {
     }
 
     public void GetBaseConfig() {
-        HostMessages.toBridge("SetBaseConfig", new JsonText()
+        HostMessages.toBridge(HostMessages.SET_BASE_CONFIG, new JsonText()
                 .put("baseUrl", HostSettings.BASE_URL)
                 .put("isLogsEnabled", HostSettings.LOGS_ENABLED)
                 .put("environment", HostSettings.ENVIRONMENT)
@@ -56,7 +56,7 @@ public class LudoActivity extends SDLActivity {
     /** Device details with the push token, once the push service has one. */
     public void GetFCMToken() {
         String udid = Settings.Secure.getString(getContentResolver(), Settings.Secure.ANDROID_ID);
-        sdks.fetchPushToken(token -> HostMessages.toBridge("DeviceDetailsReceived", new JsonText()
+        sdks.fetchPushToken(token -> HostMessages.toBridge(HostMessages.DEVICE_DETAILS_RECEIVED, new JsonText()
                 .put("platform", "android")
                 .put("brand", Build.BRAND)
                 .put("model", Build.MODEL)
@@ -79,7 +79,7 @@ public class LudoActivity extends SDLActivity {
     public void StartSMSRetrieverClient() {
         sdks.listenForSms(message -> {
             String code = SmsCodes.find(message);
-            if (code != null) HostMessages.toBridge("OTPReceived", code);
+            if (code != null) HostMessages.toBridge(HostMessages.OTP_RECEIVED, code);
         });
     }
 
@@ -177,7 +177,7 @@ public class LudoActivity extends SDLActivity {
         for (int result : grantResults) any |= result == PackageManager.PERMISSION_GRANTED;
         // Denied: the client asks the user to allow it in the settings and keeps waiting.
         if (any) location.report();
-        else HostMessages.toBridge("UserLocationDenied", "denied");
+        else HostMessages.toBridge(HostMessages.USER_LOCATION_DENIED, "denied");
     }
 
     @Override

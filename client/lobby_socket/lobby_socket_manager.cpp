@@ -1,5 +1,5 @@
 // The lobby socket: the wait for the init data, the connection's steps and the snapshot handler.
-#include "client/match/lobby_socket_manager.h"
+#include "client/lobby_socket/lobby_socket_manager.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -18,7 +18,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 
-namespace Kelmir::Networking {
+namespace Kelmir::Networking::Lobby {
 
 using Engine::Log;
 using Extensions::TickClock;
@@ -251,4 +251,4 @@ Engine::Routine LobbySocketManager::sendPing() {
     }
 }
 
-}  // namespace Kelmir::Networking
+}  // namespace Kelmir::Networking::Lobby

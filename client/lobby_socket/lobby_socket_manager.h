@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "client/match/i_lobby_data.h"
+#include "client/lobby_socket/i_lobby_data.h"
 #include "client/socket/listener_list.h"
 #include "client/socket/websocket_manager.h"
 #include "engine/core/component.h"
@@ -26,7 +26,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
-namespace Kelmir::Networking {
+namespace Kelmir::Networking::Lobby {
 
 class LobbySocketManager : public Engine::Component {
     ENGINE_REFS(LobbySocketManager, networkManager)
@@ -77,4 +77,4 @@ private:
     Engine::RoutineHandle pingLoop;
 };
 
-}  // namespace Kelmir::Networking
+}  // namespace Kelmir::Networking::Lobby

@@ -4,7 +4,7 @@
 
 #include "client/backend/data_models/support_chat_message.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 class IPooledChatItem {
 public:
@@ -15,4 +15,4 @@ public:
     virtual void Reset() = 0;
 };
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

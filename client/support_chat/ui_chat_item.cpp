@@ -1,12 +1,12 @@
 // Chat bubbles: side, text, time and picture of one message.
-#include "client/support/ui_chat_item.h"
+#include "client/support_chat/ui_chat_item.h"
 
 #include <algorithm>
 
 #include "client/ui_toolkit/image_downloader.h"
 #include "engine/core/game_object.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 void UIChatItem::Awake() {
     if (!heightAdjuster) heightAdjuster = GetComponent<Utilities::HeightAdjuster>();
@@ -90,4 +90,4 @@ void UIChatItem::LayoutBubble(Engine::Image* bubble, Engine::Text* text,
     rect->sizeDelta = {width + 2 * BubblePadding, -y + BubblePadding};
 }
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

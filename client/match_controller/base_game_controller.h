@@ -8,7 +8,7 @@
 #include "client/match/init.h"
 #include "engine/core/component.h"
 
-namespace Kelmir::Ludo::Gameplay {
+namespace Kelmir::Ludo::Gameplay::Controller {
 
 class BaseGameController : public Engine::Component {
     ENGINE_REFS(BaseGameController)
@@ -40,4 +40,4 @@ protected:
     void OnDestroy() override;
 };
 
-}  // namespace Kelmir::Ludo::Gameplay
+}  // namespace Kelmir::Ludo::Gameplay::Controller

@@ -5,14 +5,14 @@
 #pragma once
 
 #include "client/backend/data_models/support_chat_message.h"
-#include "client/support/i_pooled_chat_item.h"
+#include "client/support_chat/i_pooled_chat_item.h"
 #include "client/ui_toolkit/adjust_text_rect_height.h"
 #include "client/ui_toolkit/height_adjuster.h"
 #include "engine/core/component.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 class UIChatItem : public Engine::Component, public IPooledChatItem {
     ENGINE_REFS(UIChatItem, heightAdjuster, clientBubble, textClientMessage, textClientHeightAdjuster,
@@ -53,4 +53,4 @@ private:
                       Engine::Text* time, Engine::Image* picture, bool hasPicture);
 };
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

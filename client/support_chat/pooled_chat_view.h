@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "client/backend/data_models/support_chat_message.h"
-#include "client/support/ui_chat_item.h"
+#include "client/support_chat/ui_chat_item.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 class PooledChatView : public Engine::Component {
     ENGINE_REFS(PooledChatView, bubbleTemplate, RefHeightCalc, scrollRect, contentRectTransform,
@@ -98,4 +98,4 @@ private:
     float lastY = 0;
 };
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -1,16 +1,16 @@
 // Layout of the support chat page.
-#include "client/support/ui_support_chat_list_page_layout.h"
+#include "client/support_chat/ui_support_chat_list_page_layout.h"
 
 #include "client/shell/page_text_entry.h"
 #include "client/style/lobby_style.h"
-#include "client/support/ui_chat_item_layout.h"
+#include "client/support_chat/ui_chat_item_layout.h"
 #include "client/ui_toolkit/kelmir_input_field.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_factory.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 using Engine::BindClick;
 using Engine::UiFactory;
@@ -113,4 +113,4 @@ UISupportChatListPage* BuildUISupportChatListPage(Engine::GameObject* parent) {
     return page;
 }
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

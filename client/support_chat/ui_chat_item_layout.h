@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "client/support/ui_chat_item.h"
+#include "client/support_chat/ui_chat_item.h"
 #include "engine/core/game_object.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 // A full-width row under `parent`, anchored to its top; starts active.
 UIChatItem* BuildUIChatItem(Engine::GameObject* parent, const std::string& name = "UIChatItem");
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -1,5 +1,5 @@
 // The support chat page: loading, polling, paging, sending and the picture attachment.
-#include "client/support/ui_support_chat_list_page.h"
+#include "client/support_chat/ui_support_chat_list_page.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,7 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/image.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 using Engine::Log;
 namespace Models = Networking::DataModels;
@@ -343,4 +343,4 @@ void UISupportChatListPage::Update() {
     if (attachmentButton && messageInput) attachmentButton->SetActive(messageInput->text().empty());
 }
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -1,5 +1,5 @@
 // Recycling of chat bubbles over measured message heights.
-#include "client/support/pooled_chat_view.h"
+#include "client/support_chat/pooled_chat_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_factory.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 using Engine::GameObject;
 
@@ -281,4 +281,4 @@ void PooledChatView::LateUpdate() {
     ScrollCheck();
 }
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

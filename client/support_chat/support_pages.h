@@ -3,8 +3,8 @@
 // Thread safety: main thread only.
 #pragma once
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 void RegisterSupportPages();
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -1,5 +1,5 @@
 // The match controller's joining, registration task, ping loop, cool-down and handlers.
-#include "client/match/controller/online_game_controller.h"
+#include "client/match_controller/online_game_controller.h"
 
 #include <utility>
 
@@ -23,7 +23,7 @@
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 
-namespace Kelmir::Ludo::Gameplay {
+namespace Kelmir::Ludo::Gameplay::Controller {
 
 using Data::Constants;
 using Data::FairDiceRecorder;
@@ -32,6 +32,14 @@ using Engine::Log;
 using Extensions::TickClock;
 
 namespace {
+
+// Every broadcast RegisterEvents gives a handler.
+constexpr std::string_view HandledBroadcasts[] = {
+    Constants::Broadcasts::RoomUpdated, Constants::Broadcasts::PlayerTurn,
+    Constants::Broadcasts::PlayerInput, Constants::Broadcasts::PawnMove,
+    Constants::Broadcasts::Gameover,    Constants::Broadcasts::Pong,
+    Constants::Broadcasts::Chat,        Constants::Broadcasts::Error,
+    Constants::Broadcasts::Verified,    Constants::Broadcasts::ClientSeedResult};
 
 std::string Name(std::string_view name) {
     return std::string(name);
@@ -74,6 +82,11 @@ void OnlineGameController::OnDisable() {
         socket->OnDisconnected.RemoveListener(disconnectedListener);
     }
     subscribedTo = nullptr;
+    // The handlers capture this controller: they leave the socket's table now, whatever outlives
+    // whom. Quietly, as the socket may have no connection left to log about.
+    if (auto* socket = networkManager.get()) {
+        for (std::string_view name : HandledBroadcasts) socket->events.Remove(name);
+    }
     // Routines end with the component; nothing held can be released any more.
     registrationTask.Reset();
     pingLoop.Reset();
@@ -131,13 +144,7 @@ Engine::Routine OnlineGameController::UnRegisterEventsDelayed(double delay, std:
     else
         co_await Engine::WaitForSeconds(delay);
     if (auto* socket = networkManager.get()) {
-        for (std::string_view name :
-             {Constants::Broadcasts::RoomUpdated, Constants::Broadcasts::PlayerTurn,
-              Constants::Broadcasts::PlayerInput, Constants::Broadcasts::PawnMove,
-              Constants::Broadcasts::Gameover, Constants::Broadcasts::Pong, Constants::Broadcasts::Chat,
-              Constants::Broadcasts::Error, Constants::Broadcasts::Verified,
-              Constants::Broadcasts::ClientSeedResult})
-            socket->UnregisterEvent(Name(name));
+        for (std::string_view name : HandledBroadcasts) socket->UnregisterEvent(Name(name));
     }
     co_await Engine::WaitForSeconds(0.1);
     if (callback) callback();
@@ -307,4 +314,4 @@ void OnlineGameController::OnLeaveRoom() {
     RoomId = "0";
 }
 
-}  // namespace Kelmir::Ludo::Gameplay
+}  // namespace Kelmir::Ludo::Gameplay::Controller

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "client/shell/ui_page_base.h"
-#include "client/support/pooled_chat_view.h"
+#include "client/support_chat/pooled_chat_view.h"
 #include "client/ui_toolkit/gallery_picker.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 class UISupportChatListPage : public UIPageBase {
     ENGINE_REFS_EXTENDS(UISupportChatListPage, UIPageBase, messageInput, attachmentButton, ImageHolder,
@@ -84,4 +84,4 @@ private:
     Engine::ListenerId endListener = 0;
 };
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -1,11 +1,11 @@
 // Layout of the chat bubble.
-#include "client/support/ui_chat_item_layout.h"
+#include "client/support_chat/ui_chat_item_layout.h"
 
 #include "client/style/style.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_factory.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 
 using Engine::UiFactory;
 namespace Palette = Style::Palette;
@@ -82,4 +82,4 @@ UIChatItem* BuildUIChatItem(Engine::GameObject* parent, const std::string& name)
     return item;
 }
 
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

@@ -4,7 +4,7 @@
 
 #include "client/backend/data_models/lobby_data.h"
 
-namespace Kelmir::Networking {
+namespace Kelmir::Networking::Lobby {
 
 class ILobbyData {
 public:
@@ -12,4 +12,4 @@ public:
     virtual void OnLobbyData(const DataModels::LobbyData& data) = 0;
 };
 
-}  // namespace Kelmir::Networking
+}  // namespace Kelmir::Networking::Lobby

@@ -11,6 +11,9 @@
 // Held records also wait while the matchmaking screen covers the board (SetBoardCovered), so the
 // first turn's clock starts when the board shows, not under the screen.
 //
+// Disabling it takes its handlers off the socket's table at once (they capture the controller), so
+// a socket that outlives it calls nothing of it.
+//
 // Ownership: a component of the gameplay scene; it owns the match's store instance and references
 // the scene's game socket. Its timed tasks end with it. Thread safety: main thread only.
 #pragma once
@@ -21,15 +24,15 @@
 #include <memory>
 #include <string>
 
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/error.h"
 #include "client/match/game_room.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/socket/websocket_manager.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 
-namespace Kelmir::Ludo::Gameplay {
+namespace Kelmir::Ludo::Gameplay::Controller {
 
 class OnlineGameController : public BaseGameController {
     ENGINE_REFS_EXTENDS(OnlineGameController, BaseGameController, networkManager)
@@ -102,4 +105,4 @@ private:
     Engine::Ref<Networking::WebsocketManager> subscribedTo;
 };
 
-}  // namespace Kelmir::Ludo::Gameplay
+}  // namespace Kelmir::Ludo::Gameplay::Controller
