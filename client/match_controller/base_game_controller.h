@@ -19,7 +19,7 @@ public:
 
     // Kept for completeness of the interface; nothing calls or overrides it.
     virtual void ReadyForTheGame(int roomSize) { (void)roomSize; }
-    virtual void ReadyForTheGame(Networking::Init initData) { (void)initData; }
+    virtual void ReadyForTheGame(Data::Init initData) { (void)initData; }
     virtual void PingAvailable() {}
     virtual void OnRollDice() {}
     virtual void OnChatButton(int index, int from, int to) {

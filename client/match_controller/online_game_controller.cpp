@@ -94,7 +94,7 @@ void OnlineGameController::OnDisable() {
     held.clear();
 }
 
-void OnlineGameController::ReadyForTheGame(Networking::Init init) {
+void OnlineGameController::ReadyForTheGame(Data::Init init) {
     _dataManager = std::make_unique<LudoDataManager>();
     LudoDataManager::SetSelfUserId(init.user_id.str());
     RoomId = init.room_id.str();

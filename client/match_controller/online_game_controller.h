@@ -42,7 +42,7 @@ public:
     Engine::Ref<Networking::WebsocketManager> networkManager;
     // The room named in Init on the next (re)connect.
     std::string RoomId = "0";
-    Networking::Init initData;
+    Data::Init initData;
     // Milliseconds from sending the last answered ping to its pong; -1 while the device is
     // offline. Process-wide, mirrored into the network indicator.
     inline static double latency = 0;
@@ -58,7 +58,7 @@ public:
     // A copy takes the settings, never the match in progress.
     OnlineGameController(const OnlineGameController& other);
 
-    void ReadyForTheGame(Networking::Init initData) override;
+    void ReadyForTheGame(Data::Init initData) override;
     void PingAvailable() override;
     void OnRollDice() override;
     void OnChatButton(int index, int from, int to) override;

@@ -27,9 +27,9 @@ std::string StartGameId() {
 
 }  // namespace
 
-Networking::Init MatchMakingScreen::BuildInitData() {
+Data::Init MatchMakingScreen::BuildInitData() {
     auto& session = SessionManager::GetInstance();
-    Networking::Init init;
+    Data::Init init;
     if (const auto& user = session.UserData()) init.user_id = std::to_string(user->id);
     if (const auto& start = session.StartGameData()) {
         init.room_size = start->room_size;

@@ -59,7 +59,7 @@ class RecordingController : public BaseGameController {
     ENGINE_REFS(RecordingController)
 
 public:
-    void ReadyForTheGame(Networking::Init init) override {
+    void ReadyForTheGame(Ludo::Data::Init init) override {
         Calls().push_back("ready:" + init.user_id.str() + ":" + init.room_id.str() + ":" +
                           std::to_string(init.room_size) + ":" + init.socket_url.str());
     }
