@@ -1,6 +1,7 @@
 // The host bridge: outgoing calls by method name, incoming answers by message name.
 #include "client/host/native_platform_communicator.h"
 
+#include "client/ui_toolkit/battery_status.h"
 #include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
@@ -42,6 +43,7 @@ void NativePlatformCommunicator::ResetSlots() {
     OnOTPReceivedCallback = nullptr;
     OnCashfreeWebAddMoneyCallback = nullptr;
     OnInstallApkCallback = nullptr;
+    UI::BatteryStatus::Reset();
 }
 
 void NativePlatformCommunicator::Awake() {

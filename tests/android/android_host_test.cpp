@@ -17,6 +17,7 @@
 #include "client/host/android_haptic_feedback.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/shell/generic_popup.h"
+#include "client/ui_toolkit/battery_status.h"
 #include "client/ui_toolkit/status_bar_manager.h"
 #include "common/digest.h"
 #include "desktop/scenes.h"
@@ -318,7 +319,8 @@ TEST(LudoActivityTest, DeclaresEveryHostMethodWithTheSignatureTheChannelCalls) {
     Bridge::GetUserMediaPermission();
     Bridge::LogFirebaseAnalytics("LOGIN_VALIDATED", "Karnataka");
     UI::StatusBarManager::ToggleStatusBar(false);
-    ASSERT_EQ(recorder.calls.size(), 11u);
+    UI::BatteryStatus::Observe();
+    ASSERT_EQ(recorder.calls.size(), 12u);
     recorder.calls.push_back({"OpenURL", {std::string("https://example.com")}});
     // The refer-and-earn page calls these two through the channel directly.
     recorder.calls.push_back({"CopyToClipboard", {std::string("ABC123")}});
@@ -354,6 +356,56 @@ TEST_F(AndroidHostTest, TheActivityTogglesTheStatusBarThroughTheWindowFlag) {
     EXPECT_EQ(TestJvm::TakeCalls(), "runOnUiThread\nclearFlags(1024)");
     Native::HostChannel::SetCurrent(host.get());
     EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "ToggleStatusBar")) << log.Dump();
+}
+
+// The phone's own activity reports the battery from the sticky broadcast at once and from its
+// receiver on each change; a broadcast without a usable level changes nothing.
+TEST_F(AndroidHostTest, TheActivityReportsTheBatteryFromItsBroadcasts) {
+    JNIEnv* env = TestJvm::Env();
+    jobject activity = TestJvm::NewObject("com/kelmir/ludo/harness/HarnessPhoneActivity");
+    ASSERT_NE(activity, nullptr);
+    AndroidHost phone(TestJvm::Vm(), activity);
+    env->DeleteLocalRef(activity);
+    Native::HostChannel::SetCurrent(&phone);
+    TestJvm::TakeCalls();
+    jclass harness = env->FindClass("com/kelmir/ludo/harness/HarnessPhoneActivity");
+    ASSERT_NE(harness, nullptr);
+    jmethodID deliver = env->GetStaticMethodID(harness, "deliverBattery", "(III)V");
+    ASSERT_NE(deliver, nullptr);
+    constexpr jint Charging = 2, Discharging = 3, Full = 5;
+
+    UI::BatteryStatus::Observe();
+    EXPECT_EQ(TestJvm::TakeCalls(), "registerReceiver(receiver, android.intent.action.BATTERY_CHANGED)");
+    EXPECT_FALSE(UI::BatteryStatus::Latest());  // answers arrive between frames
+    app.StepFrames(1);
+    ASSERT_TRUE(UI::BatteryStatus::Latest());
+    EXPECT_FLOAT_EQ(UI::BatteryStatus::Latest()->level, 0.57f);
+    EXPECT_TRUE(UI::BatteryStatus::Latest()->charging);
+
+    struct Change {
+        jint level, scale, status;
+        float shown;
+        bool charging;
+    };
+    const Change changes[] = {
+        {20, 100, Discharging, 0.2f, false},
+        {-1, 100, Charging, 0.2f, false},  // no level: dropped
+        {30, 0, Charging, 0.2f, false},    // no scale: dropped
+        {255, 255, Full, 1.0f, true},
+    };
+    for (const auto& c : changes) {
+        env->CallStaticVoidMethod(harness, deliver, c.level, c.scale, c.status);
+        ASSERT_FALSE(env->ExceptionCheck());
+        app.StepFrames(1);
+        EXPECT_FLOAT_EQ(UI::BatteryStatus::Latest()->level, c.shown) << c.level << "/" << c.scale;
+        EXPECT_EQ(UI::BatteryStatus::Latest()->charging, c.charging) << c.level << "/" << c.scale;
+    }
+    // Asked again, the activity reads the sticky broadcast without a second receiver.
+    phone.Call(UI::BatteryStatus::HostMethod, {});
+    EXPECT_EQ(TestJvm::TakeCalls(), "registerReceiver(null, android.intent.action.BATTERY_CHANGED)");
+    env->DeleteLocalRef(harness);
+    Native::HostChannel::SetCurrent(host.get());
+    EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "ObserveBattery")) << log.Dump();
 }
 
 // The phone's own activity in place of the harness: its configuration answer, written by its own

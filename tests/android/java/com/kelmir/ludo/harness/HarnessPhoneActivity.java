@@ -1,12 +1,17 @@
 package com.kelmir.ludo.harness;
 
+import android.content.BroadcastReceiver;
+import android.content.Intent;
+import android.content.IntentFilter;
+import android.os.BatteryManager;
 import android.view.Window;
 import com.kelmir.ludo.LudoActivity;
 
 /**
- * The phone's own activity with the two platform pieces its window calls need played here: the
- * UI thread (each posted action is recorded, then run) and the window (its flag changes are
- * recorded).
+ * The phone's own activity with the platform pieces its calls need played here: the UI thread
+ * (each posted action is recorded, then run), the window (its flag changes are recorded) and the
+ * broadcasts (a registration is recorded and answered with the sticky battery broadcast; the
+ * receiver is kept so a test can deliver a change).
  */
 public class HarnessPhoneActivity extends LudoActivity {
     private final Window window = new Window() {
@@ -25,4 +30,31 @@ public class HarnessPhoneActivity extends LudoActivity {
 
     @Override
     public Window getWindow() { return window; }
+
+    /** The battery the sticky broadcast describes. */
+    public static int batteryLevel = 57, batteryScale = 100, batteryStatus = BatteryManager.BATTERY_STATUS_CHARGING;
+    static BroadcastReceiver batteryReceiver;
+    static HarnessPhoneActivity current;
+
+    public HarnessPhoneActivity() { current = this; }
+
+    static Intent batteryIntent(int level, int scale, int status) {
+        return new Intent(Intent.ACTION_BATTERY_CHANGED)
+            .putExtra(BatteryManager.EXTRA_LEVEL, level)
+            .putExtra(BatteryManager.EXTRA_SCALE, scale)
+            .putExtra(BatteryManager.EXTRA_STATUS, status);
+    }
+
+    @Override
+    public Intent registerReceiver(BroadcastReceiver receiver, IntentFilter filter) {
+        HarnessActivity.record("registerReceiver(" + (receiver == null ? "null" : "receiver") + ", "
+                               + filter.getAction(0) + ")");
+        if (receiver != null) batteryReceiver = receiver;
+        return batteryIntent(batteryLevel, batteryScale, batteryStatus);
+    }
+
+    /** A later battery broadcast to the receiver the activity registered. */
+    public static void deliverBattery(int level, int scale, int status) {
+        if (batteryReceiver != null) batteryReceiver.onReceive(current, batteryIntent(level, scale, status));
+    }
 }
