@@ -227,6 +227,10 @@ void DesktopHost::Call(std::string_view method, const Native::HostArguments& arg
         Log::Info("GetUserMediaPermission : the desktop needs no permission for pictures");
     } else if (method == "ObserveBattery") {
         ObserveBattery();
+    } else if (method == "ObserveKeyboardHeight") {
+        Log::Info(
+            "ObserveKeyboardHeight : the desktop has no on-screen keyboard to measure; the client's "
+            "stand-in height stays");
     } else if (method == "ToggleStatusBar") {
         const auto* show = args.empty() ? nullptr : std::get_if<std::int32_t>(&args[0]);
         if (!show) {

@@ -18,6 +18,8 @@
 //   ObserveBattery           answers "BatteryChanged" ("level,scale,charging") from the machine's
 //                            first battery at once and again whenever it changes; nothing without
 //                            a battery
+//   ObserveKeyboardHeight    nothing to measure: the client keeps its own stand-in for the keyboard
+//                            (TouchScreenKeyboard::ReportedHeight); logged
 //   ToggleStatusBar          records whether the client wants the system status bar shown (a
 //                            computer has none to hide) and logs the change
 // The "vibrator" service logs each vibration. Credentials (tokens, codes) are never logged.

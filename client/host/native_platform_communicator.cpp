@@ -2,6 +2,7 @@
 #include "client/host/native_platform_communicator.h"
 
 #include "client/ui_toolkit/battery_status.h"
+#include "client/ui_toolkit/keyboard_insets.h"
 #include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
@@ -44,6 +45,7 @@ void NativePlatformCommunicator::ResetSlots() {
     OnCashfreeWebAddMoneyCallback = nullptr;
     OnInstallApkCallback = nullptr;
     UI::BatteryStatus::Reset();
+    UI::KeyboardInsets::Reset();
 }
 
 void NativePlatformCommunicator::Awake() {

@@ -16,7 +16,9 @@ import android.os.BatteryManager;
 import android.os.Build;
 import android.provider.Settings;
 import android.util.Log;
+import android.view.View;
 import android.view.Window;
+import android.view.WindowInsets;
 import android.view.WindowManager;
 import org.libsdl.app.SDLActivity;
 
@@ -164,6 +166,33 @@ public class LudoActivity extends SDLActivity {
             return;
         }
         HostMessages.toBridge("BatteryChanged", text);
+    }
+
+    private int reportedKeyboardHeight = -1;
+
+    /**
+     * The on-screen keyboard's height for the client's layouts ("ObserveKeyboardHeight"): from the
+     * window's insets on every pass, reported as "KeyboardHeightChanged" when it changes. The
+     * height is the keyboard's inset from the bottom of the screen, the navigation bar included
+     * while the keyboard is up, 0 while it is down.
+     */
+    public void ObserveKeyboardHeight() {
+        runOnUiThread(() -> {
+            Window window = getWindow();
+            View decor = window == null ? null : window.getDecorView();
+            if (decor == null) {
+                Log.w(TAG, "ObserveKeyboardHeight without a window");
+                return;
+            }
+            decor.setOnApplyWindowInsetsListener((view, insets) -> {
+                int height = Math.max(0, insets.getInsets(WindowInsets.Type.ime()).bottom);
+                if (height != reportedKeyboardHeight) {
+                    reportedKeyboardHeight = height;
+                    HostMessages.toBridge("KeyboardHeightChanged", Integer.toString(height));
+                }
+                return view.onApplyWindowInsets(insets);
+            });
+        });
     }
 
     /**

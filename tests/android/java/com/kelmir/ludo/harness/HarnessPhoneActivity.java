@@ -3,8 +3,11 @@ package com.kelmir.ludo.harness;
 import android.content.BroadcastReceiver;
 import android.content.Intent;
 import android.content.IntentFilter;
+import android.graphics.Insets;
 import android.os.BatteryManager;
+import android.view.View;
 import android.view.Window;
+import android.view.WindowInsets;
 import com.kelmir.ludo.LudoActivity;
 
 /**
@@ -20,7 +23,37 @@ public class HarnessPhoneActivity extends LudoActivity {
 
         @Override
         public void clearFlags(int flags) { HarnessActivity.record("clearFlags(" + flags + ")"); }
+
+        @Override
+        public View getDecorView() { return decor; }
     };
+
+    /** The window's root view: keeps the insets listener, passes insets on as the platform does. */
+    private final View decor = new View(null) {
+        @Override
+        public void setOnApplyWindowInsetsListener(OnApplyWindowInsetsListener listener) {
+            HarnessActivity.record("setOnApplyWindowInsetsListener");
+            insetsListener = listener;
+        }
+
+        @Override
+        public WindowInsets onApplyWindowInsets(WindowInsets insets) { return insets; }
+    };
+    private View.OnApplyWindowInsetsListener insetsListener;
+
+    /** A layout pass with the keyboard's and the navigation bar's bottom insets. */
+    public static void applyInsets(int imeBottom, int navigationBottom) {
+        if (current == null || current.insetsListener == null) return;
+        WindowInsets insets = new WindowInsets(null) {
+            @Override
+            public Insets getInsets(int typeMask) {
+                if (typeMask == WindowInsets.Type.ime()) return Insets.of(0, 0, 0, imeBottom);
+                if (typeMask == WindowInsets.Type.navigationBars()) return Insets.of(0, 0, 0, navigationBottom);
+                return Insets.of(0, 0, 0, 0);
+            }
+        };
+        current.insetsListener.onApplyWindowInsets(current.decor, insets);
+    }
 
     @Override
     public void runOnUiThread(Runnable action) {
