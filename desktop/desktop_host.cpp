@@ -227,6 +227,12 @@ void DesktopHost::Call(std::string_view method, const Native::HostArguments& arg
                   (link ? *link : std::string()));
     } else if (method == HostMethods::GetUserMediaPermission) {
         Log::Info("GetUserMediaPermission : the desktop needs no permission for pictures");
+    } else if (method == HostMethods::ObserveBattery) {
+        ObserveBattery();
+    } else if (method == HostMethods::ObserveKeyboardHeight) {
+        Log::Info(
+            "ObserveKeyboardHeight : the desktop has no on-screen keyboard to measure; the client's "
+            "stand-in height stays");
     } else if (method == HostMethods::ToggleStatusBar) {
         const auto* show = args.empty() ? nullptr : std::get_if<std::int32_t>(&args[0]);
         if (!show) {
@@ -283,6 +289,48 @@ void DesktopHost::StartOtpPolling() {
         }
         if (!stop.load() && current->load() == generation)
             Log::Warning("StartSMSRetrieverClient : no code arrived; enter it by hand");
+    });
+}
+
+std::string DesktopHost::ReadBattery(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> supplies;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) supplies.push_back(entry.path());
+    std::sort(supplies.begin(), supplies.end());  // "the first" is the same one on every read
+    for (const auto& supply : supplies) {
+        std::ifstream type(supply / "type");
+        std::string kind;
+        if (!(type >> kind) || kind != "Battery") continue;
+        std::ifstream capacity(supply / "capacity");
+        int level = -1;
+        if (!(capacity >> level) || level < 0 || level > 100) continue;
+        std::ifstream statusFile(supply / "status");
+        std::string status;
+        statusFile >> status;
+        const bool charging = status == "Charging" || status == "Full";
+        return std::to_string(level) + ",100," + (charging ? "1" : "0");
+    }
+    return {};
+}
+
+void DesktopHost::ObserveBattery() {
+    const std::string first = ReadBattery(config.powerSupplyDir);
+    if (first.empty()) {
+        Log::Info("ObserveBattery : this machine has no battery to report");
+        return;
+    }
+    Answer("BatteryChanged", first);
+    if (observingBattery) return;  // one watcher; a repeated request only gets the reading again
+    observingBattery = true;
+    const auto dir = config.powerSupplyDir;
+    const int pollMs = std::max(20, config.batteryPollMs);
+    StartWorker([dir, pollMs, last = first, receiver = receiverName](const std::atomic<bool>& stop) mutable {
+        while (SleepUnlessStopped(stop, pollMs)) {
+            std::string now = ReadBattery(dir);
+            if (now.empty() || now == last) continue;
+            last = now;
+            Native::HostMessages::Send(receiver, "BatteryChanged", now);
+        }
     });
 }
 

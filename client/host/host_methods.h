@@ -25,6 +25,8 @@ struct HostMethods {
     static constexpr std::string_view CopyToClipboard = "CopyToClipboard";
     static constexpr std::string_view ShareText = "ShareText";
     static constexpr std::string_view OpenURL = "OpenURL";
+    static constexpr std::string_view ObserveBattery = "ObserveBattery";
+    static constexpr std::string_view ObserveKeyboardHeight = "ObserveKeyboardHeight";
 
     // Answers: host to the client's bridge.
     static constexpr std::string_view SetBaseConfig = "SetBaseConfig";
@@ -34,6 +36,8 @@ struct HostMethods {
     static constexpr std::string_view OTPReceived = "OTPReceived";
     static constexpr std::string_view WebViewAddMoneyResponse = "WebViewAddMoneyResponse";
     static constexpr std::string_view InstallApkResponse = "InstallApkResponse";
+    static constexpr std::string_view BatteryChanged = "BatteryChanged";
+    static constexpr std::string_view KeyboardHeightChanged = "KeyboardHeightChanged";
 
     static constexpr std::string_view Calls[] = {GetBaseConfig,
                                                  GetFCMToken,
@@ -48,10 +52,13 @@ struct HostMethods {
                                                  ToggleStatusBar,
                                                  CopyToClipboard,
                                                  ShareText,
-                                                 OpenURL};
+                                                 OpenURL,
+                                                 ObserveBattery,
+                                                 ObserveKeyboardHeight};
     static constexpr std::string_view Answers[] = {
-        SetBaseConfig, DeviceDetailsReceived,   UserLocationReceived, UserLocationDenied,
-        OTPReceived,   WebViewAddMoneyResponse, InstallApkResponse};
+        SetBaseConfig,      DeviceDetailsReceived, UserLocationReceived,
+        UserLocationDenied, OTPReceived,           WebViewAddMoneyResponse,
+        InstallApkResponse, BatteryChanged,        KeyboardHeightChanged};
 };
 
 }  // namespace Kelmir::Native

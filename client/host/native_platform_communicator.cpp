@@ -2,6 +2,8 @@
 #include "client/host/native_platform_communicator.h"
 
 #include "client/host/host_methods.h"
+#include "client/ui_toolkit/battery_status.h"
+#include "client/ui_toolkit/keyboard_insets.h"
 #include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
@@ -43,6 +45,8 @@ void NativePlatformCommunicator::ResetSlots() {
     OnOTPReceivedCallback = nullptr;
     OnCashfreeWebAddMoneyCallback = nullptr;
     OnInstallApkCallback = nullptr;
+    UI::BatteryStatus::Reset();
+    UI::KeyboardInsets::Reset();
 }
 
 void NativePlatformCommunicator::Awake() {

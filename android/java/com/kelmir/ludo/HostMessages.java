@@ -18,11 +18,13 @@ public final class HostMessages {
     public static final String OTP_RECEIVED = "OTPReceived";
     public static final String WEB_VIEW_ADD_MONEY_RESPONSE = "WebViewAddMoneyResponse";
     public static final String INSTALL_APK_RESPONSE = "InstallApkResponse";
+    public static final String BATTERY_CHANGED = "BatteryChanged";
+    public static final String KEYBOARD_HEIGHT_CHANGED = "KeyboardHeightChanged";
 
     /** Every answer name above, for the check against the client's list. */
     static final String[] ANSWERS = {
         SET_BASE_CONFIG, DEVICE_DETAILS_RECEIVED, USER_LOCATION_RECEIVED, USER_LOCATION_DENIED, OTP_RECEIVED,
-        WEB_VIEW_ADD_MONEY_RESPONSE, INSTALL_APK_RESPONSE,
+        WEB_VIEW_ADD_MONEY_RESPONSE, INSTALL_APK_RESPONSE, BATTERY_CHANGED, KEYBOARD_HEIGHT_CHANGED,
     };
 
     private HostMessages() {}
