@@ -17,8 +17,6 @@
 
 #include "engine/core/log.h"
 #include "server/core/dev_seed.h"
-#include "server/core/http_listener.h"
-#include "server/core/listen_address.h"
 #include "server/core/lobby_counts.h"
 #include "server/core/metered_game_backend.h"
 #include "server/core/ops_endpoints.h"
@@ -27,6 +25,8 @@
 #include "server/core/store_game_backend.h"
 #include "server/core/tax_year_service.h"
 #include "server/core/tournament_service.h"
+#include "server/net/http_listener.h"
+#include "server/net/listen_address.h"
 #include "server/store/room_directory.h"
 #include "server/store/sqlite_backup.h"
 #include "server/store/store.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "server/core/http_listener.h"
 #include "server/core/service_metrics.h"
+#include "server/net/http_listener.h"
 #include "server/store/store.h"
 
 namespace Kelmir::Server {

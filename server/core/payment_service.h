@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "server/core/http_listener.h"
 #include "server/core/payment_config.h"
+#include "server/net/http_listener.h"
 #include "server/store/store.h"
 
 namespace Kelmir::Server {

@@ -13,12 +13,12 @@
 #include "engine/core/log.h"
 #include "server/core/dice_record_json.h"
 #include "server/core/fair_dice_page.h"
-#include "server/core/log_value.h"
 #include "server/core/loopback_pan_reviewer.h"
-#include "server/core/multipart_form.h"
 #include "server/core/picture_check.h"
 #include "server/core/rest_call.h"
 #include "server/core/secrets.h"
+#include "server/net/log_value.h"
+#include "server/net/multipart_form.h"
 
 namespace Kelmir::Server {
 

@@ -13,12 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/core/http_listener.h"
 #include "server/core/otp_service.h"
 #include "server/core/pan_reviewer.h"
 #include "server/core/payment_service.h"
-#include "server/core/sliding_window.h"
 #include "server/core/withdrawal_config.h"
+#include "server/net/http_listener.h"
+#include "server/net/sliding_window.h"
 #include "server/store/app_leaderboard.h"
 #include "server/store/notification_store.h"
 #include "server/store/payout_store.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "server/core/scheduler.h"
+#include "server/net/scheduler.h"
 #include "server/store/payout_store.h"
 #include "server/store/tax_rule.h"
 

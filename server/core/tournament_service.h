@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "server/core/scheduler.h"
+#include "server/net/scheduler.h"
 #include "server/store/tournament_store.h"
 
 namespace Kelmir::Server {

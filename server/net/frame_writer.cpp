@@ -1,5 +1,5 @@
 // Frame text written in place: structural quotes of the record appear as \" in the frame.
-#include "server/core/frame_writer.h"
+#include "server/net/frame_writer.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Frame parsing and writing for the service's WebSocket endpoints.
-#include "server/core/socket_envelope.h"
+#include "server/net/socket_envelope.h"
 
-#include "server/core/frame_writer.h"
+#include "server/net/frame_writer.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 // multipart/form-data reader.
-#include "server/core/multipart_form.h"
+#include "server/net/multipart_form.h"
 
 #include <algorithm>
 #include <cctype>
