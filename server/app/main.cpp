@@ -16,13 +16,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "server/backend/lobby_counts.h"
+#include "server/backend/metered_game_backend.h"
+#include "server/backend/service_metrics.h"
+#include "server/backend/store_game_backend.h"
 #include "server/core/dev_seed.h"
-#include "server/core/lobby_counts.h"
-#include "server/core/metered_game_backend.h"
 #include "server/core/ops_endpoints.h"
 #include "server/core/rest_service.h"
-#include "server/core/service_metrics.h"
-#include "server/core/store_game_backend.h"
 #include "server/core/tax_year_service.h"
 #include "server/core/tournament_service.h"
 #include "server/net/http_listener.h"

@@ -10,9 +10,9 @@
 
 #include "common/amount_text.h"
 #include "common/digest.h"
-#include "server/core/checkout_page.h"
 #include "server/core/rest_call.h"
 #include "server/core/secrets.h"
+#include "server/pages/checkout_page.h"
 
 namespace Kelmir::Server {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "server/core/service_metrics.h"
+#include "server/backend/service_metrics.h"
 #include "server/net/http_listener.h"
 #include "server/store/store.h"
 

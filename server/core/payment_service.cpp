@@ -8,8 +8,8 @@
 
 #include "common/digest.h"
 #include "engine/core/log.h"
-#include "server/core/checkout_page.h"
 #include "server/core/secrets.h"
+#include "server/pages/checkout_page.h"
 
 namespace Kelmir::Server {
 

@@ -11,14 +11,14 @@
 #include "common/amount_text.h"
 #include "common/digest.h"
 #include "engine/core/log.h"
-#include "server/core/dice_record_json.h"
-#include "server/core/fair_dice_page.h"
+#include "server/backend/dice_record_json.h"
 #include "server/core/loopback_pan_reviewer.h"
 #include "server/core/picture_check.h"
 #include "server/core/rest_call.h"
 #include "server/core/secrets.h"
 #include "server/net/log_value.h"
 #include "server/net/multipart_form.h"
+#include "server/pages/fair_dice_page.h"
 
 namespace Kelmir::Server {
 

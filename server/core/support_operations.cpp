@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
-#include "server/core/operator_page.h"
 #include "server/core/rest_call.h"
 #include "server/core/secrets.h"
 #include "server/net/log_value.h"
 #include "server/net/multipart_form.h"
+#include "server/pages/operator_page.h"
 
 namespace Kelmir::Server {
 

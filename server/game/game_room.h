@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/core/game_backend.h"
+#include "server/backend/game_backend.h"
 #include "server/game/game_server_config.h"
 #include "server/net/frame_writer.h"
 #include "server/net/scheduler.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "server/core/game_backend.h"
-#include "server/core/lobby_counts.h"
+#include "server/backend/game_backend.h"
+#include "server/backend/lobby_counts.h"
 #include "server/game/game_room.h"
 #include "server/game/game_server_config.h"
 #include "server/net/flood_guard.h"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "server/core/game_backend.h"
-#include "server/core/lobby_counts.h"
+#include "server/backend/game_backend.h"
+#include "server/backend/lobby_counts.h"
 #include "server/net/flood_guard.h"
 #include "server/net/scheduler.h"
 #include "server/net/socket_envelope.h"

@@ -1,4 +1,4 @@
-#include "server/core/service_metrics.h"
+#include "server/backend/service_metrics.h"
 
 #include <charconv>
 #include <system_error>

@@ -1,12 +1,12 @@
 // GameBackend over the store.
-#include "server/core/store_game_backend.h"
+#include "server/backend/store_game_backend.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "common/digest.h"
 #include "engine/core/log.h"
-#include "server/core/dice_record_json.h"
+#include "server/backend/dice_record_json.h"
 
 namespace Kelmir::Server {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "server/core/game_backend.h"
+#include "server/backend/game_backend.h"
 #include "server/store/referral_programme.h"
 #include "server/store/room_directory.h"
 #include "server/store/store.h"

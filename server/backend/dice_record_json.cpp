@@ -1,5 +1,5 @@
 // Dice records in and out of the store.
-#include "server/core/dice_record_json.h"
+#include "server/backend/dice_record_json.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The stand-in checkout's pages.
-#include "server/core/checkout_page.h"
+#include "server/pages/checkout_page.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The fair dice page's document. Everything a player pastes is shown as text, never as markup.
-#include "server/core/fair_dice_page.h"
+#include "server/pages/fair_dice_page.h"
 
 namespace Kelmir::Server {
 

@@ -1,10 +1,10 @@
 // The operator page. Every text from a ticket is put in with textContent, so nothing a player
 // writes is read as markup.
-#include "server/core/operator_page.h"
+#include "server/pages/operator_page.h"
 
 #include <algorithm>
 
-#include "server/core/checkout_page.h"
+#include "server/pages/checkout_page.h"
 
 namespace Kelmir::Server {
 

@@ -4,8 +4,8 @@
 // Thread safety: as the backend it wraps (service thread only).
 #pragma once
 
-#include "server/core/game_backend.h"
-#include "server/core/service_metrics.h"
+#include "server/backend/game_backend.h"
+#include "server/backend/service_metrics.h"
 
 namespace Kelmir::Server {
 

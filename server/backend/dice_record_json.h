@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/core/game_backend.h"
+#include "server/backend/game_backend.h"
 
 namespace Kelmir::Server {
 

@@ -1,5 +1,5 @@
 // Lobby counts added up across instances and carried as JSON text.
-#include "server/core/lobby_counts.h"
+#include "server/backend/lobby_counts.h"
 
 #include <nlohmann/json.hpp>
 
