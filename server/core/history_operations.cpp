@@ -12,7 +12,7 @@
 #include "common/digest.h"
 #include "server/core/rest_call.h"
 #include "server/core/secrets.h"
-#include "server/pages/checkout_page.h"
+#include "server/pages/invoice_page.h"
 
 namespace Kelmir::Server {
 
@@ -274,19 +274,9 @@ HttpResponse RestService::ServeInvoice(const std::string& path) {
     if (!row) return notFound;
     std::string mobile = row->Text(4);
     if (mobile.size() > 4) mobile = std::string(mobile.size() - 4, 'X') + mobile.substr(mobile.size() - 4);
-    std::string html =
-        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Invoice #" + idText +
-        "</title><style>body{font-family:sans-serif;max-width:560px;margin:32px auto;color:#1d1b2f}"
-        "h1{color:#5b2bd6}td{padding:6px 12px}td:first-child{color:#777}</style></head><body>"
-        "<h1>Ludo Velmora</h1><h2>Deposit invoice #" +
-        idText + "</h2><table><tr><td>Order</td><td>#" + std::to_string(orderId) +
-        "</td></tr><tr><td>Date (UTC)</td><td>" + DateText(row->Int(1)) +
-        "</td></tr><tr><td>Player</td><td>" + CheckoutPage::Escape(row->Text(2)) + " (" +
-        CheckoutPage::Escape(row->Text(3)) + ")</td></tr><tr><td>Mobile</td><td>" +
-        CheckoutPage::Escape(mobile) + "</td></tr><tr><td>Amount</td><td><b>\xE2\x82\xB9" +
-        Amount::WireText(row->Int(0)) +
-        "</b></td></tr><tr><td>Credited to</td><td>Deposit balance</td></tr></table></body></html>";
-    return {200, "text/html; charset=utf-8", std::move(html)};
+    InvoicePage::View view{idText, orderId,    DateText(row->Int(1)), row->Text(2), row->Text(3),
+                           mobile, row->Int(0)};
+    return {200, "text/html; charset=utf-8", InvoicePage::Html(view)};
 }
 
 void RestService::NotificationStatus(Call& call) {

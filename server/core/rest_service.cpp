@@ -19,6 +19,7 @@
 #include "server/net/log_value.h"
 #include "server/net/multipart_form.h"
 #include "server/pages/fair_dice_page.h"
+#include "server/pages/static_files.h"
 
 namespace Kelmir::Server {
 
@@ -183,45 +184,11 @@ HttpResponse RestService::HandleGet(const HttpRequest& request, const std::strin
         bool valid = name.size() == 36 && std::all_of(name.begin(), name.begin() + 32, ::isxdigit) &&
                      (name.substr(32) == ".jpg" || name.substr(32) == ".png");
         if (!valid) return {404, "text/plain", "not found"};
-        return ServeFile(config_.dataDir / "uploads" / name);
+        return StaticFiles::Serve(config_.dataDir / "uploads" / name);
     }
-    if (path.rfind("static/", 0) == 0 && !config_.staticDir.empty()) {
-        std::string rel = path.substr(7);
-        std::stringstream parts(rel);
-        std::string part;
-        bool valid = !rel.empty();
-        while (valid && std::getline(parts, part, '/')) {
-            valid = !part.empty() && part.front() != '.' &&
-                    std::all_of(part.begin(), part.end(), [](unsigned char c) {
-                        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
-                    });
-        }
-        if (!valid) return {404, "text/plain", "not found"};
-        return ServeFile(config_.staticDir / rel);
-    }
+    if (path.rfind("static/", 0) == 0 && !config_.staticDir.empty())
+        return StaticFiles::ServeUnder(config_.staticDir, path.substr(7));
     return {404, "text/plain", "not found"};
-}
-
-HttpResponse RestService::ServeFile(const std::filesystem::path& file) const {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return {404, "text/plain", "not found"};
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string ext = file.extension().string();
-    std::string type = "application/octet-stream";
-    if (ext == ".jpg" || ext == ".jpeg")
-        type = "image/jpeg";
-    else if (ext == ".png")
-        type = "image/png";
-    else if (ext == ".svg")
-        type = "image/svg+xml";
-    else if (ext == ".html")
-        type = "text/html; charset=utf-8";
-    else if (ext == ".json")
-        type = "application/json";
-    else if (ext == ".txt")
-        type = "text/plain; charset=utf-8";
-    return {200, type, std::move(bytes)};
 }
 
 HttpResponse RestService::HandlePost(const HttpRequest& request, const std::string& path) {

@@ -180,7 +180,6 @@ private:
     int64_t UploadBytes(const std::string& url) const;
     // Deletes an uploaded picture by its address (only names this service generates).
     void RemoveUpload(const std::string& url);
-    HttpResponse ServeFile(const std::filesystem::path& file) const;
     // SHA-256 (hex) of the update package <staticDir>/ludo.apk, "" when there is none. Kept until
     // the file's size or time changes.
     std::string PackageDigest();
