@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "server/api/rest_service.h"
 #include "server/backend/store_game_backend.h"
-#include "server/core/rest_service.h"
 #include "server/net/http_listener.h"
 #include "server/store/store.h"
 #include "tests/server/support/loopback_http.h"

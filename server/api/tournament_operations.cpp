@@ -5,8 +5,8 @@
 
 #include "common/amount_text.h"
 #include "common/digest.h"
-#include "server/core/rest_call.h"
-#include "server/core/secrets.h"
+#include "server/api/rest_call.h"
+#include "server/api/secrets.h"
 
 namespace Kelmir::Server {
 

@@ -1,8 +1,8 @@
 // Seed data for a development service.
-#include "server/core/dev_seed.h"
+#include "server/api/dev_seed.h"
 
 #include "engine/core/log.h"
-#include "server/core/tournament_service.h"
+#include "server/api/tournament_service.h"
 #include "server/store/tournament_store.h"
 
 namespace Kelmir::Server {

@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/core/otp_service.h"
-#include "server/core/pan_reviewer.h"
-#include "server/core/payment_service.h"
-#include "server/core/withdrawal_config.h"
+#include "server/api/otp_service.h"
+#include "server/api/pan_reviewer.h"
+#include "server/api/payment_service.h"
+#include "server/api/withdrawal_config.h"
 #include "server/net/http_listener.h"
 #include "server/net/sliding_window.h"
 #include "server/store/app_leaderboard.h"

@@ -1,5 +1,5 @@
 // The stand-in PAN reviewer: the request is logged (without the PAN) for the person who reviews it.
-#include "server/core/loopback_pan_reviewer.h"
+#include "server/api/loopback_pan_reviewer.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 
 #include "common/amount_text.h"
 #include "engine/core/log.h"
-#include "server/core/rest_call.h"
+#include "server/api/rest_call.h"
 
 namespace Kelmir::Server {
 

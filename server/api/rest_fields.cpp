@@ -3,7 +3,7 @@
 #include <cctype>
 #include <ctime>
 
-#include "server/core/rest_call.h"
+#include "server/api/rest_call.h"
 
 namespace Kelmir::Server::RestFields {
 

@@ -4,7 +4,7 @@
 // Thread safety: service thread only.
 #pragma once
 
-#include "server/core/pan_reviewer.h"
+#include "server/api/pan_reviewer.h"
 
 namespace Kelmir::Server {
 

@@ -1,5 +1,5 @@
 // OpenSSL-backed random values.
-#include "server/core/secrets.h"
+#include "server/api/secrets.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>

@@ -1,5 +1,5 @@
 // REST operations of the service over the store.
-#include "server/core/rest_service.h"
+#include "server/api/rest_service.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,11 +11,11 @@
 #include "common/amount_text.h"
 #include "common/digest.h"
 #include "engine/core/log.h"
+#include "server/api/loopback_pan_reviewer.h"
+#include "server/api/picture_check.h"
+#include "server/api/rest_call.h"
+#include "server/api/secrets.h"
 #include "server/backend/dice_record_json.h"
-#include "server/core/loopback_pan_reviewer.h"
-#include "server/core/picture_check.h"
-#include "server/core/rest_call.h"
-#include "server/core/secrets.h"
 #include "server/net/log_value.h"
 #include "server/net/multipart_form.h"
 #include "server/pages/fair_dice_page.h"

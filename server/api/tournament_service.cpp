@@ -1,11 +1,11 @@
 // Opening, closing and paying tournaments on the service's clock.
-#include "server/core/tournament_service.h"
+#include "server/api/tournament_service.h"
 
 #include <string>
 #include <utility>
 
 #include "engine/core/log.h"
-#include "server/core/secrets.h"
+#include "server/api/secrets.h"
 
 namespace Kelmir::Server {
 

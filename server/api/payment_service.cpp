@@ -1,5 +1,5 @@
 // Orders of adding money and the stand-in checkout that settles them.
-#include "server/core/payment_service.h"
+#include "server/api/payment_service.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 
 #include "common/digest.h"
 #include "engine/core/log.h"
-#include "server/core/secrets.h"
+#include "server/api/secrets.h"
 #include "server/pages/checkout_page.h"
 
 namespace Kelmir::Server {

@@ -1,5 +1,5 @@
 // One-time code issue and check.
-#include "server/core/otp_service.h"
+#include "server/api/otp_service.h"
 
 #include <arpa/inet.h>
 
@@ -7,7 +7,7 @@
 
 #include "common/digest.h"
 #include "engine/core/log.h"
-#include "server/core/secrets.h"
+#include "server/api/secrets.h"
 
 namespace Kelmir::Server {
 

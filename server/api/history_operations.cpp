@@ -10,8 +10,8 @@
 
 #include "common/amount_text.h"
 #include "common/digest.h"
-#include "server/core/rest_call.h"
-#include "server/core/secrets.h"
+#include "server/api/rest_call.h"
+#include "server/api/secrets.h"
 #include "server/pages/invoice_page.h"
 
 namespace Kelmir::Server {

@@ -1,5 +1,5 @@
 // Closing the tax years on the service's clock.
-#include "server/core/tax_year_service.h"
+#include "server/api/tax_year_service.h"
 
 #include <string>
 #include <utility>

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
-#include "server/core/rest_call.h"
-#include "server/core/secrets.h"
+#include "server/api/rest_call.h"
+#include "server/api/secrets.h"
 #include "server/net/log_value.h"
 #include "server/net/multipart_form.h"
 #include "server/pages/operator_page.h"

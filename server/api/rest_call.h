@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/amount_text.h"
-#include "server/core/rest_service.h"
+#include "server/api/rest_service.h"
 
 namespace Kelmir::Server {
 

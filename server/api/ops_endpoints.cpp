@@ -1,8 +1,8 @@
-#include "server/core/ops_endpoints.h"
+#include "server/api/ops_endpoints.h"
 
 #include <cctype>
 
-#include "server/core/secrets.h"
+#include "server/api/secrets.h"
 
 namespace Kelmir::Server {
 

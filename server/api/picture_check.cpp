@@ -1,5 +1,5 @@
 // Picture checks with SDL_image's decoders.
-#include "server/core/picture_check.h"
+#include "server/api/picture_check.h"
 
 #include <SDL_image.h>
 

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "server/core/payment_config.h"
+#include "server/api/payment_config.h"
 #include "server/net/http_listener.h"
 #include "server/store/store.h"
 
