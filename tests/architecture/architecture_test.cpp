@@ -121,7 +121,7 @@ TEST(Architecture, APlantedEdgeTheTableDoesNotAllowIsNamedByFileAndLine) {
         {"engine/core/planted.cpp",     "engine/ui/text.h",          "engine/core/planted.cpp:7: \"engine/ui/text.h\": engine/core may not include engine/ui"},
         {"client/ui_toolkit/planted.h", "client/shell/ui_button.h",  "client/ui_toolkit/planted.h:7: \"client/shell/ui_button.h\": client/ui_toolkit may not include client/shell"},
         {"client/lobby/planted.cpp",    "client/wallet/ui_wallet.h", "client/lobby/planted.cpp:7: \"client/wallet/ui_wallet.h\": client/lobby may not include client/wallet"},
-        {"client/match/planted.cpp",    "server/core/flood_guard.h", "client/match/planted.cpp:7: \"server/core/flood_guard.h\": client/match may not include server/core"},
+        {"client/match/planted.cpp",    "server/net/flood_guard.h", "client/match/planted.cpp:7: \"server/net/flood_guard.h\": client/match may not include server/net"},
         {"server/store/planted.cpp",    "engine/core/scene.h",       "server/store/planted.cpp:7: \"engine/core/scene.h\": server/store may not include engine/core"},
         {"server/game/planted.cpp",     "server/lobby/lobby_server.h", "server/game/planted.cpp:7: \"server/lobby/lobby_server.h\": server/game may not include server/lobby"},
         {"client/lobby/planted.cpp",    "client/shell/ui_toast.h",   ""},

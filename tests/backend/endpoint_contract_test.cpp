@@ -10,7 +10,7 @@
 #include <string>
 
 #include "client/backend/api_endpoints.h"
-#include "server/core/rest_service.h"
+#include "server/api/rest_service.h"
 
 namespace Kelmir::Networking {
 namespace {
