@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "client/host/host_methods.h"
 #include "common/digest.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
@@ -27,6 +28,7 @@ namespace Kelmir::Desktop {
 
 using Engine::Log;
 using Json = nlohmann::json;
+using Native::HostMethods;
 
 namespace {
 
@@ -151,8 +153,8 @@ std::unique_ptr<Native::HostWebView> DesktopHost::CreateWebView() {
     return std::make_unique<DesktopWebView>([this](const std::string& url) { OpenURL(url); });
 }
 
-void DesktopHost::Answer(const std::string& method, const std::string& argument) {
-    Native::HostMessages::Send(receiverName, method, argument);
+void DesktopHost::Answer(std::string_view method, const std::string& argument) {
+    Native::HostMessages::Send(receiverName, std::string(method), argument);
 }
 
 std::string DesktopHost::LoopbackOrigin(const std::string& url) {
@@ -174,13 +176,13 @@ void DesktopHost::StartWorker(std::function<void(const std::atomic<bool>&)> work
 }
 
 void DesktopHost::Call(std::string_view method, const Native::HostArguments& args) {
-    if (method == "GetBaseConfig") {
+    if (method == HostMethods::GetBaseConfig) {
         Json out{{"baseUrl", config.baseUrl},
                  {"isLogsEnabled", config.isLogsEnabled},
                  {"environment", config.environment},
                  {"appType", config.appType}};
-        Answer("SetBaseConfig", out.dump());
-    } else if (method == "GetFCMToken") {
+        Answer(HostMethods::SetBaseConfig, out.dump());
+    } else if (method == HostMethods::GetFCMToken) {
         utsname info{};
         std::string system = uname(&info) == 0 ? info.sysname : "unknown";
         std::string machine = uname(&info) == 0 ? info.machine : "unknown";
@@ -188,44 +190,50 @@ void DesktopHost::Call(std::string_view method, const Native::HostArguments& arg
                  {"model", machine},         {"device", "desktop"},
                  {"manufacturer", "Kelmir"}, {"udid", Engine::Device::UniqueIdentifier()},
                  {"fcm_token", ""}};
-        Answer("DeviceDetailsReceived", out.dump());
-    } else if (method == "GetUserLocation") {
+        Answer(HostMethods::DeviceDetailsReceived, out.dump());
+    } else if (method == HostMethods::GetUserLocation) {
         if (config.locationDenied) {
-            Answer("UserLocationDenied", "denied");
+            Answer(HostMethods::UserLocationDenied, "denied");
         } else {
             Json out{{"state", config.locationState},
                      {"longitude", config.longitude},
                      {"latitude", config.latitude}};
-            Answer("UserLocationReceived", out.dump());
+            Answer(HostMethods::UserLocationReceived, out.dump());
         }
-    } else if (method == "StartSMSRetrieverClient") {
+    } else if (method == HostMethods::StartSMSRetrieverClient) {
         StartOtpPolling();
-    } else if (method == "LaunchWebPaymentView") {
+    } else if (method == HostMethods::LaunchWebPaymentView) {
         const std::string* url = TextArg(args, 0);
         LaunchCheckout(url ? *url : std::string());
-    } else if (method == "InstallApk") {
+    } else if (method == HostMethods::InstallApk) {
         const std::string* path = TextArg(args, 1);
         const std::string* sha256 = TextArg(args, 2);
         InstallPackage(path ? *path : std::string(), sha256 ? *sha256 : std::string());
-    } else if (method == "OpenSupportTicketChat") {
+    } else if (method == HostMethods::OpenSupportTicketChat) {
         // The arguments carry the session token: none of them is logged.
         Log::Warning("OpenSupportTicketChat : the desktop has no native support chat; use the support page");
-    } else if (method == "OpenAppSettings") {
+    } else if (method == HostMethods::OpenAppSettings) {
         Log::Warning(
             "OpenAppSettings : on the desktop the location comes from the host configuration "
             "(\"locationDenied\", --location STATE)");
-    } else if (method == "CopyToClipboard") {
+    } else if (method == HostMethods::CopyToClipboard) {
         const std::string* text = TextArg(args, 0);
         clipboard = text ? *text : std::string();
         Log::Info("CopyToClipboard : " + std::to_string(clipboard.size()) + " characters copied");
-    } else if (method == "ShareText") {
+    } else if (method == HostMethods::ShareText) {
         // The desktop has no share sheet: the invitation goes to the log for the player to pass on.
         const std::string* link = TextArg(args, 2);
         Log::Info("ShareText : share sheet not available on the desktop; link " +
                   (link ? *link : std::string()));
-    } else if (method == "GetUserMediaPermission") {
+    } else if (method == HostMethods::GetUserMediaPermission) {
         Log::Info("GetUserMediaPermission : the desktop needs no permission for pictures");
-    } else if (method == "ToggleStatusBar") {
+    } else if (method == HostMethods::ObserveBattery) {
+        ObserveBattery();
+    } else if (method == HostMethods::ObserveKeyboardHeight) {
+        Log::Info(
+            "ObserveKeyboardHeight : the desktop has no on-screen keyboard to measure; the client's "
+            "stand-in height stays");
+    } else if (method == HostMethods::ToggleStatusBar) {
         const auto* show = args.empty() ? nullptr : std::get_if<std::int32_t>(&args[0]);
         if (!show) {
             Log::Warning("ToggleStatusBar : expected 1 (show) or 0 (hide)");
@@ -233,7 +241,7 @@ void DesktopHost::Call(std::string_view method, const Native::HostArguments& arg
         }
         statusBarShown = *show != 0;
         Log::Info(std::string("ToggleStatusBar : status bar ") + (statusBarShown ? "shown" : "hidden"));
-    } else if (method == "LogFirebaseAnalytics") {
+    } else if (method == HostMethods::LogFirebaseAnalytics) {
         const std::string* name = TextArg(args, 2);
         const std::string* data = TextArg(args, 3);
         AppendAnalytics(name ? *name : "", data ? *data : "");
@@ -272,7 +280,7 @@ void DesktopHost::StartOtpPolling() {
                                        : otp.is_number() ? std::to_string(otp.get<long long>())
                                                          : std::string();
                     if (!code.empty()) {
-                        Native::HostMessages::Send(receiver, "OTPReceived", code);
+                        Native::HostMessages::Send(receiver, std::string(HostMethods::OTPReceived), code);
                         return;
                     }
                 }
@@ -281,6 +289,48 @@ void DesktopHost::StartOtpPolling() {
         }
         if (!stop.load() && current->load() == generation)
             Log::Warning("StartSMSRetrieverClient : no code arrived; enter it by hand");
+    });
+}
+
+std::string DesktopHost::ReadBattery(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> supplies;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) supplies.push_back(entry.path());
+    std::sort(supplies.begin(), supplies.end());  // "the first" is the same one on every read
+    for (const auto& supply : supplies) {
+        std::ifstream type(supply / "type");
+        std::string kind;
+        if (!(type >> kind) || kind != "Battery") continue;
+        std::ifstream capacity(supply / "capacity");
+        int level = -1;
+        if (!(capacity >> level) || level < 0 || level > 100) continue;
+        std::ifstream statusFile(supply / "status");
+        std::string status;
+        statusFile >> status;
+        const bool charging = status == "Charging" || status == "Full";
+        return std::to_string(level) + ",100," + (charging ? "1" : "0");
+    }
+    return {};
+}
+
+void DesktopHost::ObserveBattery() {
+    const std::string first = ReadBattery(config.powerSupplyDir);
+    if (first.empty()) {
+        Log::Info("ObserveBattery : this machine has no battery to report");
+        return;
+    }
+    Answer("BatteryChanged", first);
+    if (observingBattery) return;  // one watcher; a repeated request only gets the reading again
+    observingBattery = true;
+    const auto dir = config.powerSupplyDir;
+    const int pollMs = std::max(20, config.batteryPollMs);
+    StartWorker([dir, pollMs, last = first, receiver = receiverName](const std::atomic<bool>& stop) mutable {
+        while (SleepUnlessStopped(stop, pollMs)) {
+            std::string now = ReadBattery(dir);
+            if (now.empty() || now == last) continue;
+            last = now;
+            Native::HostMessages::Send(receiver, "BatteryChanged", now);
+        }
     });
 }
 
@@ -293,7 +343,7 @@ std::string DesktopHost::CheckoutStatusUrl(const std::string& checkoutUrl) {
 void DesktopHost::LaunchCheckout(const std::string& url) {
     auto post = [receiver = receiverName](const std::string& status, const std::string& message) {
         Json out{{"message", message}, {"txStatus", status}};
-        Native::HostMessages::Send(receiver, "WebViewAddMoneyResponse", out.dump());
+        Native::HostMessages::Send(receiver, std::string(HostMethods::WebViewAddMoneyResponse), out.dump());
     };
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
         post("FAILED", url.empty() ? "No checkout address" : "The checkout address is not a web address");
@@ -348,7 +398,7 @@ std::string DesktopHost::FileSha256(const std::filesystem::path& file) {
 void DesktopHost::InstallPackage(const std::string& path, const std::string& sha256) {
     // Every outcome is answered, so the update page can say what happened.
     auto answer = [this](const char* status, const std::string& message) {
-        Answer("InstallApkResponse", Json{{"status", status}, {"message", message}}.dump());
+        Answer(HostMethods::InstallApkResponse, Json{{"status", status}, {"message", message}}.dump());
     };
     auto refuse = [&](const std::string& why, const std::string& message) {
         Log::Error("InstallApk : update not installed: " + why);

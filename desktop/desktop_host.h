@@ -15,6 +15,11 @@
 //   OpenSupportTicketChat, OpenAppSettings, GetUserMediaPermission: what the desktop has, or a
 //                            clear message
 //   LogFirebaseAnalytics     appends the event as one JSON line to the analytics file
+//   ObserveBattery           answers "BatteryChanged" ("level,scale,charging") from the machine's
+//                            first battery at once and again whenever it changes; nothing without
+//                            a battery
+//   ObserveKeyboardHeight    nothing to measure: the client keeps its own stand-in for the keyboard
+//                            (TouchScreenKeyboard::ReportedHeight); logged
 //   ToggleStatusBar          records whether the client wants the system status bar shown (a
 //                            computer has none to hide) and logs the change
 // The "vibrator" service logs each vibration. Credentials (tokens, codes) are never logged.
@@ -66,10 +71,14 @@ public:
     static std::string CheckoutStatusUrl(const std::string& checkoutUrl);
     // Hex SHA-256 of a file; empty when it cannot be read.
     static std::string FileSha256(const std::filesystem::path& file);
+    // The first battery under `dir` as "level,scale,charging" (scale 100; charging also when
+    // full on the charger); empty without a readable one.
+    static std::string ReadBattery(const std::filesystem::path& dir);
 
 private:
-    void Answer(const std::string& method, const std::string& argument);
+    void Answer(std::string_view method, const std::string& argument);
     void StartOtpPolling();
+    void ObserveBattery();
     void LaunchCheckout(const std::string& url);
     void InstallPackage(const std::string& path, const std::string& sha256);
     void AppendAnalytics(const std::string& eventName, const std::string& eventData);
@@ -81,6 +90,7 @@ private:
     std::shared_ptr<std::atomic<bool>> stopping = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<int>> otpGeneration = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> checkoutGeneration = std::make_shared<std::atomic<int>>(0);
+    bool observingBattery = false;
     std::vector<std::thread> workers;
 };
 

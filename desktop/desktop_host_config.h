@@ -15,6 +15,11 @@ struct DesktopHostConfig {
     std::string environment = "development";
     std::string appType = "desktop";
 
+    // Where the machine's batteries are described ("ObserveBattery"), and how often they are read
+    // again for a change.
+    std::filesystem::path powerSupplyDir = "/sys/class/power_supply";
+    int batteryPollMs = 10000;
+
     std::string locationState = "Karnataka";
     double latitude = 12.9716;
     double longitude = 77.5946;

@@ -21,7 +21,7 @@
 #include "client/shell/ui_button.h"
 #include "client/shell/ui_loading_screen.h"
 #include "client/shell/ui_toast.h"
-#include "client/support/support_pages.h"
+#include "client/support_chat/support_pages.h"
 #include "client/ui_toolkit/main_thread_dispatcher.h"
 #include "client/wallet/wallet_pages.h"
 #include "engine/anim/clip_player.h"
@@ -314,7 +314,7 @@ void EnsureSharedServices() {
 void RegisterScenes() {
     UI::RegisterOnboardingPages();
     UI::RegisterLobbyPages();
-    UI::RegisterSupportPages();
+    UI::SupportChat::RegisterSupportPages();
     UI::RegisterWalletPages();
     UI::RegisterProfilePages();
     Engine::SceneManager::RegisterScene(SceneManagement::AppSceneManager::AuthScene, BuildAuthScene);

@@ -1,2 +1,2 @@
 ludo_fuzz(fuzz_payment_input SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_payment_input.cpp
-          DEPS server_core server_store)
+          DEPS server_api server_store)

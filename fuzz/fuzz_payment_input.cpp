@@ -11,7 +11,7 @@
 
 #include "common/digest.h"
 #include "engine/core/log.h"
-#include "server/core/payment_service.h"
+#include "server/api/payment_service.h"
 #include "server/store/store.h"
 
 namespace {

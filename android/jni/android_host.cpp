@@ -4,6 +4,7 @@
 #include "android/jni/jni_call.h"
 #include "android/jni/jni_text.h"
 #include "android/jni/jni_thread.h"
+#include "client/host/host_methods.h"
 #include "engine/core/log.h"
 
 namespace Kelmir::Android {
@@ -38,7 +39,7 @@ Native::HostService* AndroidHost::GetSystemService(std::string_view name) {
 }
 
 void AndroidHost::OpenURL(const std::string& url) {
-    activity.Call("OpenURL", {url});
+    activity.Call(Native::HostMethods::OpenURL, {url});
 }
 
 std::unique_ptr<Native::HostWebView> AndroidHost::CreateWebView() {

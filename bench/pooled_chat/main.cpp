@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/support/frame_timing.h"
-#include "client/support/pooled_chat_view.h"
-#include "client/support/ui_chat_item_layout.h"
+#include "client/support_chat/pooled_chat_view.h"
+#include "client/support_chat/ui_chat_item_layout.h"
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/gfx/renderer.h"
@@ -46,7 +46,7 @@ double Millis(const std::function<void()>& work) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-std::vector<double> Fling(App& app, UI::PooledChatView* view, int count, int frames) {
+std::vector<double> Fling(App& app, UI::SupportChat::PooledChatView* view, int count, int frames) {
     view->ClearData();
     view->LoadData(Messages(100000, count));
     app.StepFrames(2);
@@ -76,13 +76,13 @@ int main(int argc, char** argv) {
     auto* canvas = UiFactory::CreateCanvas("Canvas");
     auto* holder = UiFactory::CreateObject(canvas, "Holder");
     UiFactory::Rect(holder)->Stretch(0, 128, 0, 120);
-    auto* view = UI::PooledChatView::Create(holder, "Chat");
-    auto* bubble = UI::BuildUIChatItem(view->childContainer->gameObject(), "ChatBubble");
+    auto* view = UI::SupportChat::PooledChatView::Create(holder, "Chat");
+    auto* bubble = UI::SupportChat::BuildUIChatItem(view->childContainer->gameObject(), "ChatBubble");
     bubble->gameObject()->SetActive(false);
     view->bubbleTemplate = bubble->gameObject();
     auto* measure = UiFactory::CreateObject(canvas, "Measuring");
     UiFactory::Rect(measure)->Place({0.5f, 0}, {0, -4000}, {720, 0});
-    view->RefHeightCalc = UI::BuildUIChatItem(measure, "MeasuringBubble");
+    view->RefHeightCalc = UI::SupportChat::BuildUIChatItem(measure, "MeasuringBubble");
     app.StepFrames(3);
 
     std::printf("pooled_chat: support chat view, headless 720x1280\n");

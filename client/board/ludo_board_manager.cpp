@@ -8,8 +8,8 @@
 #include <string>
 
 #include "client/board/token_positioner.h"
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/log.h"
@@ -407,7 +407,8 @@ void LudoBoardManager::ChooseTokenAt(Vec2 worldPoint) {
     // (an answer, a refusal) meets pawns still offered for this choice.
     const int pawnId = chosen->TokenInfo().pawnId;
     DeactivateAllTokens();
-    if (BaseGameController::Instance) BaseGameController::Instance->OnPawnSelected(pawnId);
+    if (Controller::BaseGameController::Instance)
+        Controller::BaseGameController::Instance->OnPawnSelected(pawnId);
 }
 
 void LudoBoardManager::OnPawnMove(const Data::PawnMove& move) {

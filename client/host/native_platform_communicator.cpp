@@ -1,6 +1,9 @@
 // The host bridge: outgoing calls by method name, incoming answers by message name.
 #include "client/host/native_platform_communicator.h"
 
+#include "client/host/host_methods.h"
+#include "client/ui_toolkit/battery_status.h"
+#include "client/ui_toolkit/keyboard_insets.h"
 #include "client/ui_toolkit/scene_instance.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
@@ -42,6 +45,8 @@ void NativePlatformCommunicator::ResetSlots() {
     OnOTPReceivedCallback = nullptr;
     OnCashfreeWebAddMoneyCallback = nullptr;
     OnInstallApkCallback = nullptr;
+    UI::BatteryStatus::Reset();
+    UI::KeyboardInsets::Reset();
 }
 
 void NativePlatformCommunicator::Awake() {
@@ -68,57 +73,57 @@ void NativePlatformCommunicator::CallHost(std::string_view method, const HostArg
 
 void NativePlatformCommunicator::GetBaseConfig(BaseConfigHandler callback) {
     BaseConfigCallback = std::move(callback);
-    CallHost("GetBaseConfig", {});
+    CallHost(HostMethods::GetBaseConfig, {});
 }
 
 void NativePlatformCommunicator::GetDeviceDetails(DeviceDetailsHandler callback) {
     DeviceDetailsCallback = std::move(callback);
-    CallHost("GetFCMToken", {});
+    CallHost(HostMethods::GetFCMToken, {});
 }
 
 void NativePlatformCommunicator::GetUserLocation(UserLocationHandler callback) {
     UserLocationCallback = std::move(callback);
     Log::Info(std::string("GetUserLocation : ") + YesNo(static_cast<bool>(UserLocationCallback)));
-    CallHost("GetUserLocation", {});
+    CallHost(HostMethods::GetUserLocation, {});
 }
 
 void NativePlatformCommunicator::ListenForOTP(OTPHandler otpCallback) {
     OnOTPReceivedCallback = std::move(otpCallback);
     Log::Info("ListenForOTP");
-    CallHost("StartSMSRetrieverClient", {});
+    CallHost(HostMethods::StartSMSRetrieverClient, {});
 }
 
 void NativePlatformCommunicator::LaunchCashfreeWeb(const std::string& url, WebPaymentHandler callback) {
     OnCashfreeWebAddMoneyCallback = std::move(callback);
     Log::Info("LaunchCashfree : order_id = " + url);
-    CallHost("LaunchWebPaymentView", {url});
+    CallHost(HostMethods::LaunchWebPaymentView, {url});
 }
 
 void NativePlatformCommunicator::InstallApk(const std::string& path, const std::string& sha256,
                                             InstallApkHandler callback) {
     OnInstallApkCallback = std::move(callback);
     Log::Info("InstallApk : " + path);
-    CallHost("InstallApk", {HostActivity{}, path, sha256});
+    CallHost(HostMethods::InstallApk, {HostActivity{}, path, sha256});
 }
 
 void NativePlatformCommunicator::OpenSupportTicketChat(int ticketId, const std::string& userId,
                                                        const std::string& token, const std::string& message) {
     Log::Info("OpenSupportTicketChat");
-    CallHost("OpenSupportTicketChat", {std::int32_t{ticketId}, userId, token, message});
+    CallHost(HostMethods::OpenSupportTicketChat, {std::int32_t{ticketId}, userId, token, message});
 }
 
 void NativePlatformCommunicator::OpenAppSettings() {
-    CallHost("OpenAppSettings", {});
+    CallHost(HostMethods::OpenAppSettings, {});
 }
 
 void NativePlatformCommunicator::GetUserMediaPermission() {
-    CallHost("GetUserMediaPermission", {});
+    CallHost(HostMethods::GetUserMediaPermission, {});
 }
 
 void NativePlatformCommunicator::LogFirebaseAnalytics(const std::string& eventName,
                                                       const std::string& eventData) {
     // No user or session identifier goes to analytics.
-    CallHost("LogFirebaseAnalytics", {std::monostate{}, std::monostate{}, eventName, eventData});
+    CallHost(HostMethods::LogFirebaseAnalytics, {std::monostate{}, std::monostate{}, eventName, eventData});
 }
 
 void NativePlatformCommunicator::SetBaseConfig(const std::string& text) {
@@ -194,13 +199,13 @@ void NativePlatformCommunicator::InstallApkResponse(const std::string& text) {
 bool NativePlatformCommunicator::OnHostMessage(std::string_view method, const std::string& argument) {
     using Handler = void (NativePlatformCommunicator::*)(const std::string&);
     static const std::pair<std::string_view, Handler> handlers[] = {
-        {"SetBaseConfig", &NativePlatformCommunicator::SetBaseConfig},
-        {"DeviceDetailsReceived", &NativePlatformCommunicator::DeviceDetailsReceived},
-        {"UserLocationReceived", &NativePlatformCommunicator::UserLocationReceived},
-        {"UserLocationDenied", &NativePlatformCommunicator::UserLocationDenied},
-        {"OTPReceived", &NativePlatformCommunicator::OTPReceived},
-        {"WebViewAddMoneyResponse", &NativePlatformCommunicator::WebViewAddMoneyResponse},
-        {"InstallApkResponse", &NativePlatformCommunicator::InstallApkResponse},
+        {HostMethods::SetBaseConfig, &NativePlatformCommunicator::SetBaseConfig},
+        {HostMethods::DeviceDetailsReceived, &NativePlatformCommunicator::DeviceDetailsReceived},
+        {HostMethods::UserLocationReceived, &NativePlatformCommunicator::UserLocationReceived},
+        {HostMethods::UserLocationDenied, &NativePlatformCommunicator::UserLocationDenied},
+        {HostMethods::OTPReceived, &NativePlatformCommunicator::OTPReceived},
+        {HostMethods::WebViewAddMoneyResponse, &NativePlatformCommunicator::WebViewAddMoneyResponse},
+        {HostMethods::InstallApkResponse, &NativePlatformCommunicator::InstallApkResponse},
     };
     for (const auto& [name, handler] : handlers) {
         if (name == method) {

@@ -57,7 +57,8 @@ public:
 
     // Creates the bridge's surviving object unless one is registered; returns the instance.
     static NativePlatformCommunicator* EnsureInstance();
-    // Empties every slot and forgets the device details (a fresh run, tests).
+    // Empties every slot and forgets the device details and the battery and
+    // keyboard readings (a fresh run, tests).
     static void ResetSlots();
 
     static void GetBaseConfig(BaseConfigHandler callback);

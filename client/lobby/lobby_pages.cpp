@@ -7,7 +7,7 @@
 #include "client/lobby/ui_battle_list_page_layout.h"
 #include "client/lobby/ui_tournament_detail_page_layout.h"
 #include "client/lobby/ui_tournament_list_page_layout.h"
-#include "client/match/lobby_socket_manager.h"
+#include "client/lobby_socket/lobby_socket_manager.h"
 #include "client/shell/page_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_factory.h"
@@ -23,7 +23,7 @@ namespace {
 void BuildLobbySocket(GameObject* parent) {
     auto* object = UiFactory::CreateObject(parent, "LobbySocketManager");
     auto* socket = object->AddComponent<Networking::WebsocketManager>();
-    auto* manager = object->AddComponent<Networking::LobbySocketManager>();
+    auto* manager = object->AddComponent<Networking::Lobby::LobbySocketManager>();
     manager->networkManager = socket;
 }
 

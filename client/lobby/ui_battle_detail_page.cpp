@@ -9,7 +9,7 @@
 #include "client/backend/data_models/start_game_request.h"
 #include "client/backend/session_manager.h"
 #include "client/lobby/ui_battle_item.h"
-#include "client/match/lobby_socket_manager.h"
+#include "client/lobby_socket/lobby_socket_manager.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/ui_loading_screen.h"
@@ -22,7 +22,7 @@
 namespace Kelmir::UI {
 
 using Engine::Log;
-using Networking::LobbySocketManager;
+using Networking::Lobby::LobbySocketManager;
 using Networking::Session::SessionManager;
 namespace Models = Networking::DataModels;
 

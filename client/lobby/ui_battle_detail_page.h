@@ -12,14 +12,14 @@
 #include "client/backend/data_models/battle_info.h"
 #include "client/backend/data_models/start_battle_game_data.h"
 #include "client/lobby/game_wise_assets.h"
-#include "client/match/i_lobby_data.h"
+#include "client/lobby_socket/i_lobby_data.h"
 #include "client/shell/ui_page_base.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 
 namespace Kelmir::UI {
 
-class UIBattleDetailPage : public UIPageBase, public Networking::ILobbyData {
+class UIBattleDetailPage : public UIPageBase, public Networking::Lobby::ILobbyData {
     ENGINE_REFS_EXTENDS(UIBattleDetailPage, UIPageBase, entryFee, prizePool, entryFeeBtn, WinAmountRank1,
                         WinAmountRank2, fromMainBal, fromWinBal, fromBonusBal, fromCashbackBal, totalFee,
                         onlinePlayers, deductionDetails, confirmAndPlayButton, computerPlayers)

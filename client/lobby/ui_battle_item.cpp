@@ -4,14 +4,14 @@
 #include <string>
 
 #include "client/backend/session_manager.h"
-#include "client/match/lobby_socket_manager.h"
+#include "client/lobby_socket/lobby_socket_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/style/lobby_style.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::UI {
 
-using Networking::LobbySocketManager;
+using Networking::Lobby::LobbySocketManager;
 
 void UIBattleItem::OnEnable() {
     LobbySocketManager::AddDataListener(this);

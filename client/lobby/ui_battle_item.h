@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/backend/data_models/battle_info.h"
-#include "client/match/i_lobby_data.h"
+#include "client/lobby_socket/i_lobby_data.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/gfx/color.h"
@@ -13,7 +13,7 @@
 
 namespace Kelmir::UI {
 
-class UIBattleItem : public Engine::Component, public Networking::ILobbyData {
+class UIBattleItem : public Engine::Component, public Networking::Lobby::ILobbyData {
     ENGINE_REFS(UIBattleItem, entryFee, entryRupee, reward, onlinePlayers, button)
 
 public:

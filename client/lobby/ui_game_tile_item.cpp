@@ -4,12 +4,12 @@
 #include <string>
 
 #include "client/backend/session_manager.h"
-#include "client/match/lobby_socket_manager.h"
+#include "client/lobby_socket/lobby_socket_manager.h"
 #include "engine/core/game_object.h"
 
 namespace Kelmir::UI {
 
-using Networking::LobbySocketManager;
+using Networking::Lobby::LobbySocketManager;
 
 void UIGameTileItem::OnEnable() {
     LobbySocketManager::AddDataListener(this);

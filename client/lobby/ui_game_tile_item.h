@@ -4,14 +4,14 @@
 #pragma once
 
 #include "client/backend/data_models/game_info.h"
-#include "client/match/i_lobby_data.h"
+#include "client/lobby_socket/i_lobby_data.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/text.h"
 
 namespace Kelmir::UI {
 
-class UIGameTileItem : public Engine::Component, public Networking::ILobbyData {
+class UIGameTileItem : public Engine::Component, public Networking::Lobby::ILobbyData {
     ENGINE_REFS(UIGameTileItem, titleTxt, onlinePlayersTxt)
 
 public:

@@ -3,9 +3,9 @@
 
 #include "client/socket/json_convertible.h"
 
-namespace Kelmir::Networking {
+namespace Kelmir::Ludo::Data {
 
-struct Init : JsonConvertible {
+struct Init : Networking::JsonConvertible {
     // The signed-in user's numeric id as decimal text.
     Engine::Json::Text user_id;
     // The room to join: the start-game room at first, the last snapshot's room on a reconnect,
@@ -22,4 +22,4 @@ struct Init : JsonConvertible {
     JSON_FIELDS(Init, user_id, room_id, token, socket_url, room_size, client_seed)
 };
 
-}  // namespace Kelmir::Networking
+}  // namespace Kelmir::Ludo::Data

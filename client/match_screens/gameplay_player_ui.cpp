@@ -4,8 +4,8 @@
 #include <string>
 
 #include "client/backend/data_models/game_ids.h"
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/match_screens/adjust_size_with_margin.h"
 #include "client/match_screens/match_feedback.h"
 #include "client/ui_toolkit/alpha_animator.h"
@@ -117,7 +117,7 @@ void GameplayPlayerUI::SetDiceValue(int value) {
 
 void GameplayPlayerUI::OnRollDiceButton() {
     SetDiceState(DiceState::Roll);
-    if (auto* controller = BaseGameController::Instance) controller->OnRollDice();
+    if (auto* controller = Controller::BaseGameController::Instance) controller->OnRollDice();
     PlaySound(AudioClipType::ROLLDICE, true);
 }
 

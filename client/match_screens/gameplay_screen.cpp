@@ -5,8 +5,8 @@
 
 #include "client/backend/data_models/game_ids.h"
 #include "client/board/ludo_board_manager.h"
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/match_screens/match_feedback.h"
 #include "client/match_screens/number_text.h"
 #include "client/socket/websocket_manager.h"
@@ -309,7 +309,8 @@ void GameplayScreen::OnChat(const Data::Chat& chat) {
 
 void GameplayScreen::OnEmojiButton(int index) {
     const int self = LudoDataManager::SelfPlayerId();
-    if (auto* controller = BaseGameController::Instance) controller->OnChatButton(index, self, self);
+    if (auto* controller = Controller::BaseGameController::Instance)
+        controller->OnChatButton(index, self, self);
     SetActive(emojiPopup, false);
     SetActive(chatPopup, false);
 }

@@ -40,7 +40,7 @@ LudoGameplayScene BuildLudoGameplayContent() {
     auto* network = GameObject::Create("GameSocket");
     scene.socket = network->AddComponent<Networking::WebsocketManager>();
     auto* controllerObject = GameObject::Create("GameController");
-    scene.controller = controllerObject->AddComponent<OnlineGameController>();
+    scene.controller = controllerObject->AddComponent<Controller::OnlineGameController>();
     scene.controller->networkManager = scene.socket;
 
     scene.board = LudoBoardBuilder::Build();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "client/board/ludo_board_manager.h"
-#include "client/match/controller/online_game_controller.h"
+#include "client/match_controller/online_game_controller.h"
 #include "client/match_screens/match_screens_builder.h"
 
 namespace Kelmir::Ludo::Gameplay::UI {
@@ -16,7 +16,7 @@ namespace Kelmir::Ludo::Gameplay::UI {
 struct LudoGameplayScene {
     Engine::Camera* camera = nullptr;
     Networking::WebsocketManager* socket = nullptr;
-    OnlineGameController* controller = nullptr;
+    Controller::OnlineGameController* controller = nullptr;
     LudoBoardManager* board = nullptr;
     MatchScreens screens;
 };

@@ -5,8 +5,8 @@
 
 #include "client/backend/data_models/game_ids.h"
 #include "client/backend/session_manager.h"
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/match_screens/match_feedback.h"
 #include "client/match_screens/number_text.h"
 #include "client/socket/websocket_manager.h"
@@ -27,9 +27,9 @@ std::string StartGameId() {
 
 }  // namespace
 
-Networking::Init MatchMakingScreen::BuildInitData() {
+Data::Init MatchMakingScreen::BuildInitData() {
     auto& session = SessionManager::GetInstance();
-    Networking::Init init;
+    Data::Init init;
     if (const auto& user = session.UserData()) init.user_id = std::to_string(user->id);
     if (const auto& start = session.StartGameData()) {
         init.room_size = start->room_size;
@@ -49,11 +49,11 @@ void MatchMakingScreen::OnDisable() {
     LudoDataManager::RemoveListener(this);
     Networking::WebsocketManager::RemoveListener(this);
     // Gone (its hide animation ended, or the scene goes): the board shows.
-    if (auto* controller = BaseGameController::Instance) controller->SetBoardCovered(false);
+    if (auto* controller = Controller::BaseGameController::Instance) controller->SetBoardCovered(false);
 }
 
 void MatchMakingScreen::Start() {
-    if (auto* controller = BaseGameController::Instance) {
+    if (auto* controller = Controller::BaseGameController::Instance) {
         controller->SetBoardCovered(true);
         controller->ReadyForTheGame(BuildInitData());
     }

@@ -38,7 +38,7 @@ public:
     std::vector<Engine::Ref<PlayerUI>> _seatPlayers;
 
     // The join record of the session's start data and signed-in user.
-    static Networking::Init BuildInitData();
+    static Data::Init BuildInitData();
 
     void OnRoomUpdated(const Data::GameRoom& room) override;
     void OnConnected() override {}

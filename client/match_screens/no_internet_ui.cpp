@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "client/match/controller/base_game_controller.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/shell/app_scene_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -23,7 +23,7 @@ void NoInternetUI::OnRetryButton() {
 void NoInternetUI::OnQuitButton() {
     // The user's only way out: leaving must not depend on a socket that is down.
     try {
-        if (auto* controller = BaseGameController::Instance) controller->OnLeaveRoom();
+        if (auto* controller = Controller::BaseGameController::Instance) controller->OnLeaveRoom();
     } catch (const std::exception& e) {
         Engine::Log::Warning(std::string("OnQuitButton : ") + e.what());
     }

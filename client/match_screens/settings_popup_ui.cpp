@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "client/backend/session_manager.h"
-#include "client/match/controller/base_game_controller.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/generic_popup.h"
 #include "client/shell/ludo_audio_manager.h"
@@ -61,7 +61,8 @@ void SettingsPopupUI::OnQuitButton() {
     popup
         ->SetYesButton("Quit",
                        [] {
-                           if (auto* controller = BaseGameController::Instance) controller->OnLeaveRoom();
+                           if (auto* controller = Controller::BaseGameController::Instance)
+                               controller->OnLeaveRoom();
                            SceneManagement::AppSceneManager::UnloadLudoGamePlayScene(false);
                        })
         ->SetNoButton("Stay In", nullptr)

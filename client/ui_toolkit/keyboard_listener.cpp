@@ -1,6 +1,7 @@
 // KeyboardListener: the desktop's stand-in for the Android view-tree observer.
 #include "client/ui_toolkit/keyboard_listener.h"
 
+#include "client/ui_toolkit/keyboard_insets.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
@@ -37,6 +38,7 @@ void KeyboardListener::SetListener(std::function<void(int)> callback) {
         if (callback) callback(getKeyboardHeight());
     };
     keyboardListener = listener;
+    KeyboardInsets::Observe();
     lastReported = getKeyboardHeight();
     if (callback) callback(lastReported);
     EnsureObserver();
@@ -51,6 +53,7 @@ void KeyboardListener::RemoveListener() {
 }
 
 int KeyboardListener::getKeyboardHeight() {
+    if (auto measured = KeyboardInsets::Latest()) return *measured;
     // Desktop: the visible frame is the screen less the keyboard while it is up.
     int keyboard =
         Engine::TouchScreenKeyboard::IsVisible() ? Engine::TouchScreenKeyboard::ReportedHeight() : 0;

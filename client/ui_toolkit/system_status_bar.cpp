@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client/style/style.h"
+#include "client/ui_toolkit/battery_status.h"
+
 namespace Kelmir::UI {
 
 std::string SystemStatusBar::CurrentLocalTime() {
@@ -32,6 +35,7 @@ float SystemStatusBar::CurrentBatteryLevel() {
 
 void SystemStatusBar::Start() {
     StartRoutine(ClockRoutine());
+    BatteryStatus::Observe();
     StartRoutine(BatteryRoutine());
 }
 
@@ -46,7 +50,14 @@ Engine::Routine SystemStatusBar::ClockRoutine() {
 Engine::Routine SystemStatusBar::BatteryRoutine() {
     co_await Engine::WaitForSeconds(1);
     while (true) {
-        if (batteryImage) batteryImage->fillAmount = batteryLevel ? batteryLevel() : CurrentBatteryLevel();
+        const auto reported = BatteryStatus::Latest();
+        charging = !batteryLevel && reported && reported->charging;
+        if (batteryImage) {
+            batteryImage->fillAmount = batteryLevel ? batteryLevel()
+                                       : reported   ? reported->level
+                                                    : CurrentBatteryLevel();
+            batteryImage->color = charging ? Style::Palette::Success : Style::Palette::Card;
+        }
         co_await Engine::WaitForSeconds(10);
     }
 }

@@ -1,6 +1,7 @@
 // SystemStatusBar: an in-app clock and battery gauge for full-screen pages. From one second
 // after start the clock shows the local time ("HH:mm") every half second and the battery image
-// is filled to the battery level every ten seconds.
+// is filled to the battery level every ten seconds, green while it charges. The level is the
+// host's (BatteryStatus, asked for at start) once it has reported, the machine's until then.
 // Thread safety: main thread only.
 #pragma once
 
@@ -31,6 +32,8 @@ public:
     static std::string CurrentLocalTime();
     // 0..1 from the machine's first battery; 0 when there is none or it cannot be read.
     static float CurrentBatteryLevel();
+    // Whether the gauge shows the battery charging.
+    bool charging = false;
 
 protected:
     void Start() override;

@@ -7,10 +7,10 @@
 
 #include "common/amount_text.h"
 #include "engine/core/log.h"
-#include "server/core/dice_record_json.h"
-#include "server/core/frame_writer.h"
-#include "server/core/log_value.h"
+#include "server/backend/dice_record_json.h"
 #include "server/game/bot_player.h"
+#include "server/net/frame_writer.h"
+#include "server/net/log_value.h"
 
 namespace Kelmir::Server {
 

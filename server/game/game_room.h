@@ -17,12 +17,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/core/frame_writer.h"
-#include "server/core/game_backend.h"
-#include "server/core/scheduler.h"
-#include "server/core/socket_envelope.h"
-#include "server/core/ws_endpoint.h"
+#include "server/backend/game_backend.h"
 #include "server/game/game_server_config.h"
+#include "server/net/frame_writer.h"
+#include "server/net/scheduler.h"
+#include "server/net/socket_envelope.h"
+#include "server/net/ws_endpoint.h"
 #include "server/rules/fair_dice.h"
 #include "server/rules/ludo_match.h"
 

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "engine/core/log.h"
-#include "server/core/log_value.h"
+#include "server/net/log_value.h"
 #include "server/rules/secure_dice.h"
 #include "server/rules/seeded_dice.h"
 

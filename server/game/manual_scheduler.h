@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/core/scheduler.h"
+#include "server/net/scheduler.h"
 
 namespace Kelmir::Server {
 

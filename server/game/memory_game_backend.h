@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "server/core/game_backend.h"
+#include "server/backend/game_backend.h"
 
 namespace Kelmir::Server {
 

@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "server/core/flood_guard.h"
-#include "server/core/game_backend.h"
-#include "server/core/lobby_counts.h"
-#include "server/core/scheduler.h"
-#include "server/core/socket_envelope.h"
-#include "server/core/ws_endpoint.h"
+#include "server/backend/game_backend.h"
+#include "server/backend/lobby_counts.h"
+#include "server/net/flood_guard.h"
+#include "server/net/scheduler.h"
+#include "server/net/socket_envelope.h"
+#include "server/net/ws_endpoint.h"
 
 namespace Kelmir::Server {
 

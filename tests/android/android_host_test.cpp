@@ -3,20 +3,26 @@
 // the bridge on the main thread on a later frame. Failures on either side are logged and dropped.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "android/jni/android_host.h"
 #include "android/jni/jni_call.h"
+#include "android/jni/jni_text.h"
 #include "client/backend/session_manager.h"
 #include "client/host/android_haptic_feedback.h"
+#include "client/host/host_methods.h"
 #include "client/host/native_platform_communicator.h"
 #include "client/shell/generic_popup.h"
+#include "client/ui_toolkit/battery_status.h"
+#include "client/ui_toolkit/keyboard_insets.h"
 #include "client/ui_toolkit/status_bar_manager.h"
 #include "common/digest.h"
 #include "desktop/scenes.h"
@@ -318,7 +324,9 @@ TEST(LudoActivityTest, DeclaresEveryHostMethodWithTheSignatureTheChannelCalls) {
     Bridge::GetUserMediaPermission();
     Bridge::LogFirebaseAnalytics("LOGIN_VALIDATED", "Karnataka");
     UI::StatusBarManager::ToggleStatusBar(false);
-    ASSERT_EQ(recorder.calls.size(), 11u);
+    UI::BatteryStatus::Observe();
+    UI::KeyboardInsets::Observe();
+    ASSERT_EQ(recorder.calls.size(), 13u);
     recorder.calls.push_back({"OpenURL", {std::string("https://example.com")}});
     // The refer-and-earn page calls these two through the channel directly.
     recorder.calls.push_back({"CopyToClipboard", {std::string("ABC123")}});
@@ -339,6 +347,62 @@ TEST(LudoActivityTest, DeclaresEveryHostMethodWithTheSignatureTheChannelCalls) {
     env->DeleteLocalRef(activity);
 }
 
+// The Java side speaks the one list of host method names: the activity's host methods are exactly
+// the calls, and HostMessages' answer names exactly the answers the bridge takes.
+TEST(LudoActivityTest, TheActivityAndItsAnswersNameTheSharedHostMethods) {
+    JNIEnv* env = TestJvm::Env();
+    auto names = [](const auto& list) {
+        std::set<std::string> out;
+        for (std::string_view name : list) out.emplace(name);
+        return out;
+    };
+
+    jclass activity = env->FindClass("com/kelmir/ludo/LudoActivity");
+    jclass classType = env->FindClass("java/lang/Class");
+    jclass methodType = env->FindClass("java/lang/reflect/Method");
+    ASSERT_TRUE(activity && classType && methodType);
+    jmethodID declaredMethods =
+        env->GetMethodID(classType, "getDeclaredMethods", "()[Ljava/lang/reflect/Method;");
+    jmethodID getName = env->GetMethodID(methodType, "getName", "()Ljava/lang/String;");
+    jmethodID getModifiers = env->GetMethodID(methodType, "getModifiers", "()I");
+    auto methods = static_cast<jobjectArray>(env->CallObjectMethod(activity, declaredMethods));
+    ASSERT_NE(methods, nullptr);
+    std::set<std::string> declared;
+    constexpr jint Public = 1;  // java.lang.reflect.Modifier.PUBLIC
+    for (jsize i = 0; i < env->GetArrayLength(methods); ++i) {
+        jobject method = env->GetObjectArrayElement(methods, i);
+        auto nameText = static_cast<jstring>(env->CallObjectMethod(method, getName));
+        std::string name = Android::JniText::FromJava(env, nameText);
+        // Host methods are public and named as the client calls them, capitalised; the activity's
+        // own callbacks (onRequestPermissionsResult) are not.
+        if ((env->CallIntMethod(method, getModifiers) & Public) && !name.empty() &&
+            std::isupper(static_cast<unsigned char>(name[0])))
+            declared.insert(name);
+        env->DeleteLocalRef(nameText);
+        env->DeleteLocalRef(method);
+    }
+    EXPECT_EQ(declared, names(Native::HostMethods::Calls));
+
+    jclass messages = env->FindClass("com/kelmir/ludo/HostMessages");
+    ASSERT_NE(messages, nullptr);
+    jfieldID field = env->GetStaticFieldID(messages, "ANSWERS", "[Ljava/lang/String;");
+    ASSERT_NE(field, nullptr);
+    auto array = static_cast<jobjectArray>(env->GetStaticObjectField(messages, field));
+    std::set<std::string> answers;
+    for (jsize i = 0; i < env->GetArrayLength(array); ++i) {
+        auto text = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+        answers.insert(Android::JniText::FromJava(env, text));
+        env->DeleteLocalRef(text);
+    }
+    EXPECT_EQ(static_cast<std::size_t>(env->GetArrayLength(array)), answers.size())
+        << "an answer listed twice";
+    EXPECT_EQ(answers, names(Native::HostMethods::Answers));
+    for (jobject ref :
+         {static_cast<jobject>(array), static_cast<jobject>(methods), static_cast<jobject>(messages),
+          static_cast<jobject>(methodType), static_cast<jobject>(classType), static_cast<jobject>(activity)})
+        env->DeleteLocalRef(ref);
+}
+
 // The phone's own activity hides and shows the status bar with the window's full-screen flag, on
 // its UI thread.
 TEST_F(AndroidHostTest, TheActivityTogglesTheStatusBarThroughTheWindowFlag) {
@@ -354,6 +418,102 @@ TEST_F(AndroidHostTest, TheActivityTogglesTheStatusBarThroughTheWindowFlag) {
     EXPECT_EQ(TestJvm::TakeCalls(), "runOnUiThread\nclearFlags(1024)");
     Native::HostChannel::SetCurrent(host.get());
     EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "ToggleStatusBar")) << log.Dump();
+}
+
+// The phone's own activity reports the battery from the sticky broadcast at once and from its
+// receiver on each change; a broadcast without a usable level changes nothing.
+TEST_F(AndroidHostTest, TheActivityReportsTheBatteryFromItsBroadcasts) {
+    JNIEnv* env = TestJvm::Env();
+    jobject activity = TestJvm::NewObject("com/kelmir/ludo/harness/HarnessPhoneActivity");
+    ASSERT_NE(activity, nullptr);
+    AndroidHost phone(TestJvm::Vm(), activity);
+    env->DeleteLocalRef(activity);
+    Native::HostChannel::SetCurrent(&phone);
+    TestJvm::TakeCalls();
+    jclass harness = env->FindClass("com/kelmir/ludo/harness/HarnessPhoneActivity");
+    ASSERT_NE(harness, nullptr);
+    jmethodID deliver = env->GetStaticMethodID(harness, "deliverBattery", "(III)V");
+    ASSERT_NE(deliver, nullptr);
+    constexpr jint Charging = 2, Discharging = 3, Full = 5;
+
+    UI::BatteryStatus::Observe();
+    EXPECT_EQ(TestJvm::TakeCalls(), "registerReceiver(receiver, android.intent.action.BATTERY_CHANGED)");
+    EXPECT_FALSE(UI::BatteryStatus::Latest());  // answers arrive between frames
+    app.StepFrames(1);
+    ASSERT_TRUE(UI::BatteryStatus::Latest());
+    EXPECT_FLOAT_EQ(UI::BatteryStatus::Latest()->level, 0.57f);
+    EXPECT_TRUE(UI::BatteryStatus::Latest()->charging);
+
+    struct Change {
+        jint level, scale, status;
+        float shown;
+        bool charging;
+    };
+    const Change changes[] = {
+        {20, 100, Discharging, 0.2f, false},
+        {-1, 100, Charging, 0.2f, false},  // no level: dropped
+        {30, 0, Charging, 0.2f, false},    // no scale: dropped
+        {255, 255, Full, 1.0f, true},
+    };
+    for (const auto& c : changes) {
+        env->CallStaticVoidMethod(harness, deliver, c.level, c.scale, c.status);
+        ASSERT_FALSE(env->ExceptionCheck());
+        app.StepFrames(1);
+        EXPECT_FLOAT_EQ(UI::BatteryStatus::Latest()->level, c.shown) << c.level << "/" << c.scale;
+        EXPECT_EQ(UI::BatteryStatus::Latest()->charging, c.charging) << c.level << "/" << c.scale;
+    }
+    // Asked again, the activity reads the sticky broadcast without a second receiver.
+    phone.Call(UI::BatteryStatus::HostMethod, {});
+    EXPECT_EQ(TestJvm::TakeCalls(), "registerReceiver(null, android.intent.action.BATTERY_CHANGED)");
+    env->DeleteLocalRef(harness);
+    Native::HostChannel::SetCurrent(host.get());
+    EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "ObserveBattery")) << log.Dump();
+}
+
+// The phone's own activity measures the keyboard from the window's insets on its UI thread and
+// reports a height only when it changes.
+TEST_F(AndroidHostTest, TheActivityReportsTheKeyboardHeightFromTheWindowInsets) {
+    JNIEnv* env = TestJvm::Env();
+    jobject activity = TestJvm::NewObject("com/kelmir/ludo/harness/HarnessPhoneActivity");
+    ASSERT_NE(activity, nullptr);
+    AndroidHost phone(TestJvm::Vm(), activity);
+    env->DeleteLocalRef(activity);
+    Native::HostChannel::SetCurrent(&phone);
+    TestJvm::TakeCalls();
+    jclass harness = env->FindClass("com/kelmir/ludo/harness/HarnessPhoneActivity");
+    ASSERT_NE(harness, nullptr);
+    jmethodID apply = env->GetStaticMethodID(harness, "applyInsets", "(II)V");
+    ASSERT_NE(apply, nullptr);
+
+    int messages = 0;
+    struct Counter : Native::IHostMessageReceiver {
+        int* count;
+        explicit Counter(int* count) : count(count) {}
+        bool OnHostMessage(std::string_view method, const std::string&) override {
+            *count += method == UI::KeyboardInsets::AnswerMethod;
+            return false;  // passed on to the keyboard's receiver
+        }
+    } counter(&messages);
+    Native::HostMessages::Register(UI::KeyboardInsets::ReceiverName, &counter);
+    UI::KeyboardInsets::Observe();
+    EXPECT_EQ(TestJvm::TakeCalls(), "runOnUiThread\nsetOnApplyWindowInsetsListener");
+    struct Pass {
+        jint ime, navigation;
+        int shown;
+    };
+    const Pass passes[] = {{0, 126, 0}, {1032, 126, 1032}, {1032, 126, 1032}, {0, 126, 0}};
+    for (const auto& p : passes) {
+        env->CallStaticVoidMethod(harness, apply, p.ime, p.navigation);
+        ASSERT_FALSE(env->ExceptionCheck());
+        app.StepFrames(1);
+        ASSERT_TRUE(UI::KeyboardInsets::Latest());
+        EXPECT_EQ(*UI::KeyboardInsets::Latest(), p.shown) << p.ime;
+    }
+    EXPECT_EQ(messages, 3);  // the repeated pass sent nothing
+    Native::HostMessages::Unregister(&counter);
+    env->DeleteLocalRef(harness);
+    Native::HostChannel::SetCurrent(host.get());
+    EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "ObserveKeyboardHeight")) << log.Dump();
 }
 
 // The phone's own activity in place of the harness: its configuration answer, written by its own

@@ -9,6 +9,7 @@
 #include "tests/architecture/include_scanner.h"
 #include "tests/architecture/layer_check.h"
 #include "tests/architecture/layer_table.h"
+#include "tests/architecture/namespace_check.h"
 
 namespace Kelmir::Architecture {
 namespace {
@@ -29,6 +30,20 @@ LayerTable TreeTable() {
     auto table = LayerTable::Parse(ReadFile(Root / "tests/architecture/layers.txt"), &error);
     EXPECT_TRUE(table) << error;
     return table ? *table : LayerTable{};
+}
+
+NamespaceTable TreeNamespaces() {
+    std::string error;
+    auto table = NamespaceTable::Parse(ReadFile(Root / "tests/architecture/namespaces.txt"), &error);
+    EXPECT_TRUE(table) << error;
+    return table ? *table : NamespaceTable{};
+}
+
+std::set<std::string> ClientFolders() {
+    std::set<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(Root / "client"))
+        if (entry.is_directory()) folders.insert("client/" + entry.path().filename().string());
+    return folders;
 }
 
 std::string Joined(const std::vector<std::string>& findings) {
@@ -106,7 +121,7 @@ TEST(Architecture, APlantedEdgeTheTableDoesNotAllowIsNamedByFileAndLine) {
         {"engine/core/planted.cpp",     "engine/ui/text.h",          "engine/core/planted.cpp:7: \"engine/ui/text.h\": engine/core may not include engine/ui"},
         {"client/ui_toolkit/planted.h", "client/shell/ui_button.h",  "client/ui_toolkit/planted.h:7: \"client/shell/ui_button.h\": client/ui_toolkit may not include client/shell"},
         {"client/lobby/planted.cpp",    "client/wallet/ui_wallet.h", "client/lobby/planted.cpp:7: \"client/wallet/ui_wallet.h\": client/lobby may not include client/wallet"},
-        {"client/match/planted.cpp",    "server/core/flood_guard.h", "client/match/planted.cpp:7: \"server/core/flood_guard.h\": client/match may not include server/core"},
+        {"client/match/planted.cpp",    "server/net/flood_guard.h", "client/match/planted.cpp:7: \"server/net/flood_guard.h\": client/match may not include server/net"},
         {"server/store/planted.cpp",    "engine/core/scene.h",       "server/store/planted.cpp:7: \"engine/core/scene.h\": server/store may not include engine/core"},
         {"server/game/planted.cpp",     "server/lobby/lobby_server.h", "server/game/planted.cpp:7: \"server/lobby/lobby_server.h\": server/game may not include server/lobby"},
         {"client/lobby/planted.cpp",    "client/shell/ui_toast.h",   ""},
@@ -166,6 +181,64 @@ TEST(Architecture, ATableThatIsNoLayeringIsRefused) {
     }
 }
 
+TEST(Architecture, EveryNamespaceOfTheClientFollowsItsFolder) {
+    auto findings = NamespaceCheck::Run(TreeNamespaces(), NamespaceCheck::ScanClient(Root), ClientFolders());
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+TEST(Architecture, APlantedNamespaceOutsideItsFolderIsNamedByFileAndLine) {
+    // clang-format off
+    const PlantedEdge cases[] = {
+        // The old namespace in a converted folder (though it wraps the new one, it holds a class).
+        {"client/support_chat/planted.cpp", "namespace Kelmir::UI {\nclass UIPlanted;\n}\n",
+         "client/support_chat/planted.cpp:1: namespace Kelmir::UI is not one of client/support_chat's (Kelmir::UI::SupportChat)"},
+        // A converted folder's namespace declared elsewhere, even in a folder not yet converted.
+        {"client/lobby/planted.cpp", "namespace Kelmir::Networking::Lobby {\n}\n",
+         "client/lobby/planted.cpp:1: namespace Kelmir::Networking::Lobby belongs to client/lobby_socket"},
+        // Nested blocks count by their full name; the outer block of a listed namespace holds nothing.
+        {"client/match_controller/planted.h",
+         "namespace Kelmir::Ludo::Gameplay {\nnamespace Controller {\nstruct A {\n  int f() { return 1; }\n};\n}\nnamespace Board {\nstruct B;\n}\n}\n",
+         "client/match_controller/planted.h:7: namespace Kelmir::Ludo::Gameplay::Board is not one of client/match_controller's (Kelmir::Ludo::Gameplay::Controller)"},
+        // Anonymous blocks, aliases, using-directives, comments and texts declare nothing.
+        {"client/support_chat/planted.cpp",
+         "namespace Kelmir::UI::SupportChat {\nnamespace {\n}\nnamespace Palette = Style::Palette;\nusing namespace LobbyStyle;\n"
+         "// namespace Kelmir::UI {\n/* namespace Kelmir::UI { */\nconst char* t = \"namespace Kelmir::UI {\";\nconst char* r = R\"x(namespace Kelmir::UI {)x\";\n}\n",
+         ""},
+        // A folder on the exception list is not held to a row yet.
+        {"client/ui_toolkit/planted.h", "namespace Kelmir::Anything {\n}\n", ""},
+    };
+    // clang-format on
+    auto table = TreeNamespaces();
+    for (const auto& planted : cases) {
+        auto findings =
+            NamespaceCheck::Run(table, NamespaceCheck::ScanText(planted.file, planted.target), {});
+        if (*planted.finding)
+            EXPECT_EQ(Joined(findings), std::string(planted.finding) + "\n") << planted.file;
+        else
+            EXPECT_TRUE(findings.empty()) << Joined(findings);
+    }
+    // A new folder gets a row of its own.
+    EXPECT_EQ(Joined(NamespaceCheck::Run(table, {}, {"client/newfolder", "client/lobby"})),
+              "client/newfolder: no row of the namespace table names this folder\n");
+}
+
+TEST(Architecture, ANamespaceTableThatLetsTwoFoldersShareANameIsRefused) {
+    // clang-format off
+    const std::pair<const char*, const char*> cases[] = {
+        {"client/a: A::X\nclient/b: B A::X\n", "line 2: `A::X` is listed for `client/a` and `client/b`"},
+        {"client/a: A\nexcept client/a: later\n", "line 2: `client/a` has two rows"},
+        {"except client/a:\n",                "line 1: the exception `client/a` says nothing of what is left"},
+        {"client/a:\n",                       "line 1: `client/a` lists no namespace"},
+        {"client/a A::B\n",                   "line 1: a row is `folder: namespaces` or `except folder: what is left`"},
+    };
+    // clang-format on
+    for (const auto& [text, expected] : cases) {
+        std::string error;
+        EXPECT_FALSE(NamespaceTable::Parse(text, &error)) << text;
+        EXPECT_EQ(error, expected) << text;
+    }
+}
+
 TEST(Architecture, AFileBelongsToTheLongestRowThatCoversIt) {
     auto table = TreeTable();
     // clang-format off
@@ -173,7 +246,7 @@ TEST(Architecture, AFileBelongsToTheLongestRowThatCoversIt) {
         {"engine/core/log.h",               "engine/core/log"},
         {"engine/core/log.cpp",             "engine/core/log"},
         {"engine/core/log_sink.h",          "engine/core"},
-        {"client/match/controller/base_game_controller.h", "client/match/controller"},
+        {"client/match_controller/base_game_controller.h", "client/match_controller"},
         {"client/match/ludo_data_manager.h", "client/match"},
         {"client/host/host_channel.h",      "client/host/host_channel"},
         {"tests/support/core/test_app.h",   "tests"},

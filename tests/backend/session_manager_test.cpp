@@ -23,7 +23,10 @@ TEST_F(SessionManagerTest, FreshInstallDefaults) {
     EXPECT_TRUE(session.IsNotificationOn());
     PlayerPrefs::DeleteKey("auth_token");
     EXPECT_EQ(session.AuthToken(), "");
-    auto age = SessionManager::Clock::now() - session.LastOptionalUpdatePromptedAt();
+    // Read before the clock: the operands of '-' may be evaluated in either order (aarch64's GCC
+    // reads the right one first), and the age must be taken after the prompt time.
+    const auto promptedAt = session.LastOptionalUpdatePromptedAt();
+    auto age = SessionManager::Clock::now() - promptedAt;
     EXPECT_GE(age, std::chrono::hours(25));
     EXPECT_LT(age, std::chrono::hours(25) + std::chrono::minutes(1));
 }

@@ -10,8 +10,8 @@
 #include "client/board/ludo_board_builder.h"
 #include "client/board/ludo_board_manager.h"
 #include "client/board/token_positioner.h"
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/style/board_layout.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/renderer.h"
@@ -38,12 +38,12 @@ using Kelmir::Ludo::Data::PlayerTurn;
 using Kelmir::Ludo::Data::RoomState;
 using Kelmir::Ludo::Data::User;
 using Kelmir::Ludo::Gameplay::AudioClipType;
-using Kelmir::Ludo::Gameplay::BaseGameController;
 using Kelmir::Ludo::Gameplay::LudoBoardBuilder;
 using Kelmir::Ludo::Gameplay::LudoBoardManager;
 using Kelmir::Ludo::Gameplay::LudoToken;
 using Kelmir::Ludo::Gameplay::LudoTokenAnimations;
 using Kelmir::Ludo::Gameplay::TokenPositioner;
+using Kelmir::Ludo::Gameplay::Controller::BaseGameController;
 using Kelmir::Testing::LogRecorder;
 using Kelmir::Testing::TestApp;
 

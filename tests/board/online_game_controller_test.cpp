@@ -1,7 +1,7 @@
 // The match controller against a real WebSocket server on 127.0.0.1: joining, the registration
 // delay, the cool-down after room snapshots, pings across reconnects, leaving, game over, server
 // errors and the latency. Game time comes from the manual clock; WaitFor only waits for I/O.
-#include "client/match/controller/online_game_controller.h"
+#include "client/match_controller/online_game_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +30,13 @@ using Kelmir::Ludo::Data::Chat;
 using Kelmir::Ludo::Data::Gameover;
 using Kelmir::Ludo::Data::GameRoom;
 using Kelmir::Ludo::Data::ILudoData;
+using Kelmir::Ludo::Data::Init;
 using Kelmir::Ludo::Data::LudoDataManager;
 using Kelmir::Ludo::Data::PawnMove;
 using Kelmir::Ludo::Data::PlayerInput;
 using Kelmir::Ludo::Data::PlayerTurn;
-using Kelmir::Ludo::Gameplay::BaseGameController;
-using Kelmir::Ludo::Gameplay::OnlineGameController;
-using Kelmir::Networking::Init;
+using Kelmir::Ludo::Gameplay::Controller::BaseGameController;
+using Kelmir::Ludo::Gameplay::Controller::OnlineGameController;
 using Kelmir::Networking::WebsocketManager;
 using Kelmir::Testing::DrainFor;
 using Kelmir::Testing::LogRecorder;
@@ -192,6 +192,21 @@ TEST_F(OnlineGameControllerTest, AClosedConnectionLosesItsHandlersOneSecondLater
     EXPECT_EQ(socket->events.Count(), 10u);
     app.StepSeconds(0.2);
     EXPECT_EQ(socket->events.Count(), 0u);
+}
+
+TEST_F(OnlineGameControllerTest, DisablingTakesItsHandlersOffTheSocketAtOnce) {
+    JoinAndRegister();
+    const auto seen = store.seen.size();
+    // The socket lives on (a scene switched off with the controller first): nothing it receives
+    // may reach the disabled controller, not even within the same frame.
+    controllerObject->SetActive(false);
+    EXPECT_EQ(socket->events.Count(), 0u);
+    server.Send(0, Room("77"));
+    server.Send(0, Turn(2));
+    DrainFor(50ms);
+    app.StepFrames(2);
+    EXPECT_EQ(store.seen.size(), seen);
+    EXPECT_EQ(controller->HeldCount(), 0u);
 }
 
 TEST_F(OnlineGameControllerTest, RecordsBeforeTheFirstSnapshotFollowItOneSecondLaterInArrivalOrder) {

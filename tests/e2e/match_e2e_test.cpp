@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/server/support/server_process.h"
+#include "tests/support/core/emulated_command.h"
 #include "tests/support/core/temp_dir.h"
 #include "tests/support/driver/driver_session.h"
 #include "tools/faultproxy/fault_proxy.h"
@@ -116,9 +117,10 @@ protected:
             out << d.client.Output();
         }
         const auto verdict = dir.Path() / "verify_dice.txt";
-        const std::string command = std::string(LUDO_BINARY_DIR "/tools/verify_dice/ludo-verify-dice") +
-                                    " --quiet --seat " + std::to_string(LastOwnSeat()) + " --seed " + seed +
-                                    " " + log.string() + " > " + verdict.string();
+        const std::string command =
+            Kelmir::Testing::EmulatedCommand(LUDO_BINARY_DIR "/tools/verify_dice/ludo-verify-dice") +
+            " --quiet --seat " + std::to_string(LastOwnSeat()) + " --seed " + seed + " " + log.string() +
+            " > " + verdict.string();
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::ifstream in(verdict);
         const std::string said((std::istreambuf_iterator<char>(in)), {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -328,6 +329,54 @@ TEST_F(DesktopHostTest, StatusBarStateFollowsTheClientsRequests) {
     host.Call("ToggleStatusBar", {std::int32_t{1}});
     EXPECT_TRUE(host.statusBarShown);
     EXPECT_FALSE(log.Contains(Engine::LogLevel::Warning, "unknown call"));
+}
+
+// A fake power-supply folder: the mains adapter first, then the battery, as the kernel lists them.
+void WriteSupply(const std::filesystem::path& dir, const std::string& name, const std::string& type,
+                 const std::string& capacity = "", const std::string& status = "") {
+    std::filesystem::create_directories(dir / name);
+    std::ofstream(dir / name / "type") << type << "\n";
+    if (!capacity.empty()) std::ofstream(dir / name / "capacity") << capacity << "\n";
+    if (!status.empty()) std::ofstream(dir / name / "status") << status << "\n";
+}
+
+TEST_F(DesktopHostTest, BatteryIsReportedAtOnceAndAgainWhenItChanges) {
+    Testing::TempDir dir;
+    WriteSupply(dir.Path(), "AC", "Mains");
+    WriteSupply(dir.Path(), "BAT0", "Battery", "57", "Charging");
+    DesktopHostConfig config;
+    config.powerSupplyDir = dir.Path();
+    config.batteryPollMs = 20;
+    DesktopHost host(config);
+    host.Call("ObserveBattery", {});
+    Engine::MainThreadQueue::Drain();
+    ASSERT_EQ(receiver.messages.size(), 1u);
+    EXPECT_EQ(receiver.messages[0], std::make_pair(std::string("BatteryChanged"), std::string("57,100,1")));
+
+    WriteSupply(dir.Path(), "BAT0", "Battery", "56", "Discharging");
+    ASSERT_TRUE(Testing::WaitFor([&] { return receiver.messages.size() == 2; }));
+    EXPECT_EQ(receiver.messages[1].second, "56,100,0");
+    // A second request gets the reading again, and no second watcher repeats each change.
+    host.Call("ObserveBattery", {});
+    Engine::MainThreadQueue::Drain();
+    ASSERT_EQ(receiver.messages.size(), 3u);
+    WriteSupply(dir.Path(), "BAT0", "Battery", "100", "Full");
+    ASSERT_TRUE(Testing::WaitFor([&] { return receiver.messages.size() == 4; }));
+    EXPECT_EQ(receiver.messages[3].second, "100,100,1");
+    Testing::DrainFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(receiver.messages.size(), 4u);
+}
+
+TEST(DesktopHostBattery, OnlyAReadableBatteryIsReported) {
+    Testing::TempDir dir;
+    EXPECT_EQ(DesktopHost::ReadBattery(dir.Path() / "missing"), "");
+    WriteSupply(dir.Path(), "AC", "Mains", "100");
+    WriteSupply(dir.Path(), "BAT0", "Battery", "full");
+    EXPECT_EQ(DesktopHost::ReadBattery(dir.Path()), "");
+    WriteSupply(dir.Path(), "BAT1", "Battery", "130");
+    EXPECT_EQ(DesktopHost::ReadBattery(dir.Path()), "");
+    WriteSupply(dir.Path(), "BAT2", "Battery", "8", "Not charging");
+    EXPECT_EQ(DesktopHost::ReadBattery(dir.Path()), "8,100,0");
 }
 
 }  // namespace

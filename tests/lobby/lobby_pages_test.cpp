@@ -30,6 +30,7 @@
 #include "tests/support/core/test_app.h"
 #include "tests/support/net/test_http_server.h"
 #include "tests/support/net/wait_for.h"
+#include "tests/support/pages/page_test.h"
 
 namespace Kelmir::UI {
 namespace {
@@ -41,9 +42,7 @@ using Testing::TestHttpResponse;
 namespace Models = Networking::DataModels;
 using namespace std::chrono_literals;
 
-std::string Ok(const std::string& data) {
-    return R"({"success":true,"msg":"","err_code":"","data":)" + data + "}";
-}
+using Testing::PageTest;
 
 const std::string Battles = R"([
   {"id":1,"game_id":1,"room_size":2,"entry_fee":0,"win_amounts":[]},
@@ -51,81 +50,35 @@ const std::string Battles = R"([
   {"id":3,"game_id":1,"room_size":4,"entry_fee":5,"win_amounts":[{"amount":"12.5"},{"amount":"abc"}]}])";
 
 std::string StartData(int id, float fee) {
-    return Ok(
+    return PageTest::Ok(
         R"({"socket_url":"ws://127.0.0.1:1/game","token":"t","room_id":"9","from_main":3,"from_win":1.5,)"
         R"("from_bonus":0.5,"from_cashback":0,"battle_info":{"id":)" +
         std::to_string(id) + R"(,"game_id":1,"room_size":2,"entry_fee":)" + std::to_string(fee) +
         R"(,"win_amounts":[{"amount":"9"}]}})");
 }
 
-class LobbyPagesTest : public ::testing::Test {
+class LobbyPagesTest : public Testing::PageTest {
 protected:
     void SetUp() override {
-        Engine::Input::Reset();
-        App::RegisterScenes();
+        StartServer();
         PageRegistry::Clear();
         RegisterLobbyPages();
-        http.SetHandler([this](const Testing::TestHttpRequest& request) { return Answer(request); });
-        auto& session = SessionManager::GetInstance();
-        auto config = std::make_shared<Models::BaseConfigData>();
-        config->baseUrl = http.Url("/api/v1/");
-        config->isLogsEnabled = true;
-        config->appType = "ps";
-        session.SetAppConfig(config);
-        SetRealMoney(true);
-        session.SetLobbyData(nullptr);
-        Engine::PlayerPrefs::SetString(SessionManager::AuthTokenKey, "token");
-        Engine::SceneManager::LoadScene(AppSceneManager::AuthScene);
-        app.StepFrames(2);
-        Networking::APIManager::Instance->SetBaseConfig();
+        SetBuild("ps", true);
+        SessionManager::GetInstance().SetLobbyData(nullptr);
+        SignIn();
+        // Start data and battle lists keyed by the request's id: "game/start#3", "game/battles#2".
+        special = [this](const std::string& key,
+                         const Testing::TestHttpRequest& request) -> std::optional<TestHttpResponse> {
+            if (key != "game/start" && key != "game/battles") return std::nullopt;
+            auto pos = request.body.find(key == "game/start" ? "\"battle_id\":\"" : "\"game_id\":\"");
+            if (pos == std::string::npos) return std::nullopt;
+            auto start = request.body.find(":\"", pos) + 2;
+            std::string id = request.body.substr(start, request.body.find('"', start) - start);
+            return Routed(key + "#" + id);
+        };
     }
     void TearDown() override { SessionManager::GetInstance().SetLobbyData(nullptr); }
 
-    void SetRealMoney(bool on) {
-        auto init = std::make_shared<Models::InitData>();
-        init->enable_rmg = on;
-        // No lobby server in these tests: the socket's address stays empty.
-        SessionManager::GetInstance().SetInitData(init);
-    }
-    void Route(const std::string& path, std::string body, std::chrono::milliseconds delay = 0ms) {
-        std::lock_guard lock(mutex);
-        routes[path] = {200, {}, std::move(body), delay};
-    }
-    TestHttpResponse Answer(const Testing::TestHttpRequest& request) {
-        std::lock_guard lock(mutex);
-        std::string key = request.target.substr(request.target.find("/api/v1/") + 8);
-        if (key == "game/start" || key == "game/battles") {
-            // Keyed by the request's id: "game/start#3", "game/battles#2".
-            auto pos = request.body.find(key == "game/start" ? "\"battle_id\":\"" : "\"game_id\":\"");
-            if (pos != std::string::npos) {
-                auto start = request.body.find(":\"", pos) + 2;
-                std::string id = request.body.substr(start, request.body.find('"', start) - start);
-                if (routes.count(key + "#" + id)) return routes[key + "#" + id];
-            }
-        }
-        if (routes.count(key)) return routes[key];
-        return {404, {}, "{}"};
-    }
-    // Runs frames with loopback I/O between them until pred() holds (watchdog: 600 frames).
-    bool Pump(const std::function<bool()>& pred, int frames = 600) {
-        for (int i = 0; i < frames; ++i) {
-            if (pred()) return true;
-            app.StepFrames(1);
-            Testing::DrainFor(2ms);
-        }
-        return pred();
-    }
-    void Settle(int frames = 40) {
-        Pump([] { return false; }, frames);
-    }
-
-    template <class T>
-    T* Find() {
-        for (auto* scene : Engine::SceneManager::LoadedScenes())
-            for (auto* root : scene->RootObjects())
-                for (auto* c : root->GetComponentsInChildren<T>(true)) return c;
-        return nullptr;
-    }
     HomePage* EnterLobby() {
         Route("profile/details", Ok("{}"));
         Route("wallet/details", Ok(R"({"total_balance":125.5})"));
@@ -168,15 +121,6 @@ protected:
             if (request.target.find("game/start") != std::string::npos) ++count;
         return count;
     }
-
-    Testing::TestApp app;
-    Testing::FakeHostChannel host;
-    Testing::LogRecorder log;
-    Engine::EventSystem events;
-    // Before the server: its thread may still be answering while the fixture is torn down.
-    std::mutex mutex;
-    std::map<std::string, TestHttpResponse> routes;
-    Testing::TestHttpServer http;
 };
 
 TEST_F(LobbyPagesTest, HomeShowsBalanceAndBadgesAndAnEmptyBannerListHidesTheStripForGood) {
@@ -435,7 +379,7 @@ TEST_F(LobbyPagesTest, ConfirmAndPlayReloadsMissingDataThenStartsTheMatchAndRefr
     Route("game/start#2", "not json", 0ms);
     {
         std::lock_guard lock(mutex);
-        routes["game/start#2"].status = 500;
+        routes["game/start#2"].front().status = 500;
     }
     AppSceneManager::UnloadLudoGamePlayScene(false);
     ASSERT_TRUE(Pump([&] { return StartRequests() >= 3 && !UILoadingScreen::IsVisible(); })) << log.Dump();

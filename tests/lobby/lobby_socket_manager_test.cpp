@@ -1,7 +1,7 @@
 // The lobby socket against a real WebSocket server on 127.0.0.1: the wait for the init data,
 // "Init" with the token, the late handler registration, pings and the hard disconnect. Timing
 // runs on the manual clock; real time only waits for loopback I/O.
-#include "client/match/lobby_socket_manager.h"
+#include "client/lobby_socket/lobby_socket_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +22,11 @@
 namespace {
 
 using Kelmir::Engine::GameObject;
-using Kelmir::Networking::ILobbyData;
-using Kelmir::Networking::LobbySocketManager;
 using Kelmir::Networking::WebsocketManager;
 using Kelmir::Networking::DataModels::InitData;
 using Kelmir::Networking::DataModels::LobbyData;
+using Kelmir::Networking::Lobby::ILobbyData;
+using Kelmir::Networking::Lobby::LobbySocketManager;
 using Kelmir::Networking::Session::SessionManager;
 using Kelmir::Testing::DrainFor;
 using Kelmir::Testing::LogRecorder;

@@ -29,6 +29,7 @@
 #include "tests/support/core/test_app.h"
 #include "tests/support/net/test_http_server.h"
 #include "tests/support/net/wait_for.h"
+#include "tests/support/pages/page_test.h"
 
 namespace Kelmir::UI {
 namespace {
@@ -38,10 +39,6 @@ using SceneManagement::AppSceneManager;
 using Testing::TestHttpResponse;
 namespace Models = Networking::DataModels;
 using namespace std::chrono_literals;
-
-std::string Ok(const std::string& data) {
-    return R"({"success":true,"msg":"","err_code":"","data":)" + data + "}";
-}
 
 std::string Tournament(int id, const char* fee, const char* status = "LIVE") {
     return R"({"id":)" + std::to_string(id) + R"(,"status":")" + status +
@@ -58,81 +55,34 @@ std::string Entry(int userId, int rank, int entryNo) {
            R"(,"status":"PENDING","amount":"0","entry_no":)" + std::to_string(entryNo) + "}";
 }
 
-class TournamentPagesTest : public ::testing::Test {
+class TournamentPagesTest : public Testing::PageTest {
 protected:
     void SetUp() override {
-        Engine::Input::Reset();
-        App::RegisterScenes();
+        StartServer();
         PageRegistry::Clear();
         RegisterLobbyPages();
-        http.SetHandler([this](const Testing::TestHttpRequest& request) { return Answer(request); });
-        auto& session = SessionManager::GetInstance();
-        auto config = std::make_shared<Models::BaseConfigData>();
-        config->baseUrl = http.Url("/api/v1/");
-        session.SetAppConfig(config);
-        SetRealMoney(true);
+        SetBuild("", true, false);
         auto user = std::make_shared<Models::VerifyOTPResponse>();
         user->id = 42;
-        session.SetOTPLoginData(user);
-        Engine::PlayerPrefs::SetString(SessionManager::AuthTokenKey, "token");
-        Engine::SceneManager::LoadScene(AppSceneManager::AuthScene);
-        app.StepFrames(2);
-        Networking::APIManager::Instance->SetBaseConfig();
+        SessionManager::GetInstance().SetOTPLoginData(user);
+        SignIn();
+        // Answers for a path, or for a path and page ("tournaments/list#1").
+        special = [this](const std::string& key,
+                         const Testing::TestHttpRequest& request) -> std::optional<TestHttpResponse> {
+            auto page = request.body.find("\"page\":");
+            if (page == std::string::npos) return std::nullopt;
+            std::string number =
+                request.body.substr(page + 7, request.body.find_first_of(",}", page) - page - 7);
+            return Routed(key + "#" + number);
+        };
         Route("profile/details", Ok("{}"));
         Route("wallet/details", Ok(R"({"total_balance":80})"));
         Route("menu/home", Ok("{}"));
-        AppSceneManager::LoadMainUIScene();
-        app.StepFrames(3);
+        EnterMainScene();
         Settle();
     }
     void TearDown() override { SessionManager::GetInstance().SetOTPLoginData(nullptr); }
 
-    void SetRealMoney(bool on) {
-        auto init = std::make_shared<Models::InitData>();
-        init->enable_rmg = on;
-        SessionManager::GetInstance().SetInitData(init);
-    }
-    // Answers for a path, or for a path and page ("tournaments/list#1").
-    void Route(const std::string& key, std::string body) {
-        std::lock_guard lock(mutex);
-        routes[key] = {200, {}, std::move(body)};
-    }
-    TestHttpResponse Answer(const Testing::TestHttpRequest& request) {
-        std::lock_guard lock(mutex);
-        std::string key = request.target.substr(request.target.find("/api/v1/") + 8);
-        auto page = request.body.find("\"page\":");
-        if (page != std::string::npos) {
-            std::string number =
-                request.body.substr(page + 7, request.body.find_first_of(",}", page) - page - 7);
-            if (routes.count(key + "#" + number)) return routes[key + "#" + number];
-        }
-        if (routes.count(key)) return routes[key];
-        return {404, {}, "{}"};
-    }
-    bool Pump(const std::function<bool()>& pred, int frames = 600) {
-        for (int i = 0; i < frames; ++i) {
-            if (pred()) return true;
-            app.StepFrames(1);
-            Testing::DrainFor(2ms);
-        }
-        return pred();
-    }
-    void Settle(int frames = 40) {
-        Pump([] { return false; }, frames);
-    }
-    int Requests(const std::string& path) {
-        int count = 0;
-        for (const auto& request : http.Requests())
-            if (request.target.find(path) != std::string::npos) ++count;
-        return count;
-    }
-    template <class T>
-    T* Find() {
-        for (auto* scene : Engine::SceneManager::LoadedScenes())
-            for (auto* root : scene->RootObjects())
-                for (auto* c : root->GetComponentsInChildren<T>(true)) return c;
-        return nullptr;
-    }
     std::vector<int> Shown(Utilities::PooledScrollView* view) {
         std::vector<int> ids;
         for (const auto& record : *view->dataList) {
@@ -142,15 +92,6 @@ protected:
         }
         return ids;
     }
-
-    Testing::TestApp app;
-    Testing::FakeHostChannel host;
-    Testing::LogRecorder log;
-    Engine::EventSystem events;
-    // Before the server: its thread may still be answering while the fixture is torn down.
-    std::mutex mutex;
-    std::map<std::string, TestHttpResponse> routes;
-    Testing::TestHttpServer http;
 };
 
 TEST_F(TournamentPagesTest, WithRealMoneyOffAnAllPaidPageAddsNothingYetPagingGoesOnUntilAnEmptyPage) {

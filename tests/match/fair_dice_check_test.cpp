@@ -14,6 +14,7 @@
 
 #include "client/match/ludo_data_manager.h"
 #include "common/digest.h"
+#include "tests/support/core/emulated_command.h"
 #include "tests/support/core/log_recorder.h"
 
 namespace {
@@ -268,7 +269,8 @@ TEST(FairDiceCheck, TheOrderOfCommitmentAndSeedIsProvedOrFails) {
 // ludo-verify-dice answers in its exit status: 0 verified, 1 a roll that does not match, 2 a
 // record it cannot read; it finds the record in a whole client log.
 TEST(FairDiceCheck, TheCommandSaysSoInItsExitStatus) {
-    const std::string tool = LUDO_BINARY_DIR "/tools/verify_dice/ludo-verify-dice";
+    const std::string tool =
+        Kelmir::Testing::EmulatedCommand(LUDO_BINARY_DIR "/tools/verify_dice/ludo-verify-dice");
     const std::string dir = ::testing::TempDir();
     auto run = [&](const std::string& name, const std::string& text, const std::string& args = "") {
         const std::string path = dir + "/" + name;

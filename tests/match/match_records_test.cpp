@@ -87,7 +87,7 @@ TEST(MatchRecords, PawnsAreIdentifiedBySeatAndNumberOnly) {
 }
 
 TEST(MatchRecords, OutboundRecordsWriteEveryFieldInOrderWithNullTexts) {
-    Kelmir::Networking::Init init;
+    Kelmir::Ludo::Data::Init init;
     init.user_id = "7";
     EXPECT_EQ(
         init.ToJson(),

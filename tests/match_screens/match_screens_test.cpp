@@ -10,8 +10,8 @@
 
 #include "client/backend/session_manager.h"
 #include "client/board/ludo_board_builder.h"
-#include "client/match/controller/base_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/base_game_controller.h"
 #include "client/match_screens/ludo_gameplay_scene.h"
 #include "client/match_screens/match_screens_builder.h"
 #include "client/match_screens/number_text.h"
@@ -41,8 +41,8 @@ using Ludo::Data::Player;
 using Ludo::Data::RoomState;
 using Ludo::Data::User;
 using Ludo::Gameplay::AudioClipType;
-using Ludo::Gameplay::BaseGameController;
 using Ludo::Gameplay::LudoAudioManager;
+using Ludo::Gameplay::Controller::BaseGameController;
 using Ludo::Gameplay::UI::DiceState;
 using Ludo::Gameplay::UI::FormatNumber;
 using Ludo::Gameplay::UI::GameplayPlayerUI;
@@ -60,7 +60,7 @@ class RecordingController : public BaseGameController {
     ENGINE_REFS(RecordingController)
 
 public:
-    void ReadyForTheGame(Networking::Init init) override {
+    void ReadyForTheGame(Ludo::Data::Init init) override {
         Calls().push_back("ready:" + init.user_id.str() + ":" + init.room_id.str() + ":" +
                           std::to_string(init.room_size) + ":" + init.socket_url.str());
     }

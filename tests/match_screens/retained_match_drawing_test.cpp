@@ -2,8 +2,15 @@
 // with the countdown, banner and dice, pawns leaving their yards and hopping along the track, a
 // capture sending a pawn home, a chat bubble, and the result screen. At sampled frames the pixels
 // kept by redrawing only changed areas must equal the whole frame drawn again from its calls.
+// Every 50th frame is kept as a PNG under frames/scripted_match/ in the build tree; a cross build
+// (LUDO_NATIVE_FRAMES) compares its frames with the native tree's there. They are not byte-identical:
+// SDL's software renderer blends translucent pixels with SIMD code on x86-64 and with plain C on
+// arm64, and the two round differently, so the bound below is what that rounding can reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +18,7 @@
 #include "client/match/ludo_data_manager.h"
 #include "client/match_screens/ludo_gameplay_scene.h"
 #include "engine/core/game_object.h"
+#include "engine/gfx/image.h"
 #include "engine/gfx/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_painter.h"
@@ -66,6 +74,37 @@ protected:
 
     void TearDown() override { LudoDataManager::ClearAllListeners(); }
 
+    // A kept frame: saved for a person to look at, and in a cross build held against the native
+    // tree's frame of the same number.
+    void KeepFrame() {
+        auto pixels = renderer->ReadPixels();
+        ASSERT_TRUE(pixels);
+        const auto dir = std::filesystem::path(LUDO_BINARY_DIR) / "frames" / "scripted_match";
+        std::filesystem::create_directories(dir);
+        const std::string name = "frame_" + std::to_string(frame) + ".png";
+        ASSERT_TRUE(pixels->SavePng(dir / name));
+#ifdef LUDO_NATIVE_FRAMES
+        auto native = Engine::Gfx::Image::Load(std::filesystem::path(LUDO_NATIVE_FRAMES) / name);
+        ASSERT_TRUE(native) << "no native frame " << name << " (scripts/test --arm64 draws them first)";
+        ASSERT_EQ(native->Width(), pixels->Width());
+        ASSERT_EQ(native->Height(), pixels->Height());
+        const auto& a = native->Pixels();
+        const auto& b = pixels->Pixels();
+        int worst = 0;
+        size_t differing = 0;
+        for (size_t i = 0; i < a.size(); i += 4) {
+            int delta = 0;
+            for (size_t c = 0; c < 4; ++c) delta = std::max(delta, std::abs(int(a[i + c]) - int(b[i + c])));
+            worst = std::max(worst, delta);
+            differing += delta > 0;
+        }
+        EXPECT_LE(worst, MaxChannelDelta) << name;
+        EXPECT_LE(differing * 100, a.size() / 4 * MaxDifferingPercent)
+            << name << ": " << differing << " pixels";
+        ++compared;
+#endif
+    }
+
     // Runs `frames` frames, checking every `every`-th against a whole redraw.
     void Run(int frames, int every = 5) {
         for (int i = 0; i < frames; ++i) {
@@ -74,6 +113,7 @@ protected:
             auto d = FullRedrawCheck::Compare(*renderer);
             ASSERT_TRUE(d.Same()) << "frame " << frame << ": " << d.Describe();
             ++checked;
+            if (frame % 50 == 0) ASSERT_NO_FATAL_FAILURE(KeepFrame());
         }
     }
 
@@ -86,6 +126,11 @@ protected:
     LudoDataManager store;
     int frame = 0;
     int checked = 0;
+    int compared = 0;
+    // Blending rounding on another processor: a channel off by a few steps in a small share of
+    // the pixels (anti-aliased edges and translucent layers); a wrong shape or colour is far more.
+    static constexpr int MaxChannelDelta = 6;
+    static constexpr size_t MaxDifferingPercent = 3;
 };
 
 TEST_F(RetainedMatchDrawingTest, AWholeMatchKeepsTheSamePixelsAsAWholeRedraw) {
@@ -145,6 +190,9 @@ TEST_F(RetainedMatchDrawingTest, AWholeMatchKeepsTheSamePixelsAsAWholeRedraw) {
     store.SetGameoverData(over);
     ASSERT_NO_FATAL_FAILURE(Run(90));
     EXPECT_EQ(checked, (12 * 60 + 90) / 5);
+#ifdef LUDO_NATIVE_FRAMES
+    EXPECT_EQ(compared, (12 * 60 + 90) / 50);
+#endif
 }
 
 }  // namespace

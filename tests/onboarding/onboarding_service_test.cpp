@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/digest.h"
-#include "server/core/dev_seed.h"
+#include "server/api/dev_seed.h"
 #include "tests/server/support/loopback_http.h"
 #include "tests/server/support/server_process.h"
 #include "tests/support/core/temp_dir.h"

@@ -141,7 +141,7 @@ TEST_F(GameHistoryPagesTest, ATabIntentLoadsThatTabAloneAndOnlyItsAnswerEndsTheL
     // The battles tab was shown last; the intent asks for the tournaments, which answer slowly.
     {
         std::lock_guard lock(mutex);
-        routes["tournaments/history"].delay = std::chrono::milliseconds(400);
+        routes["tournaments/history"].front().delay = std::chrono::milliseconds(400);
     }
     MainViewController::Instance->ShowPage(UIPageType::GAMEHISTORY, false);
     Testing::DrainFor(std::chrono::milliseconds(150));
@@ -161,7 +161,7 @@ TEST_F(GameHistoryPagesTest, ARecycledRowKeepsThePicturesOfTheBattleItShows) {
     for (const char* name : {"pic/late.png", "pic/own.png"}) {
         Route(name, png.str());
         std::lock_guard lock(mutex);
-        routes[name].delay = std::chrono::milliseconds(300);
+        routes[name].front().delay = std::chrono::milliseconds(300);
     }
     Route("profile/details", Ok(R"({"id":7,"name":"Me"})"));
     MainViewController::Instance->FetchProfileDetails();

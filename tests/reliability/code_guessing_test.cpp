@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "server/core/http_listener.h"
-#include "server/core/rest_service.h"
+#include "server/api/rest_service.h"
+#include "server/net/http_listener.h"
 #include "server/store/store.h"
 #include "tests/reliability/books_audit.h"
 #include "tests/server/support/loopback_http.h"

@@ -14,8 +14,8 @@
 
 #include "client/board/ludo_board_builder.h"
 #include "client/board/ludo_board_manager.h"
-#include "client/match/controller/online_game_controller.h"
 #include "client/match/ludo_data_manager.h"
+#include "client/match_controller/online_game_controller.h"
 #include "client/socket/client_limits.h"
 #include "client/socket/websocket_manager.h"
 #include "engine/core/device.h"
@@ -35,13 +35,13 @@ using Kelmir::Engine::GameObject;
 using Kelmir::Engine::Log;
 using Kelmir::Engine::LogLevel;
 using Kelmir::Engine::Net::NetSettings;
+using Kelmir::Ludo::Data::Init;
 using Kelmir::Ludo::Data::LudoDataManager;
 using Kelmir::Ludo::Gameplay::LudoBoardBuilder;
 using Kelmir::Ludo::Gameplay::LudoBoardManager;
 using Kelmir::Ludo::Gameplay::LudoToken;
-using Kelmir::Ludo::Gameplay::OnlineGameController;
+using Kelmir::Ludo::Gameplay::Controller::OnlineGameController;
 using Kelmir::Networking::ClientLimits;
-using Kelmir::Networking::Init;
 using Kelmir::Networking::WebsocketManager;
 using Kelmir::Testing::LogRecorder;
 using Kelmir::Testing::LogSecretScan;

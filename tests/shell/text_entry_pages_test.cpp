@@ -13,7 +13,7 @@
 #include "client/shell/auth_view_controller.h"
 #include "client/shell/page_text_entry.h"
 #include "client/style/style.h"
-#include "client/support/support_pages.h"
+#include "client/support_chat/support_pages.h"
 #include "client/ui_toolkit/input_field_deselector.h"
 #include "client/ui_toolkit/input_field_scroll_fixer.h"
 #include "client/ui_toolkit/kelmir_input_field.h"
@@ -70,7 +70,7 @@ protected:
     void RegisterPages() override {
         UI::RegisterOnboardingPages();
         UI::RegisterLobbyPages();
-        UI::RegisterSupportPages();
+        UI::SupportChat::RegisterSupportPages();
         UI::RegisterWalletPages();
         UI::RegisterProfilePages();
     }

@@ -8,15 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "client/shell/ui_toast.h"
-#include "client/support/support_pages.h"
-#include "client/support/ui_support_chat_list_page.h"
+#include "client/support_chat/support_pages.h"
+#include "client/support_chat/ui_support_chat_list_page.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/image.h"
 #include "tests/support/core/temp_dir.h"
 #include "tests/support/pages/main_scene_test.h"
 #include "tools/faultproxy/fault_proxy.h"
 
-namespace Kelmir::UI {
+namespace Kelmir::UI::SupportChat {
 namespace {
 
 using Json = nlohmann::json;
@@ -440,4 +440,4 @@ TEST_F(SupportChatTest, EmailButtonOpensAMailToSupport) {
 }
 
 }  // namespace
-}  // namespace Kelmir::UI
+}  // namespace Kelmir::UI::SupportChat

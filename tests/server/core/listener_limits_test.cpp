@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "server/core/http_listener.h"
+#include "server/net/http_listener.h"
 #include "tests/server/support/loopback_http.h"
 #include "tests/server/support/raw_peer.h"
 

@@ -1,7 +1,7 @@
 // One-time code limits over a clock the test steps: per number over a sliding hour, per caller
 // address, for the whole service, wrong tries and lock-outs per number, the service's guess
 // budget, and the tables shrinking back once nothing is left to guard.
-#include "server/core/otp_service.h"
+#include "server/api/otp_service.h"
 
 #include <gtest/gtest.h>
 

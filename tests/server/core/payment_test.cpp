@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/digest.h"
-#include "server/core/secrets.h"
+#include "server/api/secrets.h"
 #include "server/store/session_region.h"
 #include "tests/server/core/rest_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <future>
 
-#include "server/core/dev_seed.h"
+#include "server/api/dev_seed.h"
 #include "tests/support/postgres/postgres_cluster.h"
 
 namespace Kelmir::Server::Testing {

@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "server/core/http_listener.h"
-#include "server/core/rest_service.h"
-#include "server/core/store_game_backend.h"
+#include "server/api/rest_service.h"
+#include "server/backend/store_game_backend.h"
+#include "server/net/http_listener.h"
 #include "server/store/store.h"
 #include "tests/server/support/loopback_http.h"
 

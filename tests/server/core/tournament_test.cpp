@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/digest.h"
-#include "server/core/tournament_service.h"
+#include "server/api/tournament_service.h"
 #include "server/store/tournament_store.h"
 #include "tests/server/core/rest_fixture.h"
 

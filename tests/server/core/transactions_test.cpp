@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "server/core/dev_seed.h"
+#include "server/api/dev_seed.h"
 #include "server/store/tournament_store.h"
 #include "tests/server/core/rest_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/core/tax_year_service.h"
+#include "server/api/tax_year_service.h"
 #include "tests/server/core/rest_fixture.h"
 
 namespace Kelmir::Server::Testing {

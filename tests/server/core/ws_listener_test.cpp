@@ -11,7 +11,7 @@
 #include <set>
 #include <thread>
 
-#include "server/core/http_listener.h"
+#include "server/net/http_listener.h"
 
 namespace Kelmir::Server {
 namespace {

@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "server/core/http_listener.h"
 #include "server/game/game_server.h"
 #include "server/game/memory_game_backend.h"
+#include "server/net/http_listener.h"
 
 namespace Kelmir::Server {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/core/ws_endpoint.h"
+#include "server/net/ws_endpoint.h"
 
 namespace Kelmir::Server::Testing {
 

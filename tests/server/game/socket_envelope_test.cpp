@@ -1,7 +1,7 @@
 // The frame shapes both sockets accept and write.
-#include "server/core/socket_envelope.h"
+#include "server/net/socket_envelope.h"
 
-#include "server/core/frame_writer.h"
+#include "server/net/frame_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace Kelmir::Testing {
 
@@ -50,6 +51,14 @@ bool DriverClient::Launch(const std::filesystem::path& program, const std::vecto
         args.push_back("--size");
         args.push_back(size);
     }
+    // LUDO_TEST_EMULATOR="qemu-aarch64 -L <sysroot>" runs a program of another processor's build
+    // (scripts/test --arm64): the emulator's words go first.
+    if (const char* emulator = std::getenv("LUDO_TEST_EMULATOR"); emulator && *emulator) {
+        std::vector<std::string> words;
+        std::istringstream in(emulator);
+        for (std::string word; in >> word;) words.push_back(word);
+        args.insert(args.begin(), words.begin(), words.end());
+    }
     pid = ::fork();
     if (pid < 0) {
         error = "fork failed";
@@ -63,7 +72,7 @@ bool DriverClient::Launch(const std::filesystem::path& program, const std::vecto
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(out[1]);

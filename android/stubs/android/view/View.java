@@ -4,5 +4,11 @@ package android.view;
 import android.content.Context;
 
 public class View {
-    public View(Context context) { throw new RuntimeException("Stub!"); }
+    public interface OnApplyWindowInsetsListener {
+        WindowInsets onApplyWindowInsets(View v, WindowInsets insets);
+    }
+
+    public View(Context context) {}
+    public void setOnApplyWindowInsetsListener(OnApplyWindowInsetsListener listener) { throw new RuntimeException("Stub!"); }
+    public WindowInsets onApplyWindowInsets(WindowInsets insets) { throw new RuntimeException("Stub!"); }
 }

@@ -4,4 +4,5 @@ package android.view;
 public abstract class Window {
     public void addFlags(int flags) { throw new RuntimeException("Stub!"); }
     public void clearFlags(int flags) { throw new RuntimeException("Stub!"); }
+    public View getDecorView() { throw new RuntimeException("Stub!"); }
 }

@@ -51,7 +51,7 @@ final class CheckoutView {
     private void report(String status, String message) {
         if (reported) return;
         reported = true;
-        HostMessages.toBridge("WebViewAddMoneyResponse",
+        HostMessages.toBridge(HostMessages.WEB_VIEW_ADD_MONEY_RESPONSE,
                 new JsonText().put("message", message).put("txStatus", status).toString());
         close();
     }

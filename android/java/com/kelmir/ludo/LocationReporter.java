@@ -42,7 +42,7 @@ final class LocationReporter {
             manager.requestSingleUpdate(provider, this::describe, Looper.getMainLooper());
         } catch (SecurityException revoked) {
             // The permission was taken back between the check and the call.
-            HostMessages.toBridge("UserLocationDenied", "denied");
+            HostMessages.toBridge(HostMessages.USER_LOCATION_DENIED, "denied");
         }
     }
 
@@ -60,7 +60,7 @@ final class LocationReporter {
             } catch (IOException unreachable) {
                 Log.w(TAG, "GetUserLocation: the region could not be looked up");
             }
-            HostMessages.toBridge("UserLocationReceived",
+            HostMessages.toBridge(HostMessages.USER_LOCATION_RECEIVED,
                     new JsonText().put("state", state).put("longitude", longitude).put("latitude", latitude).toString());
         }, "location").start();
     }

@@ -4,16 +4,21 @@ import android.Manifest;
 import android.app.Activity;
 import android.content.ActivityNotFoundException;
 import android.content.ClipData;
+import android.content.BroadcastReceiver;
 import android.content.ClipboardManager;
 import android.content.Context;
 import android.content.Intent;
+import android.content.IntentFilter;
 import android.content.IntentSender;
 import android.content.pm.PackageManager;
 import android.net.Uri;
+import android.os.BatteryManager;
 import android.os.Build;
 import android.provider.Settings;
 import android.util.Log;
+import android.view.View;
 import android.view.Window;
+import android.view.WindowInsets;
 import android.view.WindowManager;
 import org.libsdl.app.SDLActivity;
 
@@ -45,7 +50,7 @@ public class LudoActivity extends SDLActivity {
     }
 
     public void GetBaseConfig() {
-        HostMessages.toBridge("SetBaseConfig", new JsonText()
+        HostMessages.toBridge(HostMessages.SET_BASE_CONFIG, new JsonText()
                 .put("baseUrl", HostSettings.BASE_URL)
                 .put("isLogsEnabled", HostSettings.LOGS_ENABLED)
                 .put("environment", HostSettings.ENVIRONMENT)
@@ -56,7 +61,7 @@ public class LudoActivity extends SDLActivity {
     /** Device details with the push token, once the push service has one. */
     public void GetFCMToken() {
         String udid = Settings.Secure.getString(getContentResolver(), Settings.Secure.ANDROID_ID);
-        sdks.fetchPushToken(token -> HostMessages.toBridge("DeviceDetailsReceived", new JsonText()
+        sdks.fetchPushToken(token -> HostMessages.toBridge(HostMessages.DEVICE_DETAILS_RECEIVED, new JsonText()
                 .put("platform", "android")
                 .put("brand", Build.BRAND)
                 .put("model", Build.MODEL)
@@ -79,7 +84,7 @@ public class LudoActivity extends SDLActivity {
     public void StartSMSRetrieverClient() {
         sdks.listenForSms(message -> {
             String code = SmsCodes.find(message);
-            if (code != null) HostMessages.toBridge("OTPReceived", code);
+            if (code != null) HostMessages.toBridge(HostMessages.OTP_RECEIVED, code);
         });
     }
 
@@ -118,6 +123,76 @@ public class LudoActivity extends SDLActivity {
 
     public void LogFirebaseAnalytics(String userId, String sessionId, String eventName, String eventData) {
         sdks.logEvent(userId, sessionId, eventName, eventData);
+    }
+
+    private BroadcastReceiver batteryReceiver;
+
+    /**
+     * The battery level and charging state for the client's status bar ("ObserveBattery"): now,
+     * from the sticky battery broadcast, and again on every change, each as "BatteryChanged" with
+     * "level,scale,charging". One receiver for the activity's life; a repeated request only reads
+     * the sticky broadcast again.
+     */
+    public void ObserveBattery() {
+        IntentFilter filter = new IntentFilter(Intent.ACTION_BATTERY_CHANGED);
+        Intent sticky;
+        if (batteryReceiver == null) {
+            batteryReceiver = new BroadcastReceiver() {
+                @Override
+                public void onReceive(Context context, Intent intent) { reportBattery(intent); }
+            };
+            sticky = registerReceiver(batteryReceiver, filter);
+        } else {
+            sticky = registerReceiver(null, filter);
+        }
+        if (sticky != null) reportBattery(sticky);
+    }
+
+    /** "level,scale,charging" of a battery broadcast; null when it carries no usable level. */
+    static String batteryText(Intent intent) {
+        int level = intent.getIntExtra(BatteryManager.EXTRA_LEVEL, -1);
+        int scale = intent.getIntExtra(BatteryManager.EXTRA_SCALE, -1);
+        if (scale <= 0 || level < 0 || level > scale) return null;
+        int status = intent.getIntExtra(BatteryManager.EXTRA_STATUS, BatteryManager.BATTERY_STATUS_UNKNOWN);
+        // Full on the charger counts as charging, as the phone's own status bar shows it.
+        boolean charging = status == BatteryManager.BATTERY_STATUS_CHARGING || status == BatteryManager.BATTERY_STATUS_FULL;
+        return level + "," + scale + "," + (charging ? 1 : 0);
+    }
+
+    private static void reportBattery(Intent intent) {
+        String text = intent == null ? null : batteryText(intent);
+        if (text == null) {
+            Log.w(TAG, "battery broadcast without a usable level");
+            return;
+        }
+        HostMessages.toBridge(HostMessages.BATTERY_CHANGED, text);
+    }
+
+    private int reportedKeyboardHeight = -1;
+
+    /**
+     * The on-screen keyboard's height for the client's layouts ("ObserveKeyboardHeight"): from the
+     * window's insets on every pass, reported as "KeyboardHeightChanged" when it changes. The
+     * height is the keyboard's inset from the bottom of the screen, the navigation bar included
+     * while the keyboard is up, 0 while it is down.
+     */
+    public void ObserveKeyboardHeight() {
+        runOnUiThread(() -> {
+            Window window = getWindow();
+            View decor = window == null ? null : window.getDecorView();
+            if (decor == null) {
+                Log.w(TAG, "ObserveKeyboardHeight without a window");
+                return;
+            }
+            decor.setOnApplyWindowInsetsListener((view, insets) -> {
+                int height = Math.max(0, insets.getInsets(WindowInsets.Type.ime()).bottom);
+                if (height != reportedKeyboardHeight) {
+                    reportedKeyboardHeight = height;
+                    HostMessages.toBridge(HostMessages.KEYBOARD_HEIGHT_CHANGED, Integer.toString(height));
+                }
+                return view.onApplyWindowInsets(insets);
+            });
+        });
     }
 
     /**
@@ -177,7 +252,7 @@ public class LudoActivity extends SDLActivity {
         for (int result : grantResults) any |= result == PackageManager.PERMISSION_GRANTED;
         // Denied: the client asks the user to allow it in the settings and keeps waiting.
         if (any) location.report();
-        else HostMessages.toBridge("UserLocationDenied", "denied");
+        else HostMessages.toBridge(HostMessages.USER_LOCATION_DENIED, "denied");
     }
 
     @Override

@@ -170,7 +170,7 @@ final class PackageUpdater {
     }
 
     private static void answer(String status, String message) {
-        HostMessages.toBridge("InstallApkResponse", new JsonText().put("status", status).put("message", message).toString());
+        HostMessages.toBridge(HostMessages.INSTALL_APK_RESPONSE, new JsonText().put("status", status).put("message", message).toString());
     }
 
     private static String hex(byte[] bytes) {
