@@ -84,7 +84,7 @@ UIBannerView* BannerStrip(GameObject* root) {
 HomePage* BuildHomePage(GameObject* parent) {
     auto* root = PageRoot(parent, "HomePage");
     auto* page = root->AddComponent<HomePage>();
-    auto* header = Header(root, "Kelmir Ludo", Metrics::HeaderHeight);
+    auto* header = Header(root, Style::ProductName, Metrics::HeaderHeight);
     // The player's picture where other pages have their back button.
     auto* picture = UiFactory::CreateImage(header, "ProfileImage", Palette::PicturePlaceholder);
     picture->type = Engine::ImageType::Rounded;

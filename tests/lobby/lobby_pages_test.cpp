@@ -25,6 +25,7 @@
 #include "engine/core/player_prefs.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/input.h"
+#include "engine/ui/text.h"
 #include "tests/host/fake_host_channel.h"
 #include "tests/support/core/log_recorder.h"
 #include "tests/support/core/test_app.h"
@@ -188,6 +189,13 @@ TEST_F(LobbyPagesTest, HomeShowsBalanceAndBadgesAndAnEmptyBannerListHidesTheStri
     EXPECT_EQ(home->notificationBadge->badgeCountText->text, "3");
     EXPECT_FALSE(home->supportBadge->gameObject()->ActiveSelf());
     EXPECT_FALSE(home->bannerView->gameObject()->ActiveSelf());
+    // The header names the product; the maker's name is never shown to the player.
+    int named = 0;
+    for (auto* text : home->gameObject()->GetComponentsInChildren<Engine::Text>(true)) {
+        EXPECT_EQ(text->text.find("Kelmir"), std::string::npos) << text->gameObject()->Path();
+        named += text->text == "Ludo Velmora";
+    }
+    EXPECT_EQ(named, 1);
     // A first Show leaves the add-money button alone, even on a Play build without real money.
     SetRealMoney(false);
     EXPECT_TRUE(home->addMoneyBtn->gameObject()->ActiveSelf());
