@@ -192,6 +192,14 @@ TEST_F(WithdrawalE2E, WinAPaidBattleThenWithdrawPartOfTheWinnings) {
     EXPECT_EQ(d.Text({{"ref", "UIWithdrawMoneyPage.winAmount"}}), Rupee + "07.00");
     Shot("withdraw.png");
     Tap("UIWithdrawMoneyPage.OnSubmitButtonClick");
+    // The service's quote for exactly this withdrawal, confirmed before anything is sent.
+    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "GenericPopup.message"}}); }));
+    EXPECT_NE(d.Text({{"ref", "GenericPopup.message"}}).find("You receive " + Rupee + "09.00"),
+              std::string::npos)
+        << d.Text({{"ref", "GenericPopup.message"}});
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM withdrawals WHERE user_id = ?1", {userId}), 0);
+    Shot("withdraw_confirm.png");
+    Tap("GenericPopup.OnYesButton");
     ASSERT_TRUE(d.StepUntil([&] { return Toast().find("is on its way") != std::string::npos; })) << Toast();
 
     // The winnings drop by the amount, and the withdrawal is one debit of the ledger.
