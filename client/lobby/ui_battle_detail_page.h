@@ -22,7 +22,7 @@ namespace Kelmir::UI {
 class UIBattleDetailPage : public UIPageBase, public Networking::ILobbyData {
     ENGINE_REFS_EXTENDS(UIBattleDetailPage, UIPageBase, entryFee, prizePool, entryFeeBtn, WinAmountRank1,
                         WinAmountRank2, fromMainBal, fromWinBal, fromBonusBal, fromCashbackBal, totalFee,
-                        onlinePlayers, deductionDetails, confirmAndPlayButton)
+                        onlinePlayers, feeSplit, deductionDetails, confirmAndPlayButton)
 
 public:
     Networking::DataModels::BattleInfo _battleInfo;
@@ -39,6 +39,8 @@ public:
     Engine::Ref<Engine::Text> fromCashbackBal;
     Engine::Ref<Engine::Text> totalFee;
     Engine::Ref<Engine::Text> onlinePlayers;
+    // Where the entry fees go: what the seats collect, what the prizes pay out, the platform's fee.
+    Engine::Ref<Engine::Text> feeSplit;
     Engine::Ref<Engine::GameObject> deductionDetails;
     Engine::Ref<Engine::Button> confirmAndPlayButton;
     std::vector<GameWiseAssets> gameElements;
@@ -51,6 +53,9 @@ public:
 
     // The sum of the prizes; an amount that is not a number counts as 0.
     static float PrizePool(const Networking::DataModels::BattleInfo& battle);
+    // "2 players × ₹10 = ₹20 · prizes ₹17 · platform fee ₹3"; empty for a free battle or when a
+    // prize is not a number (a split that does not add up is never shown).
+    static std::string FeeSplitText(const Networking::DataModels::BattleInfo& battle);
 
 protected:
     void OnEnable() override;

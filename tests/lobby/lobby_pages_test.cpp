@@ -384,6 +384,41 @@ TEST_F(LobbyPagesTest, DetailShowsPrizesAndDeductionsAndIgnoresALateAnswerForAno
     EXPECT_EQ(detail->totalFee->text, " 5");
 }
 
+TEST_F(LobbyPagesTest, DetailShowsWhereTheEntryFeesGoBeforePaying) {
+    const std::string rupee = "\xE2\x82\xB9", dot = " \xC2\xB7 ";
+    auto battle = [](int seats, float fee, std::vector<std::string> prizes) {
+        Models::BattleInfo b;
+        b.room_size = seats;
+        b.entry_fee = fee;
+        b.win_amounts.resize(prizes.size());
+        for (size_t i = 0; i < prizes.size(); ++i) b.win_amounts[i].amount = prizes[i];
+        return b;
+    };
+    const std::pair<Models::BattleInfo, std::string> cases[] = {
+        {battle(2, 10, {"17"}), "2 players \xC3\x97 " + rupee + "10 = " + rupee + "20" + dot + "prizes " +
+                                    rupee + "17" + dot + "platform fee " + rupee + "3"},
+        {battle(4, 10, {"25", "9"}), "4 players \xC3\x97 " + rupee + "10 = " + rupee + "40" + dot +
+                                         "prizes " + rupee + "34" + dot + "platform fee " + rupee + "6"},
+        // 3 × ₹0.10 is 30 paise whatever float rounding says.
+        {battle(3, 0.1f, {"0.25"}), "3 players \xC3\x97 " + rupee + "0.1 = " + rupee + "0.3" + dot +
+                                        "prizes " + rupee + "0.25" + dot + "platform fee " + rupee + "0.05"},
+        {battle(2, 0, {"0"}), ""},            // free: nothing is collected
+        {battle(4, 5, {"12.5", "abc"}), ""},  // a prize that is not a number
+        {battle(2, 10, {"25"}), ""},          // prizes above the pool do not add up
+    };
+    for (const auto& [b, text] : cases) EXPECT_EQ(UIBattleDetailPage::FeeSplitText(b), text) << text;
+
+    EnterLobby();
+    Route("game/start#2", StartData(2, 10));
+    auto* detail = OpenDetail(Battle(1));
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(Pump([&] { return !detail->feeSplit->text.empty(); })) << log.Dump();
+    EXPECT_EQ(detail->feeSplit->text, "2 players \xC3\x97 " + rupee + "10 = " + rupee + "20" + dot +
+                                          "prizes " + rupee + "18" + dot + "platform fee " + rupee + "2")
+        << "shown before anything is paid";
+    EXPECT_TRUE(detail->feeSplit->gameObject()->ActiveInHierarchy());
+}
+
 TEST_F(LobbyPagesTest, ConfirmAndPlayReloadsMissingDataThenStartsTheMatchAndRefreshesAfter) {
     EnterLobby();
     Route("game/start#2", R"({"success":false,"msg":"Insufficient balance","err_code":"LOW_BALANCE"})");
