@@ -111,6 +111,11 @@ void UIBattleDetailPage::loadData() {
         });
 }
 
+void UIBattleDetailPage::OnHowToPlayButton() {
+    if (auto* c = MainViewController::Instance)
+        c->ShowPage<std::string>(UIPageType::HOWTOPLAY, std::to_string(_battleInfo.game_id));
+}
+
 float UIBattleDetailPage::PrizePool(const Models::BattleInfo& battle) {
     float sum = 0;
     for (const auto& win : battle.win_amounts) sum += ParseAmount(win.amount);

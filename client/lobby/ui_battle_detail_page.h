@@ -48,6 +48,8 @@ public:
     using UIPageBase::Show;
     void Show(std::shared_ptr<const UIIntentBase> data) override;
     void OnPlayButton();
+    // Opens the rules of this battle's mode.
+    void OnHowToPlayButton();
     void OnBackButton() override;
     void OnLobbyData(const Networking::DataModels::LobbyData& data) override;
 

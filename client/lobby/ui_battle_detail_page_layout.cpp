@@ -42,6 +42,11 @@ void PrizeCard(GameObject* root, UIBattleDetailPage* page) {
     Label(prize, "EntryCaption", "Entry fee", {0, 1}, {32, -270}, {260, 40}, RowText, Ink);
     Label(prize, "EntryRupee", "\xE2\x82\xB9", {1, 1}, {-200, -270}, {24, 40}, RowText, Ink);
     page->entryFee = Label(prize, "EntryFee", "", {1, 1}, {-32, -270}, {170, 40}, RowText, Ink);
+    // The mode's rules, before paying.
+    auto* rules =
+        ButtonAt(prize, "HowToPlayButton", "Rules", {1, 1}, {-24, -24}, {120, 48}, Palette::Field, Purple);
+    Engine::BindClick(*rules, page, &UIBattleDetailPage::OnHowToPlayButton,
+                      "UIBattleDetailPage.OnHowToPlayButton");
     page->feeSplit = Label(prize, "FeeSplit", "", {0.5f, 1}, {0, -318}, {640, 36}, TextSize::Small, Muted);
     page->feeSplit->alignment = Engine::TextAnchor::MiddleCenter;
     page->onlinePlayers =

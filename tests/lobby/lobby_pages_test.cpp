@@ -13,8 +13,10 @@
 #include "client/lobby/lobby_pages.h"
 #include "client/lobby/ui_battle_detail_page.h"
 #include "client/lobby/ui_battle_list_page.h"
+#include "client/lobby/ui_how_to_play_page.h"
 #include "client/lobby/ui_marketing_popup_layout.h"
 #include "client/lobby/ui_tournament_detail_page.h"
+#include "client/lobby/ui_tournament_list_page.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/page_registry.h"
@@ -163,6 +165,7 @@ protected:
         auto list = Models::BattleListResponse::FromJson(R"({"battles":)" + Battles + "}");
         return list->battles.at(index);
     }
+    UIPageType Top() { return MainViewController::Instance->TopPage()->pageType; }
     int StartRequests() {
         int count = 0;
         for (const auto& request : http.Requests())
@@ -417,6 +420,62 @@ TEST_F(LobbyPagesTest, DetailShowsWhereTheEntryFeesGoBeforePaying) {
                                           "prizes " + rupee + "18" + dot + "platform fee " + rupee + "2")
         << "shown before anything is paid";
     EXPECT_TRUE(detail->feeSplit->gameObject()->ActiveInHierarchy());
+}
+
+TEST_F(LobbyPagesTest, EveryModesRulesAreAPageOfTheirOwnReachedFromHomeTheListsAndTheDetail) {
+    // Each mode's page names it and covers what a player must know, in that mode's terms.
+    const struct {
+        const char* id;
+        const char* title;
+        std::vector<const char*> words;
+    } modes[] = {
+        {"1",
+         "Ludo Classic",
+         {"all four of your pawns", "3 lives", "15 seconds", "safe", "no ties", "platform fee"}},
+        {"2", "Ludo Quick", {"one pawn home", "3 lives", "safe", "platform fee"}},
+        {"3",
+         "Ludo Move",
+         {"roll for you", "18 rolls", "1 point", "tie shares the prize", "3 lives", "platform fee"}},
+        {"4",
+         "Tournaments",
+         {"24 rolls", "leaderboard", "prizes are paid by leaderboard rank", "no separate points mode"}},
+    };
+    EnterLobby();
+    auto open = [&](const std::function<void()>& tap) {
+        tap();
+        EXPECT_TRUE(Pump([&] { return Top() == UIPageType::HOWTOPLAY; }));
+        return Find<UIHowToPlayPage>();
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.id);
+        auto* page = open(
+            [&] { MainViewController::Instance->ShowPage<std::string>(UIPageType::HOWTOPLAY, mode.id); });
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->gameObject()->ActiveSelf());
+        EXPECT_EQ(page->modeTitle->text, mode.title);
+        for (const char* word : mode.words)
+            EXPECT_NE(page->rulesText->text.find(word), std::string::npos) << word;
+        page->OnBackButton();
+        Settle(5);
+    }
+    // Reached from home, a battle list, the battle detail and the tournament list, each on its mode.
+    auto* page = open([&] { Find<HomePage>()->OnHowToPlayButton(); });
+    EXPECT_EQ(page->gameId, "1");
+    page->OnBackButton();
+    Route("game/battles#3", Ok(R"({"battles":[]})"));
+    auto* list = OpenList("3");
+    page = open([&] { list->OnHowToPlayButton(); });
+    EXPECT_EQ(page->gameId, "3");
+    page->OnBackButton();
+    Route("game/start#2", StartData(2, 10));
+    auto battle = Battle(1);
+    battle.game_id = 2;
+    auto* detail = OpenDetail(battle);
+    page = open([&] { detail->OnHowToPlayButton(); });
+    EXPECT_EQ(page->gameId, "2");
+    page->OnBackButton();
+    page = open([&] { Find<UITournamentListPage>()->OnHowToPlayButton(); });
+    EXPECT_EQ(page->gameId, "4");
 }
 
 TEST_F(LobbyPagesTest, ConfirmAndPlayReloadsMissingDataThenStartsTheMatchAndRefreshesAfter) {
