@@ -8,6 +8,7 @@
 #include "client/host/host_channel.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/socket/client_limits.h"
+#include "client/style/style.h"
 #include "desktop/desktop_host.h"
 #include "desktop/scenes.h"
 #include "engine/core/scene_manager.h"
@@ -44,6 +45,7 @@ int RunClientProgram(const char* program, int argc, char** argv, const std::func
     RegisterScenes();
     if (beforeRun) beforeRun();
 
+    options.windowTitle = Style::ProductName;
     Engine::AppHost app(options);
     int code = app.Run([] { Engine::SceneManager::LoadScene(SceneManagement::AppSceneManager::AuthScene); });
     Native::HostChannel::SetCurrent(nullptr);

@@ -2,6 +2,7 @@
 #include "client/lobby/home_page.h"
 
 #include "client/backend/api_manager.h"
+#include "client/backend/data_models/game_ids.h"
 #include "client/backend/data_models/home_response.h"
 #include "client/backend/data_models/root_response.h"
 #include "client/backend/session_manager.h"
@@ -155,6 +156,12 @@ void HomePage::OnAddMoneyButton() {
 
 void HomePage::OnNotificationButton() {
     if (auto* controller = MainViewController::Instance) controller->ShowPage(UIPageType::NOTIFICATIONS);
+}
+
+void HomePage::OnHowToPlayButton() {
+    if (auto* c = MainViewController::Instance)
+        c->ShowPage<std::string>(UIPageType::HOWTOPLAY,
+                                 std::string(Networking::DataModels::GameIds::ludo_classic));
 }
 
 void HomePage::OnSupportButton() {

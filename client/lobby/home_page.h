@@ -41,6 +41,8 @@ public:
     void LoadBattles(const std::string& gameId);
     void LoadTournaments();
     void OnWalletButton();
+    // The rules, classic first; each mode's page is one tap from its battle list.
+    void OnHowToPlayButton();
     void OnAddMoneyButton();
     void OnNotificationButton();
     void OnSupportButton();

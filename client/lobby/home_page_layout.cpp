@@ -84,7 +84,7 @@ UIBannerView* BannerStrip(GameObject* root) {
 HomePage* BuildHomePage(GameObject* parent) {
     auto* root = PageRoot(parent, "HomePage");
     auto* page = root->AddComponent<HomePage>();
-    auto* header = Header(root, "Kelmir Ludo", Metrics::HeaderHeight);
+    auto* header = Header(root, Style::ProductName, Metrics::HeaderHeight);
     // The player's picture where other pages have their back button.
     auto* picture = UiFactory::CreateImage(header, "ProfileImage", Palette::PicturePlaceholder);
     picture->type = Engine::ImageType::Rounded;
@@ -149,8 +149,15 @@ HomePage* BuildHomePage(GameObject* parent) {
     page->promotedTournament->plainButton = tournaments->gameObject();
     page->gameTilesView = tilesView;
 
-    auto* support = ButtonAt(root, "SupportButton", "Help & Support", {0.5f, 0}, {0, TabbarSpace + 10},
-                             {ContentWidth, Metrics::TouchTarget}, Card, Purple);
+    // The rules and support share the bottom row, half each.
+    const float half = (ContentWidth - Metrics::Gap) / 2;
+    auto* rules =
+        ButtonAt(root, "HowToPlayButton", "How to play", {0.5f, 0},
+                 {-(half + Metrics::Gap) / 2, TabbarSpace + 10}, {half, Metrics::TouchTarget}, Card, Purple);
+    Engine::BindClick(*rules, page, &HomePage::OnHowToPlayButton, "HomePage.OnHowToPlayButton");
+    auto* support =
+        ButtonAt(root, "SupportButton", "Help & Support", {0.5f, 0},
+                 {(half + Metrics::Gap) / 2, TabbarSpace + 10}, {half, Metrics::TouchTarget}, Card, Purple);
     page->supportBadge = LobbyParts::Badge(support->gameObject());
     Engine::BindClick(*support, page, &HomePage::OnSupportButton, "HomePage.OnSupportButton");
     return page;

@@ -5,6 +5,7 @@
 #include "client/lobby/ui_app_leaderboard_page_layout.h"
 #include "client/lobby/ui_battle_detail_page_layout.h"
 #include "client/lobby/ui_battle_list_page_layout.h"
+#include "client/lobby/ui_how_to_play_page_layout.h"
 #include "client/lobby/ui_tournament_detail_page_layout.h"
 #include "client/lobby/ui_tournament_list_page_layout.h"
 #include "client/lobby_socket/lobby_socket_manager.h"
@@ -42,6 +43,7 @@ void RegisterLobbyPages() {
     PageRegistry::Register(UIPageType::TOURNAMENTLIST, BuildUITournamentListPage);
     PageRegistry::Register(UIPageType::TOURNAMENTDETAIL, BuildUITournamentDetailPage);
     PageRegistry::Register(UIPageType::BATTLE_DETAILS, BuildUIBattleDetailPage);
+    PageRegistry::Register(UIPageType::HOWTOPLAY, BuildUIHowToPlayPage);
 }
 
 }  // namespace Kelmir::UI

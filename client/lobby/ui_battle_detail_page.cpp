@@ -2,6 +2,8 @@
 #include "client/lobby/ui_battle_detail_page.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "client/backend/api_manager.h"
@@ -117,14 +119,41 @@ void UIBattleDetailPage::loadData() {
         });
 }
 
+void UIBattleDetailPage::OnHowToPlayButton() {
+    if (auto* c = MainViewController::Instance)
+        c->ShowPage<std::string>(UIPageType::HOWTOPLAY, std::to_string(_battleInfo.game_id));
+}
+
 float UIBattleDetailPage::PrizePool(const Models::BattleInfo& battle) {
     float sum = 0;
     for (const auto& win : battle.win_amounts) sum += ParseAmount(win.amount);
     return sum;
 }
 
+std::string UIBattleDetailPage::FeeSplitText(const Models::BattleInfo& battle) {
+    // In paise, so the three amounts add up exactly as the service's ledger does.
+    auto paise = [](double rupees) { return static_cast<long long>(std::llround(rupees * 100)); };
+    const long long fee = paise(battle.entry_fee);
+    if (fee <= 0 || battle.room_size <= 0) return "";
+    long long prizes = 0;
+    for (const auto& win : battle.win_amounts) {
+        char* end = nullptr;
+        const double value = std::strtod(win.amount.c_str(), &end);
+        if (win.amount.empty() || !end || *end != '\0' || value < 0) return "";
+        prizes += paise(value);
+    }
+    const long long pool = fee * battle.room_size;
+    if (prizes > pool) return "";
+    auto rupees = [](long long p) {
+        return "\xE2\x82\xB9" + LobbyStyle::Amount(static_cast<float>(p) / 100.0f);
+    };
+    return std::to_string(battle.room_size) + " players \xC3\x97 " + rupees(fee) + " = " + rupees(pool) +
+           " \xC2\xB7 prizes " + rupees(prizes) + " \xC2\xB7 platform fee " + rupees(pool - prizes);
+}
+
 void UIBattleDetailPage::SetData() {
     const auto& battle = _battleInfo;
+    SetText(feeSplit, FeeSplitText(battle));
     SetText(entryFee, " " + LobbyStyle::Amount(battle.entry_fee));
     SetText(entryFeeBtn, " " + LobbyStyle::Amount(battle.entry_fee));
     SetText(WinAmountRank1, battle.win_amounts.size() > 0 ? " " + battle.win_amounts[0].amount : " 0.00");

@@ -22,7 +22,7 @@ namespace Kelmir::UI {
 class UIBattleDetailPage : public UIPageBase, public Networking::Lobby::ILobbyData {
     ENGINE_REFS_EXTENDS(UIBattleDetailPage, UIPageBase, entryFee, prizePool, entryFeeBtn, WinAmountRank1,
                         WinAmountRank2, fromMainBal, fromWinBal, fromBonusBal, fromCashbackBal, totalFee,
-                        onlinePlayers, deductionDetails, confirmAndPlayButton, computerPlayers)
+                        onlinePlayers, feeSplit, deductionDetails, confirmAndPlayButton, computerPlayers)
 
 public:
     Networking::DataModels::BattleInfo _battleInfo;
@@ -39,6 +39,8 @@ public:
     Engine::Ref<Engine::Text> fromCashbackBal;
     Engine::Ref<Engine::Text> totalFee;
     Engine::Ref<Engine::Text> onlinePlayers;
+    // Where the entry fees go: what the seats collect, what the prizes pay out, the platform's fee.
+    Engine::Ref<Engine::Text> feeSplit;
     Engine::Ref<Engine::GameObject> deductionDetails;
     Engine::Ref<Engine::Button> confirmAndPlayButton;
     // Whether the service may seat computer players in this battle (hidden for one-seat battles).
@@ -48,11 +50,16 @@ public:
     using UIPageBase::Show;
     void Show(std::shared_ptr<const UIIntentBase> data) override;
     void OnPlayButton();
+    // Opens the rules of this battle's mode.
+    void OnHowToPlayButton();
     void OnBackButton() override;
     void OnLobbyData(const Networking::DataModels::LobbyData& data) override;
 
     // The sum of the prizes; an amount that is not a number counts as 0.
     static float PrizePool(const Networking::DataModels::BattleInfo& battle);
+    // "2 players × ₹10 = ₹20 · prizes ₹17 · platform fee ₹3"; empty for a free battle or when a
+    // prize is not a number (a split that does not add up is never shown).
+    static std::string FeeSplitText(const Networking::DataModels::BattleInfo& battle);
 
 protected:
     void OnEnable() override;

@@ -27,7 +27,7 @@ constexpr float RowText = 28;
 
 // The prize pool, the prizes of the first two ranks, the entry fee and the players waiting.
 void PrizeCard(GameObject* root, UIBattleDetailPage* page) {
-    auto* prize = CardPanel(root, "PrizeCard", 144, 360);
+    auto* prize = CardPanel(root, "PrizeCard", 144, 410);
     Label(prize, "PrizeCaption", "Prize Pool", {0.5f, 1}, {0, -24}, {400, 40}, 26, Muted)->alignment =
         Engine::TextAnchor::MiddleCenter;
     page->prizePool = Label(prize, "PrizePool", "", {0.5f, 1}, {0, -70}, {500, 80}, 64, Palette::GoldDeep);
@@ -42,6 +42,13 @@ void PrizeCard(GameObject* root, UIBattleDetailPage* page) {
     Label(prize, "EntryCaption", "Entry fee", {0, 1}, {32, -270}, {260, 40}, RowText, Ink);
     Label(prize, "EntryRupee", "\xE2\x82\xB9", {1, 1}, {-200, -270}, {24, 40}, RowText, Ink);
     page->entryFee = Label(prize, "EntryFee", "", {1, 1}, {-32, -270}, {170, 40}, RowText, Ink);
+    // The mode's rules, before paying.
+    auto* rules =
+        ButtonAt(prize, "HowToPlayButton", "Rules", {1, 1}, {-24, -24}, {120, 48}, Palette::Field, Purple);
+    Engine::BindClick(*rules, page, &UIBattleDetailPage::OnHowToPlayButton,
+                      "UIBattleDetailPage.OnHowToPlayButton");
+    page->feeSplit = Label(prize, "FeeSplit", "", {0.5f, 1}, {0, -318}, {640, 36}, TextSize::Small, Muted);
+    page->feeSplit->alignment = Engine::TextAnchor::MiddleCenter;
     page->onlinePlayers =
         Label(prize, "OnlinePlayers", "", {0.5f, 0}, {0, 14}, {400, 36}, TextSize::Small, Muted);
     page->onlinePlayers->alignment = Engine::TextAnchor::MiddleCenter;
@@ -49,7 +56,7 @@ void PrizeCard(GameObject* root, UIBattleDetailPage* page) {
 
 // Which balances pay the entry fee, and the total; hidden until the start data arrives.
 void DeductionCard(GameObject* root, UIBattleDetailPage* page) {
-    auto* deduction = CardPanel(root, "DeductionDetails", 524, 380);
+    auto* deduction = CardPanel(root, "DeductionDetails", 574, 380);
     Label(deduction, "Caption", "Entry fee is taken from", {0, 1}, {32, -24}, {600, 40}, RowText, Purple)
         ->bold = true;
     const std::pair<const char*, Engine::Ref<Engine::Text>*> rows[] = {{"Main balance", &page->fromMainBal},
@@ -98,7 +105,7 @@ UIBattleDetailPage* BuildUIBattleDetailPage(GameObject* parent) {
     PrizeCard(root, page);
     DeductionCard(root, page);
     page->computerPlayers =
-        Label(root, "ComputerPlayers", "", {0.5f, 1}, {0, -916}, {640, 100}, TextSize::Small, Muted);
+        Label(root, "ComputerPlayers", "", {0.5f, 1}, {0, -966}, {640, 100}, TextSize::Small, Muted);
     page->computerPlayers->alignment = Engine::TextAnchor::MiddleCenter;
 
     auto* confirm = ButtonAt(root, "ConfirmAndPlayButton", "", {0.5f, 0}, {0, 40}, {672, 100});

@@ -21,7 +21,7 @@ Engine::GameObject* PageRoot(Engine::GameObject* parent, const std::string& name
 }
 
 void Title(Engine::GameObject* parent, float y, const std::string& subtitle) {
-    auto* title = UiFactory::CreateText(parent, "Title", "Kelmir Ludo", 72, Gold);
+    auto* title = UiFactory::CreateText(parent, "Title", Style::ProductName, 72, Gold);
     title->bold = true;
     title->alignment = Engine::TextAnchor::MiddleCenter;
     title->raycastTarget = false;

@@ -45,6 +45,9 @@ constexpr std::array<Color, 4> SeatColours{Color::Rgb(0xE53935), Color::Rgb(0x2E
                                            Color::Rgb(0x1E7BE0)};
 constexpr std::array<const char*, 4> SeatNames{"red", "green", "yellow", "blue"};
 
+// The product's name wherever the player sees it; "Kelmir" is the maker and stays in code.
+inline constexpr const char* ProductName = "Ludo Velmora";
+
 namespace Fonts {
 constexpr const char* Regular = "Outfit/Outfit-Regular SDF";
 constexpr const char* SemiBold = "Outfit/Outfit-SemiBold SDF";

@@ -63,6 +63,22 @@ UITransactionDetailPage* BuildUITransactionDetailPage(Engine::GameObject* parent
     stack->spacing = 4;
     auto* fit = details->AddComponent<Engine::ContentSizeFitter>();
     fit->verticalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
+    // The withdrawal tracker heads the rows: one line a step.
+    auto* tracker = UiFactory::CreateObject(details, "WithdrawalTracker");
+    UiFactory::Rect(tracker)->sizeDelta = {672 - 2 * Metrics::Margin, 150};
+    tracker->AddComponent<Engine::LayoutElement>()->preferredHeight = 150;
+    auto step = [&](const char* name, float top) {
+        auto* text = Label(tracker, name, "", {0, 1}, {0, -top}, {672 - 2 * Metrics::Margin, 44},
+                           TextSize::Small, Muted);
+        text->alignment = Engine::TextAnchor::MiddleLeft;
+        return text;
+    };
+    page->requestedStep = step("RequestedStep", 4);
+    page->reviewStep = step("ReviewStep", 52);
+    page->outcomeStep = step("OutcomeStep", 100);
+    tracker->SetActive(false);
+    page->withdrawalTracker = tracker;
+    page->waitingColor = Muted;
     auto* row = BuildUITransactionDetailItem(details, 672 - 2 * Metrics::Margin);
     row->gameObject()->SetActive(false);
     page->detailItemTemplate = row;

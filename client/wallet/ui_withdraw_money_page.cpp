@@ -283,7 +283,64 @@ void UIWithdrawMoneyPage::OnSubmitButtonClick() {
         UIToast::ShowError("Withdraw amount cannot be greater then 25,000\xE2\x82\xB9.");
         return;
     }
-    ExecuteWithdraw(*amount);
+    ConfirmWithdraw(*amount);
+}
+
+void UIWithdrawMoneyPage::ConfirmWithdraw(float amount) {
+    auto* api = Networking::APIManager::Instance;
+    if (!api || withdrawing || confirming) return;
+    // The labels may show an older amount's summary: the confirmation quotes this one afresh.
+    Models::WithdrawMoneyRequest request;
+    request.amount = amount;
+    request.to = On(bankToggle) ? "BANK" : On(upiToggle) ? "UPI" : "";
+    confirming = true;
+    if (UILoadingScreen::Instance) UILoadingScreen::Instance->Show();
+    Engine::Ref<UIWithdrawMoneyPage> self(this);
+    const std::string to = request.to;
+    api->WithdrawSummary(
+        request,
+        [self, amount, to](const std::string& body) {
+            HideLoading();
+            if (!self) return;
+            self->confirming = false;
+            auto answer = Models::RootResponse<Models::WithdrawalSummaryResponse>::FromJson(body);
+            if (!answer || !answer->success || !answer->data) {
+                Log::Error("Confirm withdrawal: summary refused, message = " +
+                           (answer ? answer->msg : std::string()));
+                UIToast::ShowError(answer && !answer->msg.empty()
+                                       ? answer->msg
+                                       : std::string("Something went wrong, please try again."));
+                return;
+            }
+            const auto& s = *answer->data;
+            const std::string message = "Amount " + std::string(Rupee) + s.requested_amount + "\nTax (TDS) " +
+                                        FormatAmount(s.tax) + "\nCharges " + FormatAmount(s.charges) +
+                                        "\nYou receive " + FormatAmount(s.net_amount) +
+                                        (to == "BANK"  ? " in your bank account"
+                                         : to == "UPI" ? " on your UPI ID"
+                                                       : "");
+            auto* popup = Popup::GenericPopup::Instance
+                              ? Popup::GenericPopup::Instance->Build("Confirm withdrawal", message, true)
+                              : nullptr;
+            if (!popup) {
+                UIToast::ShowError("Something went wrong, please try again.");
+                return;
+            }
+            self->confirmPopup = popup;
+            popup
+                ->SetYesButton("Withdraw",
+                               [self, amount] {
+                                   if (self) self->ExecuteWithdraw(amount);
+                               })
+                ->SetNoButton("Cancel", nullptr)
+                ->ShowPopup(true);
+        },
+        [self](const std::string& message) {
+            HideLoading();
+            if (self) self->confirming = false;
+            Log::Error("Confirm withdrawal: summary failed : " + message);
+            UIToast::ShowError(message);
+        });
 }
 
 void UIWithdrawMoneyPage::ExecuteWithdraw(float amount) {

@@ -1,7 +1,8 @@
 // UIWithdrawMoneyPage: takes winnings out to a verified bank account or UPI ID. It shows the
 // winnings, the payout accounts on file with their review state (and the way to add one), a live
 // summary of tax and charges for the amount being typed (one second after the last key; the last
-// request's answer wins, a late answer to an older one is dropped), and sends the withdrawal. A
+// request's answer wins, a late answer to an older one is dropped), and sends the withdrawal once
+// the player has confirmed the net amount the service quotes for it. A
 // player the wallet marks as not allowed to withdraw is sent to the KYC page with the reason.
 // Thread safety: main thread only; REST answers arrive on it.
 #pragma once
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "client/backend/data_models/bank_details_response.h"
+#include "client/shell/generic_popup.h"
 #include "client/shell/ui_page_base.h"
 #include "engine/core/routine.h"
 #include "engine/ui/button.h"
@@ -48,6 +50,9 @@ public:
     Engine::Ref<Engine::GameObject> addBankBtn;
     Engine::Ref<Engine::GameObject> addUpiBtn;
 
+    // The confirmation on screen, while the player decides.
+    Engine::Ref<Popup::GenericPopup> confirmPopup;
+
     // The last payout accounts the service sent.
     std::optional<Networking::DataModels::BankDetailsResponse> bankDetails;
 
@@ -67,6 +72,9 @@ public:
     void OnAddBankAccount();
     void OnLinkUPI();
     void OnSubmitButtonClick();
+    // Asks the service for the summary of exactly this withdrawal and shows it for the player to
+    // confirm; nothing is sent until they do.
+    void ConfirmWithdraw(float amount);
     void ExecuteWithdraw(float amount);
 
     // "₹{0:00.00}": at least two whole digits and two decimals (5.5 -> "₹05.50").
@@ -85,6 +93,8 @@ private:
     int summaryRequest = 0;
     // A withdrawal is out: a second tap sends no second one.
     bool withdrawing = false;
+    // The confirmation's summary is out: a second tap asks nothing more.
+    bool confirming = false;
     // The request id of the last withdrawal whose outcome is unknown (its answer never came), with
     // what it asked for: tapping again for the same withdrawal sends it again under that id.
     std::string unsettledRequestId;

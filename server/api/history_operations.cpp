@@ -158,7 +158,8 @@ void RestService::WalletTransactions(Call& call) {
     // Newest first; the cursor is the id of the last row already shown (0: from the newest).
     // A withdrawal's debit is written when it is asked for; its payout record says how it ended.
     std::string sql =
-        "SELECT l.id, l.bucket, l.delta_paise, l.reason, l.ref, l.created_at, w.status FROM ledger l "
+        "SELECT l.id, l.bucket, l.delta_paise, l.reason, l.ref, l.created_at, w.status, w.payout_reference, "
+        "w.created_at, w.settled_at FROM ledger l "
         "LEFT JOIN withdrawals w ON l.reason = 'WITHDRAWAL' AND l.ref = 'withdrawal:' || w.id "
         "WHERE l.user_id = ?1 AND l.delta_paise <> 0 AND (?2 = 0 OR l.id < ?2) AND l.created_at >= ?3";
     sql += typeCondition;
@@ -215,7 +216,16 @@ void RestService::WalletTransactions(Call& call) {
                                                                   : "Failed, the amount was returned"));
         items.push_back(DetailRow("Amount", amount, true));
 
-        list.push_back(Json{{"trans_type", debit ? "DEBIT" : "CREDIT"},
+        // A withdrawal's tracker: requested, in review with the provider, then paid or refunded.
+        const std::string tracker = payout == "PENDING" ? "IN_REVIEW"
+                                    : payout == "PAID"  ? "PAID"
+                                    : payout.empty()    ? ""
+                                                        : "REFUNDED";
+        list.push_back(Json{{"withdrawal_state", tracker},
+                            {"payout_reference", row.Text(7)},
+                            {"requested_at", payout.empty() ? "" : DateText(row.Int(8))},
+                            {"settled_at", payout.empty() || row.Int(9) == 0 ? "" : DateText(row.Int(9))},
+                            {"trans_type", debit ? "DEBIT" : "CREDIT"},
                             {"trans_name", info.name},
                             {"item_type", info.itemType},
                             {"item_description", description},

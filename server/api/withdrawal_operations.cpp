@@ -385,7 +385,10 @@ HttpResponse RestService::HandleDevPayouts(const HttpRequest& request, const std
             const auto paid = body.find("paid");
             if (paid == body.end() || !paid->is_boolean())
                 return JsonAnswer(400, false, "Give withdrawal_id and paid (true or false)", "BAD_REQUEST");
-            switch (payouts_.SettleWithdrawal(id, paid->get<bool>(), now)) {
+            // The provider's reference of the payout; made up here when the caller gives none.
+            std::string reference = TextField(body, "reference");
+            if (reference.empty()) reference = "PAYOUT" + std::to_string(100000 + id);
+            switch (payouts_.SettleWithdrawal(id, paid->get<bool>(), now, reference)) {
                 case PayoutStore::SettleOutcome::Settled:
                     Log::Info("Payouts: withdrawal " + std::to_string(id) +
                               (paid->get<bool>() ? " paid" : " failed and refunded"));

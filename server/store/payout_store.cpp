@@ -335,7 +335,8 @@ std::optional<WithdrawalRecord> PayoutStore::Withdraw(int64_t userId, int64_t am
     return record;
 }
 
-PayoutStore::SettleOutcome PayoutStore::SettleWithdrawal(int64_t withdrawalId, bool paid, int64_t nowMs) {
+PayoutStore::SettleOutcome PayoutStore::SettleWithdrawal(int64_t withdrawalId, bool paid, int64_t nowMs,
+                                                         const std::string& payoutReference) {
     Transaction tx(db_);
     if (!tx.Active()) return SettleOutcome::Busy;
     auto row = db_.QueryOne(
@@ -345,9 +346,11 @@ PayoutStore::SettleOutcome PayoutStore::SettleWithdrawal(int64_t withdrawalId, b
     const WithdrawalRecord withdrawal = ReadWithdrawal(*row);
     int changed = 0;
     // The status guard makes a second outcome for the same payout change nothing.
-    if (!db_.Execute(
-            "UPDATE withdrawals SET status = ?2, settled_at = ?3 WHERE id = ?1 AND status = 'PENDING'",
-            {withdrawalId, std::string(paid ? "PAID" : "FAILED"), nowMs}, &changed))
+    if (!db_.Execute("UPDATE withdrawals SET status = ?2, settled_at = ?3, payout_reference = ?4 "
+                     "WHERE id = ?1 AND status = 'PENDING'",
+                     {withdrawalId, std::string(paid ? "PAID" : "FAILED"), nowMs,
+                      paid ? payoutReference : std::string()},
+                     &changed))
         return SettleOutcome::Busy;
     if (changed != 1) return SettleOutcome::NotPending;
     if (!paid && !store_.Credit(withdrawal.userId, Bucket::Win, withdrawal.amountPaise, "WITHDRAWAL_REFUND",

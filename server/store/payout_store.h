@@ -122,7 +122,8 @@ public:
                                              const std::string& requestId = {}, bool* replayed = nullptr);
     enum class SettleOutcome { Settled, NotPending, NotFound, Busy };
     // Marks a pending payout paid, or failed with its refund. A second try changes nothing.
-    SettleOutcome SettleWithdrawal(int64_t withdrawalId, bool paid, int64_t nowMs);
+    SettleOutcome SettleWithdrawal(int64_t withdrawalId, bool paid, int64_t nowMs,
+                                   const std::string& payoutReference = "");
     std::optional<WithdrawalRecord> FindWithdrawal(int64_t withdrawalId);
     std::optional<WithdrawalRecord> FindWithdrawal(int64_t userId, const std::string& requestId);
     // The amounts a withdrawal was quoted with when it was made.

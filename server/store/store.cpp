@@ -370,6 +370,10 @@ ALTER TABLE sessions ADD COLUMN latitude REAL NOT NULL DEFAULT 0;
 ALTER TABLE sessions ADD COLUMN longitude REAL NOT NULL DEFAULT 0;
 UPDATE sessions SET state = COALESCE((SELECT u.state FROM users u WHERE u.id = sessions.user_id), '');
 )sql",
+    // The payout provider's reference of a paid withdrawal, shown to the player as proof.
+    R"sql(
+ALTER TABLE withdrawals ADD COLUMN payout_reference TEXT NOT NULL DEFAULT '';
+)sql",
 };
 
 static_assert(std::size(Migrations) == Store::CurrentSchemaVersion, "one schema version per migration");

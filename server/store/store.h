@@ -131,7 +131,7 @@ class Store {
 public:
     // Opens (":memory:" for tests) and brings the schema to the current version.
     static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
-    static constexpr int CurrentSchemaVersion = 16;
+    static constexpr int CurrentSchemaVersion = 17;
     int SchemaVersion();
 
     // Accounts. CreateUser makes the account and its empty wallet together.

@@ -284,6 +284,8 @@ TEST_F(NewPlayerJourney, SignUpDepositPlayWithdrawLogOutAndAnotherSignIn) {
     d.Call({{"cmd", "type"}, {"ref", "UIWithdrawMoneyPage.withdrawMoney"}, {"text", "10"}});
     d.Step(20);
     Tap("UIWithdrawMoneyPage.OnSubmitButtonClick");
+    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "GenericPopup.message"}}); }));
+    Tap("GenericPopup.OnYesButton");
     ASSERT_TRUE(d.StepUntil([&] { return Toast().find("is on its way") != std::string::npos; })) << Toast();
     Tap("UIWalletPage.OnTransactionsButton");
     ASSERT_TRUE(d.StepUntil([&] { return Text("UITransactionItem.title") == "Withdrawal"; }))

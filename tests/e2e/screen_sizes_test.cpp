@@ -147,7 +147,8 @@ TEST_P(EveryScreen, HomeBattleDetailAndTheMatchFit) {
     d.StepUntil([&] { return d.Text({{"ref", "UIGameTileItem.onlinePlayersTxt"}}) != "0 Online"; });
     d.Screenshot("home" + suffix);
     auto home = CheckButtons(d, "home", size.width, size.height);
-    EXPECT_TRUE(Has(home, "HomePage.LoadBattles.1") && Has(home, "HomePage.OnSupportButton"));
+    EXPECT_TRUE(Has(home, "HomePage.LoadBattles.1") && Has(home, "HomePage.OnSupportButton") &&
+                Has(home, "HomePage.OnHowToPlayButton"));
 
     d.Call({{"cmd", "tap"}, {"handler", "HomePage.LoadBattles.1"}});
     ASSERT_TRUE(d.StepUntil([&] {
@@ -161,7 +162,20 @@ TEST_P(EveryScreen, HomeBattleDetailAndTheMatchFit) {
     d.Step(30);
     d.Screenshot("battle_detail" + suffix);
     auto detail = CheckButtons(d, "battle detail", size.width, size.height);
-    EXPECT_TRUE(Has(detail, "UIBattleDetailPage.OnPlayButton"));
+    EXPECT_TRUE(Has(detail, "UIBattleDetailPage.OnPlayButton") &&
+                Has(detail, "UIBattleDetailPage.OnHowToPlayButton"));
+    // The mode's rules from the detail, and back.
+    d.Call({{"cmd", "tap"}, {"handler", "UIBattleDetailPage.OnHowToPlayButton"}});
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UIHowToPlayPage.modeTitle"}}) == "Ludo Classic";
+    }));
+    d.Step(10);
+    d.Screenshot("how_to_play" + suffix);
+    CheckButtons(d, "how to play", size.width, size.height);
+    d.Call({{"cmd", "tap"}, {"handler", "UIHowToPlayPage.OnBackButton"}});
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Interactable({{"handler", "UIBattleDetailPage.OnPlayButton"}});
+    }));
 
     d.Call({{"cmd", "tap"}, {"handler", "UIBattleDetailPage.OnPlayButton"}});
     ASSERT_TRUE(d.StepUntil([&] { return d.InMatch(); })) << "the gameplay scene never loaded";

@@ -13,8 +13,10 @@
 #include "client/lobby/lobby_pages.h"
 #include "client/lobby/ui_battle_detail_page.h"
 #include "client/lobby/ui_battle_list_page.h"
+#include "client/lobby/ui_how_to_play_page.h"
 #include "client/lobby/ui_marketing_popup_layout.h"
 #include "client/lobby/ui_tournament_detail_page.h"
+#include "client/lobby/ui_tournament_list_page.h"
 #include "client/shell/app_scene_manager.h"
 #include "client/shell/main_view_controller.h"
 #include "client/shell/page_registry.h"
@@ -25,6 +27,7 @@
 #include "engine/core/player_prefs.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/input.h"
+#include "engine/ui/text.h"
 #include "tests/host/fake_host_channel.h"
 #include "tests/support/core/log_recorder.h"
 #include "tests/support/core/test_app.h"
@@ -115,6 +118,7 @@ protected:
         auto list = Models::BattleListResponse::FromJson(R"({"battles":)" + Battles + "}");
         return list->battles.at(index);
     }
+    UIPageType Top() { return MainViewController::Instance->TopPage()->pageType; }
     int StartRequests() {
         int count = 0;
         for (const auto& request : http.Requests())
@@ -132,6 +136,13 @@ TEST_F(LobbyPagesTest, HomeShowsBalanceAndBadgesAndAnEmptyBannerListHidesTheStri
     EXPECT_EQ(home->notificationBadge->badgeCountText->text, "3");
     EXPECT_FALSE(home->supportBadge->gameObject()->ActiveSelf());
     EXPECT_FALSE(home->bannerView->gameObject()->ActiveSelf());
+    // The header names the product; the maker's name is never shown to the player.
+    int named = 0;
+    for (auto* text : home->gameObject()->GetComponentsInChildren<Engine::Text>(true)) {
+        EXPECT_EQ(text->text.find("Kelmir"), std::string::npos) << text->gameObject()->Path();
+        named += text->text == "Ludo Velmora";
+    }
+    EXPECT_EQ(named, 1);
     // A first Show leaves the add-money button alone, even on a Play build without real money.
     SetRealMoney(false);
     EXPECT_TRUE(home->addMoneyBtn->gameObject()->ActiveSelf());
@@ -345,6 +356,97 @@ TEST_F(LobbyPagesTest, DetailSaysWhetherComputersMayFillEmptySeats) {
                 << detail->computerPlayers->text;
         detail->OnBackButton();
     }
+}
+
+TEST_F(LobbyPagesTest, DetailShowsWhereTheEntryFeesGoBeforePaying) {
+    const std::string rupee = "\xE2\x82\xB9", dot = " \xC2\xB7 ";
+    auto battle = [](int seats, float fee, std::vector<std::string> prizes) {
+        Models::BattleInfo b;
+        b.room_size = seats;
+        b.entry_fee = fee;
+        b.win_amounts.resize(prizes.size());
+        for (size_t i = 0; i < prizes.size(); ++i) b.win_amounts[i].amount = prizes[i];
+        return b;
+    };
+    const std::pair<Models::BattleInfo, std::string> cases[] = {
+        {battle(2, 10, {"17"}), "2 players \xC3\x97 " + rupee + "10 = " + rupee + "20" + dot + "prizes " +
+                                    rupee + "17" + dot + "platform fee " + rupee + "3"},
+        {battle(4, 10, {"25", "9"}), "4 players \xC3\x97 " + rupee + "10 = " + rupee + "40" + dot +
+                                         "prizes " + rupee + "34" + dot + "platform fee " + rupee + "6"},
+        // 3 × ₹0.10 is 30 paise whatever float rounding says.
+        {battle(3, 0.1f, {"0.25"}), "3 players \xC3\x97 " + rupee + "0.1 = " + rupee + "0.3" + dot +
+                                        "prizes " + rupee + "0.25" + dot + "platform fee " + rupee + "0.05"},
+        {battle(2, 0, {"0"}), ""},            // free: nothing is collected
+        {battle(4, 5, {"12.5", "abc"}), ""},  // a prize that is not a number
+        {battle(2, 10, {"25"}), ""},          // prizes above the pool do not add up
+    };
+    for (const auto& [b, text] : cases) EXPECT_EQ(UIBattleDetailPage::FeeSplitText(b), text) << text;
+
+    EnterLobby();
+    Route("game/start#2", StartData(2, 10));
+    auto* detail = OpenDetail(Battle(1));
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(Pump([&] { return !detail->feeSplit->text.empty(); })) << log.Dump();
+    EXPECT_EQ(detail->feeSplit->text, "2 players \xC3\x97 " + rupee + "10 = " + rupee + "20" + dot +
+                                          "prizes " + rupee + "18" + dot + "platform fee " + rupee + "2")
+        << "shown before anything is paid";
+    EXPECT_TRUE(detail->feeSplit->gameObject()->ActiveInHierarchy());
+}
+
+TEST_F(LobbyPagesTest, EveryModesRulesAreAPageOfTheirOwnReachedFromHomeTheListsAndTheDetail) {
+    // Each mode's page names it and covers what a player must know, in that mode's terms.
+    const struct {
+        const char* id;
+        const char* title;
+        std::vector<const char*> words;
+    } modes[] = {
+        {"1",
+         "Ludo Classic",
+         {"all four of your pawns", "3 lives", "15 seconds", "safe", "no ties", "platform fee"}},
+        {"2", "Ludo Quick", {"one pawn home", "3 lives", "safe", "platform fee"}},
+        {"3",
+         "Ludo Move",
+         {"roll for you", "18 rolls", "1 point", "tie shares the prize", "3 lives", "platform fee"}},
+        {"4",
+         "Tournaments",
+         {"24 rolls", "leaderboard", "prizes are paid by leaderboard rank", "no separate points mode"}},
+    };
+    EnterLobby();
+    auto open = [&](const std::function<void()>& tap) {
+        tap();
+        EXPECT_TRUE(Pump([&] { return Top() == UIPageType::HOWTOPLAY; }));
+        return Find<UIHowToPlayPage>();
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.id);
+        auto* page = open(
+            [&] { MainViewController::Instance->ShowPage<std::string>(UIPageType::HOWTOPLAY, mode.id); });
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->gameObject()->ActiveSelf());
+        EXPECT_EQ(page->modeTitle->text, mode.title);
+        for (const char* word : mode.words)
+            EXPECT_NE(page->rulesText->text.find(word), std::string::npos) << word;
+        page->OnBackButton();
+        Settle(5);
+    }
+    // Reached from home, a battle list, the battle detail and the tournament list, each on its mode.
+    auto* page = open([&] { Find<HomePage>()->OnHowToPlayButton(); });
+    EXPECT_EQ(page->gameId, "1");
+    page->OnBackButton();
+    Route("game/battles#3", Ok(R"({"battles":[]})"));
+    auto* list = OpenList("3");
+    page = open([&] { list->OnHowToPlayButton(); });
+    EXPECT_EQ(page->gameId, "3");
+    page->OnBackButton();
+    Route("game/start#2", StartData(2, 10));
+    auto battle = Battle(1);
+    battle.game_id = 2;
+    auto* detail = OpenDetail(battle);
+    page = open([&] { detail->OnHowToPlayButton(); });
+    EXPECT_EQ(page->gameId, "2");
+    page->OnBackButton();
+    page = open([&] { Find<UITournamentListPage>()->OnHowToPlayButton(); });
+    EXPECT_EQ(page->gameId, "4");
 }
 
 TEST_F(LobbyPagesTest, ConfirmAndPlayReloadsMissingDataThenStartsTheMatchAndRefreshesAfter) {

@@ -192,6 +192,14 @@ TEST_F(WithdrawalE2E, WinAPaidBattleThenWithdrawPartOfTheWinnings) {
     EXPECT_EQ(d.Text({{"ref", "UIWithdrawMoneyPage.winAmount"}}), Rupee + "07.00");
     Shot("withdraw.png");
     Tap("UIWithdrawMoneyPage.OnSubmitButtonClick");
+    // The service's quote for exactly this withdrawal, confirmed before anything is sent.
+    ASSERT_TRUE(d.StepUntil([&] { return d.Active({{"ref", "GenericPopup.message"}}); }));
+    EXPECT_NE(d.Text({{"ref", "GenericPopup.message"}}).find("You receive " + Rupee + "09.00"),
+              std::string::npos)
+        << d.Text({{"ref", "GenericPopup.message"}});
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM withdrawals WHERE user_id = ?1", {userId}), 0);
+    Shot("withdraw_confirm.png");
+    Tap("GenericPopup.OnYesButton");
     ASSERT_TRUE(d.StepUntil([&] { return Toast().find("is on its way") != std::string::npos; })) << Toast();
 
     // The winnings drop by the amount, and the withdrawal is one debit of the ledger.
@@ -214,6 +222,27 @@ TEST_F(WithdrawalE2E, WinAPaidBattleThenWithdrawPartOfTheWinnings) {
     EXPECT_EQ(Scalar("SELECT net_paise FROM withdrawals WHERE id = ?1", {id}), 900);
     EXPECT_EQ(Scalar("SELECT tax_paise FROM withdrawals WHERE id = ?1", {id}), 0);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM withdrawals WHERE status = 'PENDING'"), 1);
+
+    // Its tracker: requested, in review; it moves on by itself once the payout provider settles.
+    d.Call({{"cmd", "tap"}, {"ref", "UITransactionItem.button"}});
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Active({{"ref", "UITransactionDetailPage.withdrawalTracker"}});
+    })) << d.OutputTail();
+    EXPECT_EQ(d.Text({{"ref", "UITransactionDetailPage.requestedStep"}}).rfind("Requested", 0), 0u);
+    EXPECT_EQ(d.Text({{"ref", "UITransactionDetailPage.reviewStep"}}), "In review: the payout is on its way");
+    EXPECT_EQ(d.Text({{"ref", "UITransactionDetailPage.outcomeStep"}}), "Paid");
+    Shot("withdrawal_in_review.png");
+    json settle{{"withdrawal_id", id}, {"paid", true}, {"reference", "UTR0042"}};
+    ASSERT_EQ(Kelmir::Server::Testing::LoopbackPost(server.Port(), "/dev/withdrawals/settle", settle.dump(),
+                                                    {{"Content-Type", "application/json"}})
+                  .status,
+              200);
+    ASSERT_TRUE(d.StepUntil([&] {
+        return d.Text({{"ref", "UITransactionDetailPage.outcomeStep"}})
+                   .rfind("Paid \xC2\xB7 Reference UTR0042", 0) == 0;
+    })) << d.Text({{"ref", "UITransactionDetailPage.outcomeStep"}});
+    EXPECT_EQ(d.Text({{"ref", "UITransactionDetailPage.reviewStep"}}), "Reviewed");
+    Shot("withdrawal_paid.png");
     EXPECT_EQ(d.client.Shutdown(), 0);
 }
 

@@ -68,6 +68,13 @@ protected:
         Settle(10);
         return page;
     }
+    // Presses "Withdraw" on the confirmation once the service's quote is on screen.
+    void Confirm(UIWithdrawMoneyPage* page) {
+        ASSERT_TRUE(Pump([&] {
+            return page->confirmPopup && page->confirmPopup->gameObject()->ActiveSelf();
+        })) << "no confirmation";
+        page->confirmPopup->OnYesButton();
+    }
     static bool Shown(Engine::GameObject* object) { return object && object->ActiveSelf(); }
     template <class T>
     static bool Shown(const Engine::Ref<T>& c) {
@@ -322,6 +329,7 @@ TEST_F(WithdrawalPagesTest, AmountsOutsideTheBoundsAreRefusedBeforeSending) {
     EXPECT_EQ(Requests("payment/withdraw-money"), 0);
     page->withdrawMoney->SetTextWithoutNotify("25000");
     page->OnSubmitButtonClick();
+    Confirm(page);
     ASSERT_TRUE(
         Pump([&] { return Requests("payment/withdraw-money") == 1 && !UILoadingScreen::IsVisible(); }));
     auto body = Json::parse(RequestsTo("payment/withdraw-money").back().body);
@@ -329,6 +337,53 @@ TEST_F(WithdrawalPagesTest, AmountsOutsideTheBoundsAreRefusedBeforeSending) {
     EXPECT_EQ(body["to"], "UPI");
     ASSERT_TRUE(Pump([&] { return Top() == UIPageType::HOME; })) << "back to the page below";
     EXPECT_EQ(Toast(), "Your withdrawal is on its way");
+}
+
+TEST_F(WithdrawalPagesTest, AWithdrawalIsSentOnlyAfterTheNetAmountIsConfirmed) {
+    Route("payment/withdraw-money",
+          R"({"success":true,"msg":"Your withdrawal is on its way","err_code":""})");
+    auto* page = OpenWithdraw();
+    page->bankToggle->SetIsOn(true);
+    Settle(5);
+    // The labels still show an older amount's quote: the confirmation asks for this one.
+    Route("payment/withdraw-summary", Summary("100", 2, 97));
+    page->withdrawMoney->SetTextWithoutNotify("100");
+    const int quotes = Requests("payment/withdraw-summary");
+    page->OnSubmitButtonClick();
+    ASSERT_TRUE(Pump([&] { return page->confirmPopup && page->confirmPopup->gameObject()->ActiveSelf(); }));
+    EXPECT_EQ(Requests("payment/withdraw-summary"), quotes + 1);
+    auto quote = Json::parse(RequestsTo("payment/withdraw-summary").back().body);
+    EXPECT_EQ(quote["amount"], 100);
+    EXPECT_EQ(quote["to"], "BANK");
+    EXPECT_EQ(page->confirmPopup->title->text, "Confirm withdrawal");
+    EXPECT_EQ(page->confirmPopup->message->text,
+              "Amount \xE2\x82\xB9"
+              "100\nTax (TDS) \xE2\x82\xB9"
+              "02.00\nCharges \xE2\x82\xB9"
+              "00.00\nYou receive \xE2\x82\xB9"
+              "97.00 in your bank account");
+    // Cancel: nothing is sent and the page stays.
+    page->confirmPopup->OnNoButton();
+    Settle(10);
+    EXPECT_EQ(Requests("payment/withdraw-money"), 0);
+    EXPECT_EQ(Top(), UIPageType::WITHDRAWMONEY);
+
+    // A quote the service refuses shows its reason and sends nothing.
+    Route("payment/withdraw-summary",
+          R"({"success":false,"msg":"You can withdraw up to ₹50","err_code":"X"})");
+    page->OnSubmitButtonClick();
+    ASSERT_TRUE(
+        Pump([&] { return Toast() == "You can withdraw up to ₹50" && !UILoadingScreen::IsVisible(); }));
+    Settle(10);
+    EXPECT_FALSE(page->confirmPopup && page->confirmPopup->gameObject()->ActiveSelf());
+    EXPECT_EQ(Requests("payment/withdraw-money"), 0);
+
+    Route("payment/withdraw-summary", Summary("100", 2, 97));
+    page->OnSubmitButtonClick();
+    Confirm(page);
+    ASSERT_TRUE(Pump([&] { return Top() == UIPageType::HOME; }));
+    EXPECT_EQ(Requests("payment/withdraw-money"), 1);
+    EXPECT_EQ(Json::parse(RequestsTo("payment/withdraw-money").back().body)["to"], "BANK");
 }
 
 TEST_F(WithdrawalPagesTest, AWithdrawalKeepsItsRequestIdThroughRetriesAndIsSentOnce) {
@@ -354,7 +409,9 @@ TEST_F(WithdrawalPagesTest, AWithdrawalKeepsItsRequestIdThroughRetriesAndIsSentO
     page->upiToggle->SetIsOn(true);
     page->withdrawMoney->SetTextWithoutNotify("100");
     page->OnSubmitButtonClick();
-    page->OnSubmitButtonClick();  // a second tap while the first is out
+    page->OnSubmitButtonClick();  // a second tap while the quote is out
+    Confirm(page);
+    page->OnSubmitButtonClick();  // and one while the withdrawal is out
     ASSERT_TRUE(Pump([&] { return Toast() == "Your withdrawal is on its way"; }));
     Settle(10);
     auto sent = ids();
@@ -368,9 +425,11 @@ TEST_F(WithdrawalPagesTest, AWithdrawalKeepsItsRequestIdThroughRetriesAndIsSentO
     page->upiToggle->SetIsOn(true);
     page->withdrawMoney->SetTextWithoutNotify("100");
     page->OnSubmitButtonClick();
+    Confirm(page);
     ASSERT_TRUE(Pump([&] { return ids().size() == 5 && !UILoadingScreen::IsVisible(); }));
     EXPECT_EQ(Top(), UIPageType::WITHDRAWMONEY);
     page->OnSubmitButtonClick();
+    Confirm(page);
     ASSERT_TRUE(Pump([&] { return Top() == UIPageType::HOME; }));
     sent = ids();
     ASSERT_EQ(sent.size(), 6u);

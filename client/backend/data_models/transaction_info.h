@@ -21,8 +21,14 @@ struct TransactionInfo : UI::Utilities::PoolableBase {
     int transaction_id = 0;
     bool show_support_btn = false;
     std::vector<TransactionDetailItem> items;
+    // A withdrawal's payout: "IN_REVIEW", "PAID" or "REFUNDED"; empty for every other row.
+    std::string withdrawal_state;
+    std::string payout_reference;  // the provider's reference once paid
+    std::string requested_at;
+    std::string settled_at;  // empty until paid or refunded
     JSON_FIELDS(TransactionInfo, trans_type, trans_name, item_type, item_description, status, amount,
-                created_at, invoice_link, transaction_id, show_support_btn, items)
+                created_at, invoice_link, transaction_id, show_support_btn, items, withdrawal_state,
+                payout_reference, requested_at, settled_at)
 };
 
 }  // namespace Kelmir::Networking::DataModels

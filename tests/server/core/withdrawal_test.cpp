@@ -4,6 +4,8 @@
 // and a payout settled once.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -449,6 +451,49 @@ TEST_F(WithdrawalTest, AFailedPayoutIsRefundedOnceAndItsTaxNoLongerCounts) {
     EXPECT_EQ(Settle(second["data"]["id"], true).status, 200);
     EXPECT_EQ(WinPaise(p), 600 * R);
     ExpectBooksBalance(p, 1000 * R);
+}
+
+TEST_F(WithdrawalTest, TheTransactionsTrackEachWithdrawalToItsOutcome) {
+    Player p = ReadyPlayer("9000000013", "GGGGG7777G");
+    Give(p, Bucket::Win, 100 * R, "WINNINGS");
+    const int64_t paid = Withdraw(p, 10)["data"]["id"];
+    const int64_t refunded = Withdraw(p, 20)["data"]["id"];
+    auto tracker = [&] {
+        std::map<std::string, Json> byAmount;  // the withdrawals' rows, by amount
+        const Json answer = Post("wallet/transactions", {{"page", 0}, {"type", "WITHDRAWAL"}}, p.token);
+        for (const auto& row : answer["data"]["transactions"])
+            if (!row["withdrawal_state"].get<std::string>().empty()) byAmount[row["amount"]] = row;
+        return byAmount;
+    };
+    auto rows = tracker();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& [amount, row] : rows) {
+        EXPECT_EQ(row["withdrawal_state"], "IN_REVIEW") << amount;
+        EXPECT_FALSE(row["requested_at"].get<std::string>().empty());
+        EXPECT_EQ(row["settled_at"], "");
+        EXPECT_EQ(row["payout_reference"], "");
+        EXPECT_EQ(row["status"], "PENDING") << "the older field stays";
+    }
+    Json body{{"withdrawal_id", paid}, {"paid", true}, {"reference", "UTR0042"}};
+    ASSERT_EQ(
+        LoopbackPost(port, "/dev/withdrawals/settle", body.dump(), {{"Content-Type", "application/json"}})
+            .status,
+        200);
+    ASSERT_EQ(Settle(refunded, false).status, 200);
+    EXPECT_EQ(Settle(paid, true).status, 409) << "a second outcome changes nothing";
+    rows = tracker();
+    const Json& one = rows
+        ["-\xE2\x82\xB9"
+         "10"];
+    EXPECT_EQ(one["withdrawal_state"], "PAID");
+    EXPECT_EQ(one["payout_reference"], "UTR0042");
+    EXPECT_FALSE(one["settled_at"].get<std::string>().empty());
+    const Json& two = rows
+        ["-\xE2\x82\xB9"
+         "20"];
+    EXPECT_EQ(two["withdrawal_state"], "REFUNDED");
+    EXPECT_EQ(two["payout_reference"], "") << "a refund was never paid";
+    EXPECT_FALSE(two["settled_at"].get<std::string>().empty());
 }
 
 TEST_F(WithdrawalTest, ARequestRepeatedUnderItsIdTakesTheWinningsOnce) {
