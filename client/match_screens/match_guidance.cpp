@@ -61,7 +61,7 @@ void MatchGuidance::Say(const std::string& text) {
     if (tipText) tipText->SetText(text);
     if (tip) tip->SetActive(true);
     if (tipTask) StopRoutine(tipTask);
-    tipTask = StartRoutine(hideTipLater());
+    tipTask = StartRoutine(HideTipLater());
 }
 
 void MatchGuidance::NextTip() {
@@ -74,7 +74,7 @@ void MatchGuidance::NextTip() {
     Say(next);
 }
 
-Engine::Routine MatchGuidance::hideTipLater() {
+Engine::Routine MatchGuidance::HideTipLater() {
     co_await Engine::WaitForSeconds(TipSeconds);
     tipTask = {};
     NextTip();

@@ -51,7 +51,7 @@ private:
     void SetPrompt(const char* text);
     void Say(const std::string& text);
     void NextTip();
-    Engine::Routine hideTipLater();
+    Engine::Routine HideTipLater();
     Engine::RoutineHandle tipTask;
     std::deque<std::string> tips;
     bool tipsQueued = false;

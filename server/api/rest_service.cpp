@@ -774,6 +774,8 @@ void RestService::StartGame(Call& call) {
     Json data =
         StartGameDataJson(socketUrl, token, *split, "0", battle->roomSize, std::to_string(battle->gameId));
     data["battle_info"] = BattleInfoJson(*battle, onlinePlayers_ ? onlinePlayers_(battle->id) : 0);
+    // A detail opened from a banner reads this, not the list: it must say the same.
+    data["battle_info"]["computer_players"] = config_.computerPlayers && battle->roomSize > 1;
     call.Ok(std::move(data));
 }
 

@@ -176,7 +176,10 @@ TEST_F(MoneyTest, RefundsGiveTheFeeBack) {
 TEST_F(MoneyTest, ComputerSeatsAreMarkedInHistoryAndBattles) {
     std::string alice = SignIn("9999999999");
     int64_t aliceId = UserId(alice);
-    std::string token = Post("game/start", {{"battle_id", "104"}}, alice)["data"]["token"];
+    const Json start = Post("game/start", {{"battle_id", "104"}}, alice)["data"];
+    // The start data says it as the list does, for a detail opened from a banner.
+    EXPECT_EQ(start["battle_info"]["computer_players"], start["battle_info"]["room_size"].get<int>() > 1);
+    const std::string token = start["token"];
     OnService([&] {
         ASSERT_TRUE(backend->RedeemGameToken(token, std::to_string(aliceId)));
         MatchResult result;
